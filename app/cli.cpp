@@ -1,0 +1,147 @@
+#include "app/cli.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <fmt/ostream.h>
+
+#include "app/content_check.h"
+#include "app/demo.h"
+#include "engine/device/prefs_store.h"
+
+#ifndef KORVADINE_VERSION
+#define KORVADINE_VERSION "0.0.0"
+#endif
+
+namespace korvadine::app {
+
+namespace fs = std::filesystem;
+
+fs::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "korvadine";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/korvadine";
+  return fs::current_path() / ".korvadine";
+}
+
+fs::path DefaultContentDir(const char* argv0) {
+  std::error_code ec;
+  if (argv0 && *argv0) {
+    const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+    const fs::path installed = exe.parent_path().parent_path() / "share/korvadine/content";
+    if (!ec && fs::is_directory(installed / "scenes", ec)) return installed;
+  }
+  return KORVADINE_SOURCE_CONTENT_DIR;
+}
+
+engine::RuntimeConfig MakeConfig(const GlobalOptions& options) {
+  engine::RuntimeConfig config;
+  config.contentRoot = options.content;
+  config.dataFolder = options.data;
+  config.seed = options.seed;
+  config.logToConsole = false;
+  return config;
+}
+
+void RegisterAllTypes() { RegisterDemoTypes(); }
+
+namespace {
+
+// Builds the runtime for a command, turning start-up failures into a clear message.
+std::unique_ptr<engine::Runtime> Boot(const GlobalOptions& options, std::ostream& err) {
+  try {
+    RegisterAllTypes();
+    return std::make_unique<engine::Runtime>(MakeConfig(options));
+  } catch (const std::exception& e) {
+    fmt::print(err, "korvadine: {}\n", e.what());
+    return nullptr;
+  }
+}
+
+std::string KindName(engine::PrefKind kind) {
+  switch (kind) {
+    case engine::PrefKind::Int:
+      return "int";
+    case engine::PrefKind::Float:
+      return "float";
+    case engine::PrefKind::String:
+      return "string";
+  }
+  return "?";
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App cli{"Korvadine: the game logic of a first-person shooter for phones, run headless.", "korvadine"};
+  cli.set_version_flag("--version", std::string("korvadine ") + KORVADINE_VERSION);
+  cli.require_subcommand(1);
+
+  GlobalOptions options;
+  options.data = DefaultDataDir();
+  options.content = DefaultContentDir(argc > 0 ? argv[0] : nullptr);
+  cli.add_option("--data", options.data, "persistent data folder (preferences, saves)")->capture_default_str();
+  cli.add_option("--content", options.content, "content folder holding scenes/ and resources/")
+      ->capture_default_str();
+  cli.add_option("--seed", options.seed, "random seed")->capture_default_str();
+
+  auto* run = cli.add_subcommand("run", "run the main job");
+  double runSeconds = 3.0;
+  run->add_option("--seconds", runSeconds, "game seconds to run")->capture_default_str()->check(CLI::Range(0.0, 3600.0));
+
+  auto* content = cli.add_subcommand("content", "work with the content folder");
+  content->require_subcommand(1);
+  auto* check = content->add_subcommand("check", "load every scene, template and record and resolve references");
+
+  auto* profile = cli.add_subcommand("profile", "the stored preferences");
+  profile->require_subcommand(1);
+  auto* dump = profile->add_subcommand("dump", "print every stored preference, sorted");
+  bool withKinds = false;
+  dump->add_flag("--kinds", withKinds, "show each value's kind");
+  auto* reset = profile->add_subcommand("reset", "delete every stored preference");
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version are successes; every other parse failure is a usage error.
+    if (e.get_exit_code() == 0) return cli.exit(e, out, err);
+    cli.exit(e, out, err);
+    return 2;
+  }
+
+  auto runtime = Boot(options, err);
+  if (!runtime) return 1;
+  try {
+    if (*run) return RunDemo(*runtime, runSeconds, out);
+    if (*check) {
+      const ContentReport report = CheckContent(*runtime);
+      for (const auto& e : report.errors) fmt::print(err, "error: {}\n", e);
+      fmt::print(out, "{}\n", report.Summary());
+      return report.errors.empty() ? 0 : 1;
+    }
+    if (*dump) {
+      for (const auto& entry : runtime->prefs().All()) {
+        if (withKinds) {
+          fmt::print(out, "{} = {} ({})\n", entry.key, entry.value, KindName(entry.kind));
+        } else {
+          fmt::print(out, "{} = {}\n", entry.key, entry.value);
+        }
+      }
+      return 0;
+    }
+    if (*reset) {
+      const std::size_t n = runtime->prefs().All().size();
+      runtime->prefs().DeleteAll();
+      fmt::print(out, "profile reset: {} stored values removed from {}\n", n, runtime->prefs().path().string());
+      return 0;
+    }
+  } catch (const std::exception& e) {
+    fmt::print(err, "korvadine: {}\n", e.what());
+    return 1;
+  }
+  return 2;
+}
+
+}  // namespace korvadine::app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+#include "engine/runtime.h"
+
+namespace korvadine::app {
+
+// Options shared by every command.
+struct GlobalOptions {
+  std::filesystem::path data;
+  std::filesystem::path content;
+  std::uint64_t seed = 1;
+};
+
+// The user's data folder: $XDG_DATA_HOME/korvadine, else ~/.local/share/korvadine.
+std::filesystem::path DefaultDataDir();
+// The installed content next to the executable if present, else the source tree's.
+std::filesystem::path DefaultContentDir(const char* argv0);
+engine::RuntimeConfig MakeConfig(const GlobalOptions& options);
+
+// Registers every component and record type the content may name.
+void RegisterAllTypes();
+
+// Runs the `korvadine` command line; returns the process exit code (2 for usage errors).
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace korvadine::app

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// What the game can ask about the device it runs on. The defaults describe the editor's
+// stand-in phone.
+struct DeviceFacts {
+  std::string uniqueId = "editor-device-0001";
+  std::string systemLanguage = "English";
+  std::string operatingSystem = "Android OS 13 / API-33";
+  std::string appVersion = "1.0.0";
+  std::string packageId = "com.korvadine.game";
+  std::string productName = "Korvadine";
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+  std::vector<std::string> installedPackages;
+};
+
+// The device as the game sees it. Opening a link and quitting are only recorded here; the
+// front end reads them and acts.
+class Device {
+ public:
+  explicit Device(DeviceFacts facts);
+
+  const DeviceFacts& facts() const { return facts_; }
+
+  void OpenURL(std::string url);
+  const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  bool IsPackageInstalled(std::string_view id) const;
+
+ private:
+  DeviceFacts facts_;
+  std::vector<std::string> openedUrls_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime.h"
+
+namespace korvadine::test {
+
+// A folder under the system temp dir, unique per instance, removed on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // Writes `text` to path()/relative, creating folders.
+  void Write(const std::filesystem::path& relative, std::string_view text) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A deterministic runtime per test: fixed 1/60 s step, seed 7, fresh data folder, and a content
+// folder the test can fill (defaults to an empty one).
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(); }
+  void TearDown() override { runtime_.reset(); }
+
+  // (Re)starts the runtime on the same data and content folders.
+  void Start();
+  void Stop() { runtime_.reset(); }
+  engine::Runtime& rt() { return *runtime_; }
+  engine::RuntimeConfig config();
+  // Steps whole frames.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) runtime_->Step();
+  }
+
+  TempDir data_;
+  TempDir content_;
+  std::unique_ptr<engine::Runtime> runtime_;
+};
+
+// The repository's own content folder.
+std::filesystem::path SourceContentDir();
+
+}  // namespace korvadine::test
