@@ -8,6 +8,7 @@
 #include "engine/device/files.h"
 #include "engine/device/prefs_store.h"
 #include "engine/resources.h"
+#include "engine/template.h"
 
 namespace engine {
 
@@ -110,7 +111,37 @@ void Runtime::FinishInstantiate(GameObject* root) {
     o->instantiating_ = false;
     for (Transform* c : o->transform_->children_) stack.push_back(&c->gameObject());
   }
-  if (root->activeInHierarchy()) Activate(root);
+  if (root->activeInHierarchy() && !holdActivation_) Activate(root);
+}
+
+void Runtime::ValidateTemplate(const Template& tmpl) {
+  GameObject* holder = NewHeldObject("ContentCheck", nullptr, activeScene_.get());
+  holdActivation_ = true;
+  try {
+    Instantiate(tmpl, &holder->transform());
+  } catch (...) {
+    holdActivation_ = false;
+    DestroyNow(holder);
+    throw;
+  }
+  holdActivation_ = false;
+  DestroyNow(holder);
+}
+
+void Runtime::ValidateScene(const SceneAsset& asset) {
+  Scene scratch("ContentCheck:" + asset.name);
+  holdActivation_ = true;
+  auto cleanup = [&] {
+    holdActivation_ = false;
+    while (!scratch.roots_.empty()) DestroyNow(scratch.roots_.back());
+  };
+  try {
+    PopulateScene(scratch, asset);
+  } catch (...) {
+    cleanup();
+    throw;
+  }
+  cleanup();
 }
 
 void Runtime::AttachRoot(GameObject* object, Scene* scene) {

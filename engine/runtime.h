@@ -146,6 +146,10 @@ class Runtime {
   GameObject* NewHeldObject(std::string name, Transform* parent, Scene* scene);
   void FinishInstantiate(GameObject* root);
   void PopulateScene(Scene& scene, const SceneAsset& asset);
+  // Build the objects and resolve every reference without running any callback, then throw the
+  // objects away: the content check's way to prove a template or scene complete.
+  void ValidateTemplate(const Template& tmpl);
+  void ValidateScene(const SceneAsset& asset);
 
  private:
   friend class GameObject;
@@ -213,6 +217,7 @@ class Runtime {
   std::map<std::type_index, std::size_t> singletonIndex_;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
+  bool holdActivation_ = false;  // set while validating
 };
 
 // Free helpers on the current runtime, for game code.
