@@ -1,0 +1,32 @@
+#include "kits/register_kits.h"
+
+#include "engine/types.h"
+#include "kits/fpc/player_damage_handler.h"
+#include "kits/fpc/player_event_hub.h"
+#include "kits/fpc/player_input.h"
+#include "kits/fpc/weapon_handler.h"
+#include "kits/pool/spawn_pool.h"
+#include "kits/touch/joystick.h"
+#include "kits/touch/touch_button.h"
+#include "kits/touch/touch_pad.h"
+
+namespace kits {
+
+void RegisterKitTypes() {
+  auto& r = engine::TypeRegistry::Get();
+
+  r.Component<PlayerEventHub>("PlayerEventHub").Field("firstPersonView", &PlayerEventHub::firstPersonView);
+  r.Component<PlayerInput>("PlayerInput")
+      .Field("allowGameplayInput", &PlayerInput::allowGameplayInput)
+      .Field("mouseLookSensitivity", &PlayerInput::mouseLookSensitivity);
+  r.Component<PlayerDamageHandler>("PlayerDamageHandler").Field("maxHealth", &PlayerDamageHandler::maxHealth);
+  r.Component<WeaponHandler>("WeaponHandler").Field("currentWeaponIndex", &WeaponHandler::currentWeaponIndex);
+
+  r.Component<TouchPad>("TouchPad").Field("keepTrackingOutside", &TouchPad::keepTrackingOutside);
+  r.Component<Joystick>("Joystick").Field("keepTrackingOutside", &Joystick::keepTrackingOutside);
+  r.Component<TouchButton>("TouchButton").Field("keepTrackingOutside", &TouchButton::keepTrackingOutside);
+
+  r.Component<SpawnPool>("SpawnPool");
+}
+
+}  // namespace kits
