@@ -8,6 +8,9 @@
 
 #include "engine/routine.h"
 #include "engine/runtime.h"
+#include "engine/resources.h"
+#include "engine/template.h"
+#include "app/demo.h"
 
 namespace {
 
@@ -17,6 +20,7 @@ struct BenchRuntime {
   fs::path data;
   std::unique_ptr<engine::Runtime> rt;
   BenchRuntime() {
+    korvadine::app::RegisterDemoTypes();
     std::string templ = (fs::temp_directory_path() / "korvadine-bench-XXXXXX").string();
     data = ::mkdtemp(templ.data());
     engine::RuntimeConfig c;
@@ -85,5 +89,30 @@ void BM_InstantiateDestroyChurn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * k);
 }
 BENCHMARK(BM_InstantiateDestroyChurn)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The same churn through a template from the content folder (the demo crate: two objects, one
+// component), the way the game spawns bullets and effects.
+void BM_TemplateInstantiateDestroy(benchmark::State& state) {
+  BenchRuntime b;
+  const engine::Template* crate = b.rt->resources().Load<engine::Template>("Demo/Crate");
+  if (!crate) {
+    state.SkipWithError("Demo/Crate template missing");
+    return;
+  }
+  const auto k = state.range(0);
+  std::vector<engine::GameObject*> previous;
+  for (auto _ : state) {
+    for (auto* go : previous) b.rt->Destroy(go);
+    previous.clear();
+    for (int64_t i = 0; i < k; ++i) previous.push_back(b.rt->Instantiate(*crate));
+    b.rt->Step();
+  }
+  state.SetItemsProcessed(state.iterations() * k);
+}
+BENCHMARK(BM_TemplateInstantiateDestroy)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/cli.h"
+#include "engine/device/prefs_store.h"
+#include "tests/common/test_runtime.h"
+
+namespace korvadine::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct CliRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliRun Run(std::vector<std::string> args) {
+    std::vector<std::string> full{"korvadine", "--data", data_.path().string()};
+    if (!content_.empty()) {
+      full.push_back("--content");
+      full.push_back(content_);
+    }
+    full.insert(full.end(), args.begin(), args.end());
+    std::vector<const char*> argv;
+    for (const auto& a : full) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int code = app::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {code, out.str(), err.str()};
+  }
+  TempDir data_;
+  std::string content_;
+};
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"no-such-command"}, {"profile"}, {"--seed", "x", "run"}}) {
+    const auto r = Run(args);
+    EXPECT_EQ(r.code, 2) << (args.empty() ? "(none)" : args[0]);
+    EXPECT_FALSE(r.err.empty());
+  }
+  const auto v = Run({"--version"});
+  EXPECT_EQ(v.code, 0);
+  EXPECT_THAT(v.out, HasSubstr("korvadine "));
+}
+
+TEST_F(CliTest, ProfileDumpListsSortedValuesAndResetClearsThem) {
+  {
+    engine::PrefsStore store(data_.path());
+    store.SetString("b", "two");
+    store.SetInt("a", 1);
+    store.SetFloat("c", 0.5f);
+  }
+  auto r = Run({"profile", "dump"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "a = 1\nb = two\nc = 0.5\n");
+  r = Run({"profile", "reset"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_THAT(r.out, HasSubstr("3 stored values removed"));
+  EXPECT_EQ(Run({"profile", "dump"}).out, "");
+}
+
+TEST_F(CliTest, ContentCheckPassesOnTheShippedContentAndListsEveryError) {
+  const auto ok = Run({"content", "check"});
+  EXPECT_EQ(ok.code, 0) << ok.err;
+  EXPECT_THAT(ok.out, HasSubstr("content check: OK"));
+
+  TempDir broken;
+  broken.Write("scenes/Bad.scene.json", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
+  broken.Write("resources/A.template.json", R"({"name": "A", "components": [{"type": "DemoSpinner", "fields": {"speed": 1}}]})");
+  broken.Write("resources/B.template.json", "{ not json");
+  content_ = broken.path().string();
+  const auto bad = Run({"content", "check"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_THAT(bad.out, HasSubstr("3 errors"));
+  EXPECT_THAT(bad.err, HasSubstr("NoSuchType"));
+  EXPECT_THAT(bad.err, HasSubstr("speed"));
+  EXPECT_THAT(bad.err, HasSubstr("B.template.json"));
+}
+
+TEST_F(CliTest, RunPrintsTheDemo) {
+  const auto r = Run({"run", "--seconds", "3"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("loaded scene 'Demo'"));
+  EXPECT_THAT(r.out, HasSubstr("4 crates spawned, 3 destroyed"));
+}
+
+TEST_F(CliTest, CorruptPreferencesFailAtStartWithAClearMessage) {
+  TempDir d;
+  d.Write("prefs.sqlite3", std::string(4096, 'x'));
+  std::vector<const char*> argv{"korvadine", "--data", nullptr, "profile", "dump"};
+  const std::string path = d.path().string();
+  argv[2] = path.c_str();
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunCli(static_cast<int>(argv.size()), argv.data(), out, err), 1);
+  EXPECT_THAT(err.str(), HasSubstr("prefs.sqlite3"));
+}
+
+}  // namespace
+}  // namespace korvadine::test
