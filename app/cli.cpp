@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -10,7 +11,9 @@
 
 #include "app/content_check.h"
 #include "app/demo.h"
+#include "app/match_command.h"
 #include "engine/device/prefs_store.h"
+#include "game/register_game.h"
 
 #ifndef KORVADINE_VERSION
 #define KORVADINE_VERSION "0.0.0"
@@ -45,7 +48,10 @@ engine::RuntimeConfig MakeConfig(const GlobalOptions& options) {
   return config;
 }
 
-void RegisterAllTypes() { RegisterDemoTypes(); }
+void RegisterAllTypes() {
+  korvadine::RegisterGameTypes();
+  RegisterDemoTypes();
+}
 
 namespace {
 
@@ -91,6 +97,23 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   double runSeconds = 3.0;
   run->add_option("--seconds", runSeconds, "game seconds to run")->capture_default_str()->check(CLI::Range(0.0, 3600.0));
 
+  auto* match = cli.add_subcommand("match", "play one match headless and print its summary");
+  MatchOptions matchOptions;
+  const std::map<std::string, GameType> modes{{"Normal", GameType::Normal},
+                                              {"Team", GameType::Team},
+                                              {"Zombie", GameType::Zombie},
+                                              {"Defuse", GameType::Defuse},
+                                              {"Challenge", GameType::Challenge}};
+  std::string modeName;
+  match->add_option("--mode", modeName, "Normal, Team, Zombie, Defuse or Challenge")
+      ->required()
+      ->check(CLI::IsMember({"Normal", "Team", "Zombie", "Defuse", "Challenge"}));
+  match->add_option("--map", matchOptions.map, "map number on the level-select panel")->capture_default_str();
+  match->add_option("--level", matchOptions.level, "level 1..40")->capture_default_str()->check(CLI::Range(1, 40));
+  match->add_option("--scene", matchOptions.scene, "match scene to load")->capture_default_str();
+  match->add_flag("--idle", matchOptions.idle, "the player does nothing (the only player for now)");
+  match->add_flag("--json", matchOptions.json, "print the summary as one JSON object");
+
   auto* content = cli.add_subcommand("content", "work with the content folder");
   content->require_subcommand(1);
   auto* check = content->add_subcommand("check", "load every scene, template and record and resolve references");
@@ -111,10 +134,18 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return 2;
   }
 
+  if (*match) matchOptions.mode = modes.at(modeName);
+  if (*match && (matchOptions.map < 1 || matchOptions.map > MapCount(matchOptions.mode))) {
+    fmt::print(err, "korvadine match: --map must be 1..{} for {}\n", MapCount(matchOptions.mode),
+               ToString(matchOptions.mode));
+    return 2;
+  }
+
   auto runtime = Boot(options, err);
   if (!runtime) return 1;
   try {
     if (*run) return RunDemo(*runtime, runSeconds, out);
+    if (*match) return RunMatch(*runtime, matchOptions, out, err);
     if (*check) {
       const ContentReport report = CheckContent(*runtime);
       for (const auto& e : report.errors) fmt::print(err, "error: {}\n", e);

@@ -1,0 +1,91 @@
+#include "app/match_command.h"
+
+#include <chrono>
+#include <cmath>
+#include <ostream>
+
+#include <fmt/format.h>
+#include <fmt/ostream.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/resources.h"
+#include "engine/template.h"
+#include "game/match/game_const.h"
+#include "game/match/game_manager.h"
+
+namespace korvadine::app {
+
+int MapCount(GameType mode) {
+  switch (mode) {
+    case GameType::Normal:
+      return 4;
+    case GameType::Team:
+    case GameType::Zombie:
+    case GameType::Defuse:
+      return 3;
+    default:
+      return 1;
+  }
+}
+
+int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out, std::ostream& err) {
+  const auto wallStart = std::chrono::steady_clock::now();
+  GameConst* selection = GameConst::GetInstance();
+  selection->currentGameType = options.mode;
+  selection->currentMapLevel = options.level;
+  selection->currentMapName = fmt::format("ChooseMapBtn_{}{}", ToString(options.mode), options.map);
+  selection->currentTargetSceneName = options.scene;
+
+  // The app-wide managers live on the persistent object, as when the game boots.
+  if (const auto* once = rt.resources().Load<engine::Template>("LoadingOnce/LoadingOnce")) {
+    rt.DontDestroyOnLoad(rt.Instantiate(*once));
+  }
+  if (!rt.SceneExists(options.scene)) {
+    fmt::print(err, "korvadine match: unknown scene '{}'\n", options.scene);
+    return 2;
+  }
+  rt.LoadScene(options.scene);
+  rt.Step();
+  GameManager* driver = GameManager::Instance.get();
+  if (!driver) {
+    fmt::print(err, "korvadine match: scene '{}' has no match driver\n", options.scene);
+    return 1;
+  }
+  // The longest clock is 900 s; the end routine follows 2 s after the result.
+  constexpr double kLimitSeconds = 1000;
+  const bool ended = rt.RunUntil(
+      [] { return GameManager::Instance && GameManager::Instance->HasEndRoutineRun(); }, kLimitSeconds);
+  driver = GameManager::Instance.get();
+  if (!ended || !driver) {
+    fmt::print(err, "korvadine match: the match did not end within {} s\n", kLimitSeconds);
+    return 1;
+  }
+  const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+
+  nlohmann::ordered_json summary = {
+      {"mode", ToString(options.mode)},
+      {"scene", options.scene},
+      {"level", options.level},
+      {"result", ToString(driver->CurrentGameResult())},
+      {"time_left", driver->GameTimeLeft()},
+      {"kills", driver->KillEnemyNum()},
+      {"headshots", driver->HeadShotEnemyNum()},
+      {"defused", driver->DefuseBombNum()},
+      {"frames", rt.time().frameCount()},
+      {"game_seconds", std::round(rt.time().time() * 1000) / 1000},
+      {"wall_ms", std::round(wallMs * 10) / 10},
+  };
+  if (options.json) {
+    fmt::print(out, "{}\n", summary.dump());
+  } else {
+    fmt::print(out,
+               "match {} on {} level {}: {} with {} s left; {} kills, {} headshots, {} bombs defused; {} frames, "
+               "{:.2f} game s, {:.1f} ms\n",
+               ToString(options.mode), options.scene, options.level, ToString(driver->CurrentGameResult()),
+               driver->GameTimeLeft(), driver->KillEnemyNum(), driver->HeadShotEnemyNum(), driver->DefuseBombNum(),
+               rt.time().frameCount(), rt.time().time(), wallMs);
+  }
+  return 0;
+}
+
+}  // namespace korvadine::app

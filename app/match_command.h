@@ -1,0 +1,27 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "engine/runtime.h"
+#include "game/match/game_enums.h"
+
+namespace korvadine::app {
+
+struct MatchOptions {
+  GameType mode = GameType::Normal;
+  int map = 1;
+  int level = 1;
+  std::string scene = "Scene32";
+  bool idle = true;
+  bool json = false;
+};
+
+// Maps per mode on the level-select panel; Challenge plays on one.
+int MapCount(GameType mode);
+
+// Plays one match headless from the current selection until the match driver has ended it and
+// its end routine has run, then prints one summary. Returns the exit code.
+int RunMatch(engine::Runtime& runtime, const MatchOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace korvadine::app

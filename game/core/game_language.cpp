@@ -1,0 +1,7 @@
+#include "game/core/game_language.h"
+
+namespace korvadine {
+
+GameLanguage CurrentGameLanguage() { return GameLanguage::English; }
+
+}  // namespace korvadine

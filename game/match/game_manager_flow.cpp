@@ -1,0 +1,230 @@
+// Match flow: creation, the clock, the win and loss tests, and the end of the match.
+#include <algorithm>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "engine/runtime.h"
+#include "game/core/archive_data.h"
+#include "game/core/event_dispatcher.h"
+#include "game/match/game_const.h"
+#include "game/match/game_manager.h"
+#include "kits/fpc/player_damage_handler.h"
+#include "kits/fpc/player_event_hub.h"
+#include "kits/fpc/player_input.h"
+#include "kits/fpc/weapon_handler.h"
+#include "kits/pool/spawn_pool.h"
+#include "kits/touch/joystick.h"
+#include "kits/touch/touch_button.h"
+#include "kits/touch/touch_pad.h"
+
+namespace korvadine {
+
+engine::Ref<GameManager> GameManager::Instance;
+
+namespace {
+template <class T>
+T* RequireOn(engine::Runtime& rt, const char* objectName) {
+  engine::GameObject* go = rt.Find(objectName);
+  if (!go) throw std::runtime_error(fmt::format("the match scene has no object \"{}\"", objectName));
+  T* c = go->GetComponent<T>();
+  if (!c) throw std::runtime_error(fmt::format("\"{}\" lacks its {} component", objectName, typeid(T).name()));
+  return c;
+}
+}  // namespace
+
+void GameManager::Awake() {
+  Instance = this;
+  engine::Runtime& rt = runtime();
+  _etcTouchPad = RequireOn<kits::TouchPad>(rt, "LookPad");
+  _spawnPool = RequireOn<kits::SpawnPool>(rt, "Spawn Pool");
+  _Vp_FPPlayer = RequireOn<kits::PlayerInput>(rt, "Player");
+  _walkController = RequireOn<kits::Joystick>(rt, "WalkController");
+  _attackButton = RequireOn<kits::TouchButton>(rt, "Attack");
+  engine::GameObject& player = _Vp_FPPlayer->gameObject();
+  _WeaponHandler = player.GetComponentInChildren<kits::WeaponHandler>(true);
+  _vp_FPPlayer_event = player.GetComponent<kits::PlayerEventHub>();
+  _vp_FPPlayer_damage = player.GetComponent<kits::PlayerDamageHandler>();
+  if (!_WeaponHandler || !_vp_FPPlayer_event || !_vp_FPPlayer_damage) {
+    throw std::runtime_error("\"Player\" lacks its weapon handler, event hub or damage handler");
+  }
+  specialSceneLevel = GameConst::GetInstance()->GetSceneSpecialLevels(CurrentSceneType());
+  StartSetGameState();
+}
+
+void GameManager::StartSetGameState() {
+  _currentGameType = GameConst::GetInstance()->currentGameType;
+  switch (_currentGameType) {
+    case GameType::Normal:
+    case GameType::Zombie:
+      _timeLeft = 600;
+      break;
+    case GameType::Defuse:
+      DefuseModeGame();  // sets the clock from the level and plants the bombs
+      break;
+    case GameType::Challenge:
+      _timeLeft = 900;
+      break;
+    case GameType::Team:
+    case GameType::Unknown:
+      break;
+  }
+}
+
+void GameManager::OnEnable() {
+  _isAutoAttack = ArchiveData::GetInstance()->GetIsAutoAttack();
+  killEnemyNum = 0;
+  headshotNum = 0;
+  RegisterEvent();
+  Events().TriggerEvent(EventStringEnum::OnVolumeChanged);
+  Events().TriggerEvent(EventStringEnum::OnSensitivityValueChanged, ArchiveData::GetInstance()->GetSensivityValue());
+}
+
+void GameManager::OnDisable() { UnRegisterEvent(); }
+
+void GameManager::RegisterEvent() {
+  Events().AddEventListener(EventStringEnum::OnPickUpWeaponItem, this, &GameManager::PickUpWeapon);
+  Events().AddEventListener(EventStringEnum::OnSensitivityValueChanged, this, &GameManager::OnSensitivityValueChanged);
+  Events().AddEventListener(EventStringEnum::OnPlayerEnterC4Area, this, &GameManager::OnPlayerEnterC4Area);
+}
+
+void GameManager::UnRegisterEvent() {
+  Events().RemoveEventListener(EventStringEnum::OnPickUpWeaponItem, this, &GameManager::PickUpWeapon);
+  Events().RemoveEventListener(EventStringEnum::OnSensitivityValueChanged, this,
+                               &GameManager::OnSensitivityValueChanged);
+  Events().RemoveEventListener(EventStringEnum::OnPlayerEnterC4Area, this, &GameManager::OnPlayerEnterC4Area);
+}
+
+void GameManager::OnSensitivityValueChanged(float value) {
+  runtime().log().Infof("sensitivity {}", value);
+  if (_Vp_FPPlayer) _Vp_FPPlayer->SetMouseLookSensitivity({value, value});
+}
+
+void GameManager::Start() {
+  _vp_FPPlayer_event->SetFirstPersonView(true);
+  _etcTouchPad->keepTrackingOutside = true;
+  _attackButton->keepTrackingOutside = true;
+
+  EnemyCountDeal();
+  LoadAIRoleInstantiateInfos();
+  if (_currentGameType == GameType::Challenge) {
+    SendAnalytics("playChallengeStart");
+    DelayTimeCallBack(1.0, [] { Events().TriggerEvent(EventStringEnum::OnChallengeWaveChanged, 1); });
+  }
+  DelayTimeCallBack(2.0, [this] {
+    if (_currentGameType == GameType::Challenge) {
+      LoadZombieWaveTemplates();
+      SpawnZombies();
+    } else {
+      SpawnEnemy();
+    }
+  });
+  if (_currentGameType == GameType::Team) {
+    LoadTeamerPrefabAndPosionInfos();
+    DelayTimeCallBack(1.0, [this] { SpawnTeamPlayer(); });
+  }
+  DelayTimeCallBack(0.3, [this] {
+    if (_currentGameType != GameType::Zombie) PlaySound("Let_Us_Go");
+  });
+}
+
+void GameManager::Update() {
+  if (_currentGameState != GameState::Gaming) return;
+  GameTimeCounter();
+  CheckGameState();
+  if (_isAutoAttack && !IsSniperZoom()) TryAutoAttack();
+}
+
+void GameManager::GameTimeCounter() {
+  if (_timeLeft > 0) {
+    _timeTicket += static_cast<float>(runtime().time().deltaTime());
+    // At most one second per frame, however long the frame.
+    if (_timeTicket >= 1.0f) {
+      _timeLeft -= 1;
+      _timeTicket -= 1.0f;
+    }
+  } else {
+    SetCurrentGameState(GameState::GameEnd);
+    SetCurrentGameResult(GameResult::Fail);
+  }
+}
+
+void GameManager::CheckGameState() {
+  const bool allEnemiesDown = _enemyDeathCount >= _alreadySpawnEnemyCount && _alreadySpawnEnemyCount >= _enemiesCount;
+  if (allEnemiesDown) {
+    if (_currentGameType == GameType::Defuse && _c4BombNum > 0) {
+      if (!isShowModeTips && ArchiveData::GetInstance()->GetDefuseNum() <= 4) {
+        isShowModeTips = true;
+        DelayTimeCallBack(2.0, [this] { ShowTips(GameConst::GetInstance()->GetDefuseModeWinTips()); });
+      }
+      return;
+    }
+    runtime().log().Info("Success!");
+    SetCurrentGameState(GameState::GameEnd);
+    SetCurrentGameResult(GameResult::Win);
+  } else if (IsPlayerDead()) {
+    SetCurrentGameState(GameState::GameEnd);
+    SetCurrentGameResult(GameResult::Fail);
+  }
+}
+
+bool GameManager::IsPlayerDead() const { return _vp_FPPlayer_event && _vp_FPPlayer_event->Dead.Active(); }
+
+void GameManager::SetCurrentGameState(GameState state) {
+  _currentGameState = state;
+  Events().TriggerEvent(EventStringEnum::OnGameStateChanged, state);
+}
+
+void GameManager::SetCurrentGameResult(GameResult result) {
+  _gameResult = result;
+  if ((result == GameResult::Win || result == GameResult::Fail) && !isGameEnd) {
+    isGameEnd = true;
+    StartCoroutine(EndRoutine());
+  }
+}
+
+engine::Routine GameManager::EndRoutine() {
+  co_await engine::Wait(2.0);
+  StopPlayerControl();
+  Events().TriggerEvent(EventStringEnum::OnGameEnd);
+  // Read now, not when scheduled: a later result replaces the first.
+  PushSettlement(_gameResult == GameResult::Win, _timeLeft);
+  _endRoutineRan = true;
+}
+
+void GameManager::StopPlayerControl() {
+  if (_Vp_FPPlayer) _Vp_FPPlayer->SetAllowGameplayInput(false);
+  if (_vp_FPPlayer_event && _vp_FPPlayer_event->Attack.Active()) _vp_FPPlayer_event->Attack.Stop();
+  if (_etcTouchPad) _etcTouchPad->Deactivate();
+  if (_attackButton) _attackButton->Deactivate();
+}
+
+engine::RoutineHandle GameManager::DelayTimeCallBack(double time, std::function<void()> callBack) {
+  return engine::Delay(*this, time, std::move(callBack));
+}
+
+GameSceneType GameManager::CurrentSceneType() const { return GameConst::GetInstance()->GetCurrentSceneType(); }
+
+bool GameManager::IsSpecialLevel() const {
+  return CurrentSceneType() == GameSceneType::BigRandomScene &&
+         std::find(specialSceneLevel.begin(), specialSceneLevel.end(), GameConst::GetInstance()->currentMapLevel) !=
+             specialSceneLevel.end();
+}
+
+// ---- seams to pieces that arrive later ----
+
+void GameManager::ShowTips(const std::string& text) { runtime().log().Infof("match tip: {} (no HUD yet)", text); }
+
+void GameManager::PlaySound(const std::string& soundName) {
+  runtime().log().Infof("sound {} (no audio service yet)", soundName);
+}
+
+void GameManager::SendAnalytics(const std::string&) {
+  // Skipped: there is no backend component to send through.
+}
+
+void GameManager::PushSettlement(bool isSuccess, int gameTime) {
+  runtime().log().Infof("results: {} with {} s left (no results window yet)", isSuccess ? "win" : "fail", gameTime);
+}
+
+}  // namespace korvadine

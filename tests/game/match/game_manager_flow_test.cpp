@@ -1,0 +1,240 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/runtime.h"
+#include "game/core/archive_data.h"
+#include "game/core/event_dispatcher.h"
+#include "game/match/game_const.h"
+#include "game/match/game_manager.h"
+#include "game/register_game.h"
+#include "kits/fpc/player_event_hub.h"
+#include "kits/fpc/player_input.h"
+#include "kits/touch/touch_pad.h"
+#include "tests/common/test_runtime.h"
+
+namespace korvadine {
+
+// Stands in for spawning, which owns these counters.
+struct GameManagerTestAccess {
+  static void SetEnemies(GameManager& gm, int total, int spawned, int dead) {
+    gm._enemiesCount = total;
+    gm._alreadySpawnEnemyCount = spawned;
+    gm._enemyDeathCount = dead;
+  }
+  static void SetBombs(GameManager& gm, int bombs) { gm._c4BombNum = bombs; }
+};
+
+namespace test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class GameManagerFlowTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RegisterGameTypes();
+    RuntimeTest::SetUp();
+  }
+  engine::RuntimeConfig config() {
+    auto c = RuntimeTest::config();
+    c.contentRoot = SourceContentDir();
+    return c;
+  }
+  // Starts a match of `mode` on the shipped match scene and runs its first frame.
+  GameManager& StartMatch(GameType mode, int level = 1, const std::string& scene = "Scene32") {
+    runtime_ = std::make_unique<engine::Runtime>(config());
+    auto* sel = GameConst::GetInstance();
+    sel->currentGameType = mode;
+    sel->currentMapLevel = level;
+    sel->currentTargetSceneName = scene;
+    Events().AddEventListener<GameState>("On_Game_State_Changed", this, "state",
+                                         [this](GameState s) { states.push_back(s); });
+    Events().AddEventListener<>("On_Game_End", this, "end", [this] { ++gameEnds; });
+    rt().LoadScene(scene);
+    rt().Step();
+    EXPECT_TRUE(GameManager::Instance);
+    return *GameManager::Instance;
+  }
+  kits::PlayerEventHub& hub() { return *rt().Find("Player")->GetComponent<kits::PlayerEventHub>(); }
+  bool LogHas(const std::string& text) {
+    for (const auto& l : rt().log().recent()) {
+      if (l.text.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  std::vector<GameState> states;
+  int gameEnds = 0;
+};
+
+TEST_F(GameManagerFlowTest, ClockPerMode) {
+  struct Case {
+    GameType mode;
+    int clock;
+  };
+  for (const Case c : {Case{GameType::Normal, 600}, Case{GameType::Team, 600}, Case{GameType::Zombie, 600},
+                       Case{GameType::Challenge, 900}, Case{GameType::Unknown, 600}}) {
+    GameManager& gm = StartMatch(c.mode);
+    EXPECT_EQ(gm.GameTimeLeft(), c.clock) << ToString(c.mode);
+    EXPECT_EQ(gm.TotalGameTime(), 600);
+    EXPECT_EQ(gm.GetCurrentGameState(), GameState::Gaming);
+    EXPECT_EQ(gm.CurrentGameType(), c.mode);
+  }
+}
+
+TEST_F(GameManagerFlowTest, LongFrameTakesOneSecondAndEmptyClockFailsOnTheNextFrame) {
+  GameManager& gm = StartMatch(GameType::Normal);
+  rt().Step(3.0);
+  EXPECT_EQ(gm.GameTimeLeft(), 599);
+  gm.SetGameTimeLeft(1);
+  rt().Step(3.0);
+  EXPECT_EQ(gm.GameTimeLeft(), 0);
+  EXPECT_EQ(gm.GetCurrentGameState(), GameState::Gaming) << "reported on the frame after";
+  rt().Step(0.01);
+  EXPECT_EQ(gm.GetCurrentGameState(), GameState::GameEnd);
+  EXPECT_EQ(gm.CurrentGameResult(), GameResult::Fail);
+  EXPECT_TRUE(gm.isGameEnd);
+  rt().Step(0.5);
+  EXPECT_EQ(gm.GameTimeLeft(), 0) << "the loop stops in GameEnd";
+}
+
+TEST_F(GameManagerFlowTest, IdleNormalMatchRunsOutTheClockAndEndsTwoSecondsLater) {
+  GameManager& gm = StartMatch(GameType::Normal);
+  ASSERT_TRUE(rt().RunUntil([&] { return gm.GetCurrentGameState() == GameState::GameEnd; }, 700));
+  EXPECT_NEAR(rt().time().time(), 600, 0.2);
+  const double endedAt = rt().time().time();
+  ASSERT_TRUE(rt().RunUntil([&] { return gm.HasEndRoutineRun(); }, 10));
+  EXPECT_NEAR(rt().time().time() - endedAt, 2.0, 0.05);
+  EXPECT_EQ(gameEnds, 1);
+  EXPECT_THAT(states, ElementsAre(GameState::GameEnd));
+  EXPECT_TRUE(LogHas("results: fail with 0 s left"));
+  // The player is frozen.
+  EXPECT_FALSE(rt().Find("Player")->GetComponent<kits::PlayerInput>()->AllowGameplayInput());
+  EXPECT_EQ(rt().Find("LookPad"), nullptr);
+  EXPECT_EQ(rt().Find("Attack"), nullptr);
+  EXPECT_NE(rt().Find("WalkController"), nullptr);
+}
+
+TEST_F(GameManagerFlowTest, EmptyClockAndLastEnemyInOneFrameEndsAsAWin) {
+  GameManager& gm = StartMatch(GameType::Normal);
+  GameManagerTestAccess::SetEnemies(gm, 2, 2, 2);
+  gm.SetGameTimeLeft(0);
+  rt().Step();
+  EXPECT_THAT(states, ElementsAre(GameState::GameEnd, GameState::GameEnd));
+  EXPECT_EQ(gm.CurrentGameResult(), GameResult::Win);
+  rt().RunFor(2.1);
+  EXPECT_EQ(gameEnds, 1) << "one end routine";
+  EXPECT_TRUE(LogHas("results: win with 0 s left"));
+}
+
+TEST_F(GameManagerFlowTest, LastEnemyAndPlayerDeathInOneFrameIsAWin) {
+  GameManager& gm = StartMatch(GameType::Normal);
+  hub().Dead.Start();
+  GameManagerTestAccess::SetEnemies(gm, 3, 3, 3);
+  rt().Step();
+  EXPECT_EQ(gm.CurrentGameResult(), GameResult::Win);
+
+  GameManager& other = StartMatch(GameType::Team);
+  GameManagerTestAccess::SetEnemies(other, 3, 3, 2);
+  hub().Dead.Start();
+  rt().Step();
+  EXPECT_EQ(other.GetCurrentGameState(), GameState::GameEnd);
+  EXPECT_EQ(other.CurrentGameResult(), GameResult::Fail);
+}
+
+TEST_F(GameManagerFlowTest, DefuseWithBombsLeftRemindsOnceAndOnlyNewDefusers) {
+  for (const int lifetimeDefused : {4, 5}) {
+    GameManager& gm = StartMatch(GameType::Defuse);
+    ArchiveData::GetInstance()->SetDefuseNum(lifetimeDefused);
+    GameManagerTestAccess::SetEnemies(gm, 2, 2, 2);
+    GameManagerTestAccess::SetBombs(gm, 2);
+    rt().RunFor(3.0);
+    EXPECT_EQ(gm.GetCurrentGameState(), GameState::Gaming);
+    EXPECT_FALSE(gm.isGameEnd);
+    const bool reminded = LogHas("match tip: In the current mode you need to defuse all bombs to win!");
+    EXPECT_EQ(reminded, lifetimeDefused <= 4) << lifetimeDefused;
+    EXPECT_EQ(gm.isShowModeTips, lifetimeDefused <= 4);
+    GameManagerTestAccess::SetBombs(gm, 0);
+    rt().Step();
+    EXPECT_EQ(gm.CurrentGameResult(), GameResult::Win);
+  }
+}
+
+TEST_F(GameManagerFlowTest, DrawOnlyStoresAndLaterResultsReplaceWithoutASecondRoutine) {
+  GameManager& gm = StartMatch(GameType::Normal);
+  gm.SetCurrentGameResult(GameResult::Draw);
+  rt().RunFor(3);
+  EXPECT_FALSE(gm.isGameEnd);
+  EXPECT_EQ(gameEnds, 0);
+  gm.SetCurrentGameResult(GameResult::Fail);
+  gm.SetCurrentGameResult(GameResult::Win);
+  gm.SetGameTimeLeft(123);
+  rt().RunFor(2.1);
+  EXPECT_EQ(gameEnds, 1);
+  EXPECT_TRUE(LogHas("results: win with")) << "the routine reads the result when it runs";
+}
+
+TEST_F(GameManagerFlowTest, EnableResetsCountersAndAppliesStoredSettings) {
+  runtime_ = std::make_unique<engine::Runtime>(config());
+  ArchiveData::GetInstance()->SetSensivityValue(0.7f);
+  GameConst::GetInstance()->currentGameType = GameType::Normal;
+  rt().LoadScene("Scene32");
+  rt().Step();
+  GameManager& gm = *GameManager::Instance;
+  EXPECT_EQ(rt().Find("Player")->GetComponent<kits::PlayerInput>()->mouseLookSensitivity, engine::Vec2(0.7f, 0.7f));
+  gm.killEnemyNum = 4;
+  gm.headshotNum = 2;
+  gm.SetEnabled(false);
+  Events().TriggerEvent(EventStringEnum::OnSensitivityValueChanged, 0.3f);
+  EXPECT_EQ(rt().Find("Player")->GetComponent<kits::PlayerInput>()->mouseLookSensitivity, engine::Vec2(0.7f, 0.7f))
+      << "a disabled driver no longer listens";
+  gm.SetEnabled(true);
+  rt().Step();  // Start runs on the driver's first frame
+  EXPECT_EQ(gm.KillEnemyNum(), 0);
+  EXPECT_EQ(gm.HeadShotEnemyNum(), 0);
+  EXPECT_TRUE(rt().Find("LookPad")->GetComponent<kits::TouchPad>()->keepTrackingOutside);
+}
+
+TEST_F(GameManagerFlowTest, ChallengeAnnouncesTheFirstWaveAfterOneSecond) {
+  runtime_ = std::make_unique<engine::Runtime>(config());
+  std::vector<int> waves;
+  Events().AddEventListener<int>("On_Zombie_Wave_Changed", this, "wave", [&](int w) { waves.push_back(w); });
+  GameConst::GetInstance()->currentGameType = GameType::Challenge;
+  rt().LoadScene("Scene32");
+  rt().RunFor(0.9);
+  EXPECT_TRUE(waves.empty());
+  rt().RunFor(0.2);
+  EXPECT_THAT(waves, ElementsAre(1));
+}
+
+TEST_F(GameManagerFlowTest, SceneTypeAndSpecialLevels) {
+  auto* sel = GameConst::GetInstance();
+  EXPECT_EQ(sel->GetCurrentSceneType(), GameSceneType::Common) << "default Scene32";
+  sel->currentTargetSceneName = "Scene1";
+  EXPECT_EQ(sel->GetCurrentSceneType(), GameSceneType::BigRandomScene);
+  EXPECT_EQ(sel->_currentSceneType, GameSceneType::BigRandomScene);
+  EXPECT_THAT(sel->GetSceneSpecialLevels(GameSceneType::BigRandomScene),
+              ElementsAre(9, 29, 49, 69, 15, 35, 55, 75, 18, 38, 58, 78));
+  EXPECT_TRUE(sel->GetSceneSpecialLevels(GameSceneType::Common).empty());
+}
+
+TEST_F(GameManagerFlowTest, MissingPlayerIsRefusedAtCreation) {
+  content_.Write("scenes/Broken.scene.json",
+                 R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
+                                 {"name": "LookPad", "components": [{"type": "TouchPad"}]}]})");
+  auto c = RuntimeTest::config();
+  runtime_ = std::make_unique<engine::Runtime>(c);
+  rt().LoadScene("Broken");
+  try {
+    rt().Step();
+    FAIL() << "expected an error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_THAT(e.what(), HasSubstr("\"Spawn Pool\""));
+  }
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace korvadine
