@@ -57,6 +57,7 @@ void EventManager::Clear() {
     }
   }
   entries_.clear();
+  lastEntry_ = nullptr;
 }
 
 std::size_t EventManager::ListenerCount(std::string_view name) const {

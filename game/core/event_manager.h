@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -182,9 +183,15 @@ class EventManager {
     const detail::Signature* signature = nullptr;  // null while empty
     std::vector<std::unique_ptr<detail::HandlerBase>> handlers;
   };
+  // FNV-1a inline: event names are short, and a call into the library hash costs more than
+  // the whole walk for a single handler. Not noexcept, so the table caches each node's hash.
   struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const {
+      std::uint64_t h = 1469598103934665603ull;
+      for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+      return static_cast<std::size_t>(h);
+    }
   };
 
   template <class R, class... P>
@@ -212,10 +219,23 @@ class EventManager {
   template <class... Args>
   void Trigger(std::string_view name, const Args&... args);
 
+  // Events are raised in bursts of the same name; the last hit skips the table. Entries are
+  // nodes that only Clear() frees, so the pointer stays valid until then.
+  const Entry* FindEntry(std::string_view name) {
+    if (lastEntry_ && name == lastName_) return lastEntry_;
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return nullptr;
+    lastName_.assign(name);
+    lastEntry_ = &it->second;
+    return lastEntry_;
+  }
+
   std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
   // Handlers removed while a trigger may still hold them; freed when the outermost trigger ends.
   std::vector<std::unique_ptr<detail::HandlerBase>> graveyard_;
   int triggerDepth_ = 0;
+  std::string lastName_;
+  const Entry* lastEntry_ = nullptr;
 };
 
 template <class... Args, class F>
@@ -238,12 +258,12 @@ void EventManager::RemoveEventListener(std::string_view name, const void* owner,
 template <class... Args>
 void EventManager::Trigger(std::string_view name, const Args&... args) {
   static_assert(sizeof...(Args) <= 3, "events carry at most three arguments");
-  auto it = entries_.find(name);
-  if (it == entries_.end() || it->second.handlers.empty()) return;
+  const Entry* entry = FindEntry(name);
+  if (!entry || entry->handlers.empty()) return;
   const detail::Signature* given = &detail::SignatureOf<Args...>();
   // Snapshot raw pointers; removals during the walk park handlers in the graveyard.
   constexpr std::size_t kInline = 16;
-  const auto& live = it->second.handlers;
+  const auto& live = entry->handlers;
   const std::size_t n = live.size();
   std::array<const detail::HandlerBase*, kInline> inlineSnapshot;
   std::vector<const detail::HandlerBase*> heapSnapshot;

@@ -1,0 +1,152 @@
+// Event dispatch against a plain callback loop, archive access against the raw store, and one
+// frame of a running match.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/device/prefs_store.h"
+#include "engine/runtime.h"
+#include "game/core/archive_data.h"
+#include "game/core/event_dispatcher.h"
+#include "game/match/game_const.h"
+#include "game/match/game_manager.h"
+#include "game/register_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRuntime {
+  fs::path data;
+  std::unique_ptr<engine::Runtime> rt;
+  GameRuntime() {
+    korvadine::RegisterGameTypes();
+    std::string templ = (fs::temp_directory_path() / "korvadine-bench-XXXXXX").string();
+    data = ::mkdtemp(templ.data());
+    engine::RuntimeConfig c;
+    c.dataFolder = data;
+    c.contentRoot = KORVADINE_SOURCE_CONTENT_DIR;
+    c.logToConsole = false;
+    rt = std::make_unique<engine::Runtime>(c);
+  }
+  ~GameRuntime() {
+    rt.reset();
+    std::error_code ec;
+    fs::remove_all(data, ec);
+  }
+};
+
+struct Sink {
+  long long total = 0;
+  void Zero() { ++total; }
+  void One(int a) { total += a; }
+  void Two(int a, float b) { total += a + static_cast<long long>(b); }
+  void Three(int a, float b, bool c) { total += a + static_cast<long long>(b) + c; }
+};
+
+template <int Arity>
+void Trigger(korvadine::EventManager& bus) {
+  if constexpr (Arity == 0) bus.TriggerEvent("E");
+  if constexpr (Arity == 1) bus.TriggerEvent("E", 1);
+  if constexpr (Arity == 2) bus.TriggerEvent("E", 1, 2.0f);
+  if constexpr (Arity == 3) bus.TriggerEvent("E", 1, 2.0f, true);
+}
+
+template <int Arity>
+void BM_EventTrigger(benchmark::State& state) {
+  GameRuntime g;
+  auto& bus = korvadine::Events();
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  for (auto& s : sinks) {
+    if constexpr (Arity == 0) bus.AddEventListener("E", &s, &Sink::Zero);
+    if constexpr (Arity == 1) bus.AddEventListener("E", &s, &Sink::One);
+    if constexpr (Arity == 2) bus.AddEventListener("E", &s, &Sink::Two);
+    if constexpr (Arity == 3) bus.AddEventListener("E", &s, &Sink::Three);
+  }
+  for (auto _ : state) Trigger<Arity>(bus);
+  benchmark::DoNotOptimize(sinks.front().total);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The floor: the same member calls through std::function in a vector, looked up by name.
+template <int Arity>
+void BM_FunctionLoopFloor(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  std::unordered_map<std::string, std::vector<std::function<void(int, float, bool)>>> table;
+  auto& list = table["E"];
+  for (auto& s : sinks) {
+    list.push_back([&s](int a, float b, bool c) {
+      if constexpr (Arity == 0) s.Zero();
+      if constexpr (Arity == 1) s.One(a);
+      if constexpr (Arity == 2) s.Two(a, b);
+      if constexpr (Arity == 3) s.Three(a, b, c);
+    });
+  }
+  for (auto _ : state) {
+    for (auto& fn : table.find("E")->second) fn(1, 2.0f, true);
+  }
+  benchmark::DoNotOptimize(sinks.front().total);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+#define KORVADINE_EVENT_BENCH(N)                                               \
+  BENCHMARK(BM_EventTrigger<N>)->Arg(1)->Arg(10)->Arg(100);                    \
+  BENCHMARK(BM_FunctionLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);
+KORVADINE_EVENT_BENCH(0)
+KORVADINE_EVENT_BENCH(1)
+KORVADINE_EVENT_BENCH(2)
+KORVADINE_EVENT_BENCH(3)
+
+void BM_ArchiveGetMoney(benchmark::State& state) {
+  GameRuntime g;
+  auto* archive = korvadine::ArchiveData::GetInstance();
+  archive->SetPlayerMoney(100);
+  for (auto _ : state) benchmark::DoNotOptimize(archive->GetPlayerMoney());
+}
+BENCHMARK(BM_ArchiveGetMoney);
+
+void BM_StoreGetInt(benchmark::State& state) {
+  GameRuntime g;
+  g.rt->prefs().SetInt("KorvadinePlayerMoney", 100);
+  for (auto _ : state) benchmark::DoNotOptimize(g.rt->prefs().GetInt("KorvadinePlayerMoney", 0));
+}
+BENCHMARK(BM_StoreGetInt);
+
+void BM_ArchiveSetMoney(benchmark::State& state) {
+  GameRuntime g;
+  auto* archive = korvadine::ArchiveData::GetInstance();
+  int i = 0;
+  for (auto _ : state) archive->SetPlayerMoney(++i);
+}
+BENCHMARK(BM_ArchiveSetMoney)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreSetInt(benchmark::State& state) {
+  GameRuntime g;
+  int i = 0;
+  for (auto _ : state) g.rt->prefs().SetInt("KorvadinePlayerMoney", ++i);
+}
+BENCHMARK(BM_StoreSetInt)->Unit(benchmark::kMicrosecond);
+
+// One frame of an idle Normal match on the shipped match scene.
+void BM_MatchFrame(benchmark::State& state) {
+  GameRuntime g;
+  auto* sel = korvadine::GameConst::GetInstance();
+  sel->currentGameType = korvadine::GameType::Normal;
+  g.rt->LoadScene("Scene32");
+  g.rt->Step();
+  g.rt->Step();
+  for (auto _ : state) {
+    g.rt->Step();
+    // Keep the clock running so every frame does the full loop.
+    korvadine::GameManager::Instance->SetGameTimeLeft(600);
+  }
+}
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
