@@ -469,6 +469,7 @@ void Runtime::Step(double dt) {
   }
   scheduler_.ResumePass();
   scheduler_.InvokePass();
+  for (std::size_t i = 0; i < afterUpdateHooks_.size(); ++i) afterUpdateHooks_[i]();
   {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -476,6 +477,7 @@ void Runtime::Step(double dt) {
       if (c && c->started_ && c->enabledCalled_) c->LateUpdate();
     }
   }
+  for (std::size_t i = 0; i < afterLateUpdateHooks_.size(); ++i) afterLateUpdateHooks_[i]();
   scheduler_.EndOfFramePass();
   ProcessDestroys();
   UpdateAsyncLoads();
@@ -495,6 +497,10 @@ bool Runtime::RunUntil(const std::function<bool()>& pred, double limitSeconds) {
     Step();
   }
   return true;
+}
+
+void Runtime::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  (phase == FramePhase::AfterUpdate ? afterUpdateHooks_ : afterLateUpdateHooks_).push_back(std::move(hook));
 }
 
 void Runtime::SetApplicationPaused(bool paused) {

@@ -138,6 +138,11 @@ class Runtime {
   void RunFor(double seconds);
   // Steps until pred() holds (checked before each frame) or `limitSeconds` of unscaled time pass.
   bool RunUntil(const std::function<bool()>& pred, double limitSeconds);
+  // Engine systems that tick with the frame (tweens, UI) hook in here rather than being
+  // components. AfterUpdate runs right after routines and scheduled calls, before LateUpdate.
+  enum class FramePhase { AfterUpdate, AfterLateUpdate };
+  void AddFrameHook(FramePhase phase, std::function<void()> hook);
+
   // Delivers OnApplicationPause to every live component.
   void SetApplicationPaused(bool paused);
 
@@ -218,6 +223,8 @@ class Runtime {
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
   bool holdActivation_ = false;  // set while validating
+  std::vector<std::function<void()>> afterUpdateHooks_;
+  std::vector<std::function<void()>> afterLateUpdateHooks_;
 };
 
 // Free helpers on the current runtime, for game code.
