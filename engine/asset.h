@@ -33,10 +33,16 @@ class Asset {
   std::string path;
 };
 
+class Texture;
+
 class Sprite : public Asset {
  public:
   int width = 0;
   int height = 0;
+  // Set on sprites made at run time from a texture (downloaded pictures).
+  std::shared_ptr<const Texture> texture;
+  float pivotX = 0.5f;
+  float pivotY = 0.5f;
 };
 
 // A stored object carrying one sprite (which may be its own, declared inline).
@@ -61,6 +67,7 @@ class Texture : public Asset {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
+  bool hasAlpha = true;             // false: alpha is always 255 (an RGB texture)
 };
 
 class RenderTexture : public Asset {

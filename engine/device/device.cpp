@@ -14,4 +14,6 @@ bool Device::IsPackageInstalled(std::string_view id) const {
   return std::find(installed.begin(), installed.end(), id) != installed.end();
 }
 
+std::time_t Device::Now() const { return fixedNow_ ? *fixedNow_ : std::time(nullptr); }
+
 }  // namespace engine

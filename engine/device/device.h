@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +38,15 @@ class Device {
 
   bool IsPackageInstalled(std::string_view id) const;
 
+  // Wall-clock time (Unix seconds) as the game sees it; tests and the autopilot can pin it.
+  std::time_t Now() const;
+  void SetNow(std::optional<std::time_t> fixed) { fixedNow_ = fixed; }
+
  private:
   DeviceFacts facts_;
   std::vector<std::string> openedUrls_;
   bool quitRequested_ = false;
+  std::optional<std::time_t> fixedNow_;
 };
 
 }  // namespace engine
