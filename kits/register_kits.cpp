@@ -6,6 +6,7 @@
 #include "kits/fpc/player_input.h"
 #include "kits/fpc/weapon_handler.h"
 #include "kits/pool/spawn_pool.h"
+#include "kits/tactical_ai/ai_gun.h"
 #include "kits/touch/joystick.h"
 #include "kits/touch/touch_button.h"
 #include "kits/touch/touch_pad.h"
@@ -27,6 +28,10 @@ void RegisterKitTypes() {
   r.Component<TouchButton>("TouchButton").Field("keepTrackingOutside", &TouchButton::keepTrackingOutside);
 
   r.Component<SpawnPool>("SpawnPool");
+
+  r.Component<AIGun>("AIGun")
+      .Field("bulletSoundVolume", &AIGun::bulletSoundVolume)
+      .Field("reloadSoundVolume", &AIGun::reloadSoundVolume);
 }
 
 }  // namespace kits

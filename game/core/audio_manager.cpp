@@ -1,0 +1,168 @@
+#include "game/core/audio_manager.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "engine/asset.h"
+#include "engine/audio/audio_source.h"
+#include "engine/runtime.h"
+#include "game/core/archive_data.h"
+#include "game/core/event_dispatcher.h"
+#include "game/core/resource_manager.h"
+#include "kits/tactical_ai/ai_gun.h"
+
+namespace korvadine {
+
+engine::Ref<AudioManager> AudioManager::instance;
+
+const char* ToString(SoundType type) {
+  switch (type) {
+    case SoundType::Sound_Button: return "Sound_Button";
+    case SoundType::Sound_HeadShoot: return "Sound_HeadShoot";
+    case SoundType::Let_Us_Go: return "Let_Us_Go";
+    case SoundType::WinSound: return "WinSound";
+    case SoundType::LoseSound: return "LoseSound";
+    case SoundType::Explosion_One_Shot: return "Explosion_One_Shot";
+    case SoundType::Sound_GetCoin: return "Sound_GetCoin";
+    case SoundType::Sound_FireInTheHole: return "Sound_FireInTheHole";
+    case SoundType::Sound_BombBeDefused: return "Sound_BombBeDefused";
+    case SoundType::Sound_HeadShoot_Zombie: return "Sound_HeadShoot_Zombie";
+    case SoundType::Zombie_LoseSound: return "Zombie_LoseSound";
+    case SoundType::Zombie_WinSound: return "Zombie_WinSound";
+  }
+  return "";
+}
+
+const char* ToString(MusicType type) {
+  switch (type) {
+    case MusicType::Music_MainInterface: return "Music_MainInterface";
+  }
+  return "";
+}
+
+std::vector<std::string> AllAudioClipNames() {
+  std::vector<std::string> names;
+  for (int i = 0; i <= static_cast<int>(SoundType::Zombie_WinSound); ++i) names.push_back(ToString(static_cast<SoundType>(i)));
+  names.push_back(ToString(MusicType::Music_MainInterface));
+  return names;
+}
+
+void AudioManager::Awake() {
+  instance = this;
+  LoadClips();
+  auto sourceOf = [this](const char* child) -> engine::AudioSource* {
+    engine::Transform* t = transform().Find(child);
+    return t ? t->gameObject().GetComponent<engine::AudioSource>() : nullptr;
+  };
+  _musicAudioSource = sourceOf("AudioSource_Music");
+  _soundAudioSource = sourceOf("AudioSource_Sound");
+  if (!_musicAudioSource || !_soundAudioSource) {
+    throw std::logic_error("AudioManager needs the child sources \"AudioSource_Music\" and \"AudioSource_Sound\"");
+  }
+  MusicVolume();
+  SoundVolume();
+}
+
+void AudioManager::LoadClips() {
+  if (!isLoad) return;
+  clipList = ResourceManager::GetInstance()->GetAllAudioClip();
+  for (const engine::AudioClip* clip : clipList) {
+    if (!allAudioClip.emplace(clip->name, clip).second) {
+      throw std::logic_error(fmt::format("two audio clips are named \"{}\"", clip->name));
+    }
+  }
+  isLoad = false;
+}
+
+void AudioManager::Update() {
+  currentACTime += static_cast<float>(runtime().time().deltaTime());
+  if (currentACTime >= kRepeatGuardSeconds) {
+    currentACTime = 0;
+    _currnetAC = nullptr;
+  }
+}
+
+void AudioManager::MusicVolume() {
+  _isMusicVolumeOn = ArchiveData::GetInstance()->GetMusicIsOn();
+  _musicAudioSource->volume = _isMusicVolumeOn ? 1.0f : 0.0f;
+}
+
+void AudioManager::SoundVolume() {
+  _isSoundVolumeOn = ArchiveData::GetInstance()->GetSoundIsOn();
+  _soundAudioSource->volume = _isSoundVolumeOn ? 1.0f : 0.0f;
+}
+
+const engine::AudioClip* AudioManager::ClipNamed(const std::string& name) const {
+  auto it = allAudioClip.find(name);
+  if (it == allAudioClip.end()) throw std::logic_error(fmt::format("no audio clip named \"{}\" under Music/", name));
+  return it->second;
+}
+
+const engine::AudioClip* AudioManager::GetMusinAudioClip(MusicType musicType) const {
+  return ClipNamed(ToString(musicType));
+}
+
+const engine::AudioClip* AudioManager::GetSoundAudioClip(SoundType soundType) const {
+  return ClipNamed(ToString(soundType));
+}
+
+void AudioManager::PlayBackGroundMusic(MusicType musicType, bool loop) {
+  const engine::AudioClip* clip = GetMusinAudioClip(musicType);
+  engine::AudioSource& source = *_musicAudioSource;
+  if (source.clip == clip && source.isPlaying()) return;
+  source.mute = false;
+  source.clip = clip;
+  source.Play();
+  source.loop = loop;
+}
+
+void AudioManager::StopPlayGameingMusic() {
+  engine::AudioSource& source = *_musicAudioSource;
+  source.mute = true;
+  source.Stop();
+  source.loop = false;
+}
+
+void AudioManager::JustMuteGamingMusic(bool isMute) { _musicAudioSource->mute = isMute; }
+
+void AudioManager::PlayEffect(SoundType soundType) {
+  const engine::AudioClip* clip = GetSoundAudioClip(soundType);
+  engine::AudioSource& source = *_soundAudioSource;
+  if (source.volume == 0) return;
+  if (_currnetAC && clip && _currnetAC->name == clip->name) return;
+  source.PlayOneShot(*clip);
+  _currnetAC = clip;
+}
+
+// ---- AudioVolumeRunTimeManager ----
+
+void AudioVolumeRunTimeManager::OnEnable() {
+  _selfAudioSources = GetComponent<engine::AudioSource>();
+  if (isAIPlayerGunScript) {
+    _gunScript = GetComponent<kits::AIGun>();
+    if (_gunScript) {
+      _bulletSoundVolumeEnter = _gunScript->bulletSoundVolume;
+      _reloadVolumeEnter = _gunScript->reloadSoundVolume;
+    }
+  }
+  OnVolumeChanged();
+  Events().AddEventListener(EventStringEnum::OnVolumeChanged, this, &AudioVolumeRunTimeManager::OnVolumeChanged);
+}
+
+void AudioVolumeRunTimeManager::OnDisable() {
+  Events().RemoveEventListener(EventStringEnum::OnVolumeChanged, this, &AudioVolumeRunTimeManager::OnVolumeChanged);
+}
+
+void AudioVolumeRunTimeManager::OnVolumeChanged() {
+  if (!_selfAudioSources) return;
+  const bool musicOn = ArchiveData::GetInstance()->GetMusicIsOn();
+  const bool soundOn = ArchiveData::GetInstance()->GetSoundIsOn();
+  if (isAIPlayerGunScript && _gunScript) {
+    _gunScript->reloadSoundVolume = soundOn ? _reloadVolumeEnter : 0.0f;
+    _gunScript->bulletSoundVolume = soundOn ? _bulletSoundVolumeEnter : 0.0f;
+  }
+  _selfAudioSources->volume = (isMusic ? musicOn : soundOn) ? _targetVolume : 0.0f;
+}
+
+}  // namespace korvadine

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+namespace kits {
+class AIGun;
+}
+
+namespace korvadine {
+
+// Effect clips; each enumerator's name is also its clip's asset name.
+enum class SoundType : int {
+  Sound_Button = 0,
+  Sound_HeadShoot = 1,
+  Let_Us_Go = 2,
+  WinSound = 3,
+  LoseSound = 4,
+  Explosion_One_Shot = 5,
+  Sound_GetCoin = 6,
+  Sound_FireInTheHole = 7,
+  Sound_BombBeDefused = 8,
+  Sound_HeadShoot_Zombie = 9,
+  Zombie_LoseSound = 10,
+  Zombie_WinSound = 11,
+};
+enum class MusicType : int { Music_MainInterface = 0 };
+
+const char* ToString(SoundType type);
+const char* ToString(MusicType type);
+// Every sound and music enumerator, for the content check.
+std::vector<std::string> AllAudioClipNames();
+
+// Plays the menu music and the one-shot effects on its two child sources, under the player's
+// music and sound switches.
+class AudioManager : public engine::Component {
+ public:
+  static engine::Ref<AudioManager> instance;
+  static constexpr double kRepeatGuardSeconds = 0.5;
+
+  void Awake() override;
+  void Update() override;
+
+  void MusicVolume();
+  void SoundVolume();
+  bool isMusicVolumeOn() const { return _isMusicVolumeOn; }
+  bool isSoundVolumeOn() const { return _isSoundVolumeOn; }
+  // The value is ignored: the switch is read back from the archive, where the caller stored it.
+  void SetIsMusicVolumeOn(bool) { MusicVolume(); }
+  void SetIsSoundVolumeOn(bool) { SoundVolume(); }
+
+  void PlayBackGroundMusic(MusicType musicType, bool loop);
+  void StopPlayGameingMusic();
+  void JustMuteGamingMusic(bool isMute);
+  // Plays once, layered; the same effect does not restart inside the repeat guard window.
+  void PlayEffect(SoundType soundType);
+
+  // Throw std::logic_error for an enumerator without a loaded clip.
+  const engine::AudioClip* GetMusinAudioClip(MusicType musicType) const;
+  const engine::AudioClip* GetSoundAudioClip(SoundType soundType) const;
+
+  engine::AudioSource* musicSource() const { return _musicAudioSource.get(); }
+  engine::AudioSource* soundSource() const { return _soundAudioSource.get(); }
+
+  std::map<std::string, const engine::AudioClip*> allAudioClip;
+  std::vector<const engine::AudioClip*> clipList;
+  bool isLoad = true;
+  float currentACTime = 0;
+  const engine::AudioClip* _currnetAC = nullptr;
+
+ private:
+  void LoadClips();
+  const engine::AudioClip* ClipNamed(const std::string& name) const;
+
+  engine::Ref<engine::AudioSource> _musicAudioSource;
+  engine::Ref<engine::AudioSource> _soundAudioSource;
+  bool _isSoundVolumeOn = true;
+  bool _isMusicVolumeOn = true;
+};
+
+// Keeps the volume of its object's audio source (and, on an enemy gun, the gun's shot and
+// reload volumes) in line with the player's switches.
+class AudioVolumeRunTimeManager : public engine::Component {
+ public:
+  bool isMusic = false;
+  bool isAIPlayerGunScript = false;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnVolumeChanged();
+
+ private:
+  float _targetVolume = 1.0f;
+  engine::Ref<engine::AudioSource> _selfAudioSources;
+  engine::Ref<kits::AIGun> _gunScript;
+  float _bulletSoundVolumeEnter = 0;
+  float _reloadVolumeEnter = 0;
+};
+
+}  // namespace korvadine
