@@ -1,13 +1,22 @@
 #include "game/register_game.h"
 
 #include "engine/types.h"
+#include "engine/audio/audio_source.h"
+#include "engine/tween/tween_animation.h"
+#include "engine/ui/register_ui.h"
+#include "game/core/audio_manager.h"
+#include "game/core/game_utility.h"
 #include "game/match/game_enums.h"
 #include "game/match/game_manager.h"
+#include "game/ui/tips.h"
 #include "kits/register_kits.h"
 
 namespace korvadine {
 
 void RegisterGameTypes() {
+  engine::RegisterAudioTypes();
+  engine::RegisterTweenTypes();
+  engine::ui::RegisterUiTypes();
   kits::RegisterKitTypes();
   auto& reg = engine::TypeRegistry::Get();
   reg.Enum<GameType>({{"Normal", GameType::Normal},
@@ -16,6 +25,12 @@ void RegisterGameTypes() {
                       {"Defuse", GameType::Defuse},
                       {"Challenge", GameType::Challenge},
                       {"Unknown", GameType::Unknown}});
+  reg.Component<AudioManager>("AudioManager");
+  reg.Component<AudioVolumeRunTimeManager>("AudioVolumeRunTimeManager")
+      .Field("isMusic", &AudioVolumeRunTimeManager::isMusic)
+      .Field("isAIPlayerGunScript", &AudioVolumeRunTimeManager::isAIPlayerGunScript);
+  reg.Component<GameUtility>("GameUtility");
+  reg.Component<Tips>("Tips");
   reg.Component<GameManager>("GameManager").Field("MaxPlayerHealth", &GameManager::MaxPlayerHealth);
 }
 

@@ -8,6 +8,8 @@
 #include "engine/asset.h"
 #include "engine/runtime.h"
 #include "game/core/archive_data.h"
+#include "game/core/resource_manager.h"
+#include "game/ui/tips.h"
 #include "game/match/game_manager.h"
 
 namespace korvadine {
@@ -64,6 +66,17 @@ engine::Routine GameUtility::DelayRoutine(double time, std::function<void()> cal
   if (!callBack) co_return;
   if (isInGame && !GameManager::Instance) co_return;
   callBack();
+}
+
+void GameUtility::CreateDoMoveTips(const std::string& content) {
+  const engine::Template* tmpl = ResourceManager::GetInstance()->GetTips();
+  if (!tmpl) {
+    runtime().log().Warning("floating tip template \"UIInterface/Common/Tips\" is missing");
+    return;
+  }
+  engine::GameObject* tip = runtime().Instantiate(*tmpl);
+  if (auto* tips = tip->GetComponent<Tips>()) tips->SetContent(content);
+  runtime().Destroy(tip, kTipSeconds);
 }
 
 LocalDateTime GameUtility::TimeStampToDateTime(std::int64_t timeStamp) { return LocalEpoch() + seconds{timeStamp}; }

@@ -48,6 +48,7 @@ class GameUtility : public engine::Component {
         time, callBack ? std::function<void()>([cb = std::move(callBack), value] { cb(value); }) : nullptr, false);
   }
 
+  static constexpr double kTipSeconds = 2.0;
   // Shows `content` in a floating tip for 2 s.
   void CreateDoMoveTips(const std::string& content);
 

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/core/tips_message.h"
+#include "game/core/weapon_message.h"
 #include "game/match/game_enums.h"
 
 namespace korvadine {
 
 // The current selection: written by the menu, read by the match. Lives as long as the runtime,
-// so it outlives scene changes.
+// so it outlives scene changes. Also holds the game's rule tables and the description tables
+// loaded at start.
 class GameConst {
  public:
   static GameConst* GetInstance();
@@ -19,13 +24,41 @@ class GameConst {
   std::string currentTargetSceneName = "Scene32";
   GameSceneType _currentSceneType = GameSceneType::Unknown;
 
+  int defuseRewardNum = 800;  // coins per defused bomb
+  int enemyMaxCount = 12;     // cap on enemies per level
+  std::map<std::string, WeaponMessage, std::less<>> weaponMessageDeci;  // by weapon name
+  std::vector<TipsMessage> _listTips;
+
   const std::string& GetSceneName() const { return currentTargetSceneName; }
   // BigRandomScene for "Scene1", Common otherwise; remembered in _currentSceneType.
   GameSceneType GetCurrentSceneType();
   std::vector<int> GetSceneSpecialLevels(GameSceneType sceneType) const;
 
+  const std::map<std::string, WeaponMessage, std::less<>>& WeaponMessageDeci() const { return weaponMessageDeci; }
+
+  // Every map is open: the stored unlock count is read and then ignored.
+  bool CheckIsLocked(int mapIndex) const;
+  // Sum of the stored levels of maps 1 .. mapIndex - 1; 0 below map 2.
+  int DownMapIndexUnlockLevelNum(int mapIndex) const;
+  // Whether the HUD shows the mode tip at match start: not in Challenge, only on the map's first
+  // two levels, and only the first two times per mode.
+  bool GetIsNeedShowModeTips() const;
+
+  // Texts in the current language.
+  std::string GetModeTips() const;
+  std::string GetGameModeName() const;
   // The reminder that every bomb must be defused, in the current language.
   std::string GetDefuseModeWinTips() const;
+
+  // (zombie type 1..5, count) of one Challenge wave, in the order the spawner walks them.
+  std::vector<std::pair<int, int>> GetZombieLevel(int wave) const;
+
+  // The first description of a name stays.
+  void AddWeaponMessageDeci(const WeaponMessage& wm);
+  // Appends unless an equal tip is already listed.
+  void AddTipsMessage(const TipsMessage& tip);
+  // A uniformly random tip in the current language; "" when there are none.
+  std::string GetTipMessage() const;
 };
 
 }  // namespace korvadine

@@ -25,6 +25,7 @@ class PlayerDamageHandler;
 namespace korvadine {
 
 class C4Explosion_Competitive;
+enum class SoundType : int;
 
 // The match driver: one per match scene. Its members are defined one file per concern:
 // game_manager_flow.cpp (clock, states, result), game_manager_spawning.cpp,
@@ -106,7 +107,7 @@ class GameManager : public engine::Component {
   bool IsPlayerDead() const;
   // Seams to the screens and services of the match; each does nothing while its piece is absent.
   void ShowTips(const std::string& text);
-  void PlaySound(const std::string& soundName);
+  void PlaySound(SoundType sound);
   void SendAnalytics(const std::string& eventName);
   void PushSettlement(bool isSuccess, int gameTime);
 

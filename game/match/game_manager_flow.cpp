@@ -6,6 +6,7 @@
 
 #include "engine/runtime.h"
 #include "game/core/archive_data.h"
+#include "game/core/audio_manager.h"
 #include "game/core/event_dispatcher.h"
 #include "game/match/game_const.h"
 #include "game/match/game_manager.h"
@@ -124,7 +125,7 @@ void GameManager::Start() {
     DelayTimeCallBack(1.0, [this] { SpawnTeamPlayer(); });
   }
   DelayTimeCallBack(0.3, [this] {
-    if (_currentGameType != GameType::Zombie) PlaySound("Let_Us_Go");
+    if (_currentGameType != GameType::Zombie) PlaySound(SoundType::Let_Us_Go);
   });
 }
 
@@ -215,8 +216,8 @@ bool GameManager::IsSpecialLevel() const {
 
 void GameManager::ShowTips(const std::string& text) { runtime().log().Infof("match tip: {} (no HUD yet)", text); }
 
-void GameManager::PlaySound(const std::string& soundName) {
-  runtime().log().Infof("sound {} (no audio service yet)", soundName);
+void GameManager::PlaySound(SoundType sound) {
+  if (AudioManager::instance) AudioManager::instance->PlayEffect(sound);
 }
 
 void GameManager::SendAnalytics(const std::string&) {

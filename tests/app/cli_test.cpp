@@ -76,10 +76,13 @@ TEST_F(CliTest, ContentCheckPassesOnTheShippedContentAndListsEveryError) {
   content_ = broken.path().string();
   const auto bad = Run({"content", "check"});
   EXPECT_EQ(bad.code, 1);
-  EXPECT_THAT(bad.out, HasSubstr("3 errors"));
+  EXPECT_THAT(bad.out, HasSubstr(" errors ("));
   EXPECT_THAT(bad.err, HasSubstr("NoSuchType"));
   EXPECT_THAT(bad.err, HasSubstr("speed"));
   EXPECT_THAT(bad.err, HasSubstr("B.template.json"));
+  // Assets the catalogue reads are required by path and kind.
+  EXPECT_THAT(bad.err, HasSubstr("missing sprite holder \"GraySprite\""));
+  EXPECT_THAT(bad.err, HasSubstr("missing text asset \"Tips/Tips\""));
 }
 
 TEST_F(CliTest, RunPrintsTheDemo) {

@@ -7,7 +7,9 @@
 #include "engine/asset.h"
 #include "engine/runtime.h"
 #include "game/core/archive_data.h"
+#include "engine/ui/text.h"
 #include "game/core/game_utility.h"
+#include "game/register_game.h"
 #include "tests/common/test_runtime.h"
 
 namespace korvadine::test {
@@ -136,6 +138,23 @@ TEST_F(GameUtilityTest, FreeDrawCheckUsesTheFullDate) {
   EXPECT_TRUE(GameUtility::IsCanFreeLuckDrawToday()) << "an old day-of-month value is not today";
   archive->SetLastFreeLuckDrawDay(20261123);
   EXPECT_TRUE(GameUtility::IsCanFreeLuckDrawToday());
+}
+
+TEST_F(GameUtilityTest, FloatingTipShowsItsTextForTwoSeconds) {
+  RegisterGameTypes();
+  auto c = config();
+  c.contentRoot = SourceContentDir();
+  runtime_ = std::make_unique<engine::Runtime>(c);
+  utility().CreateDoMoveTips("Reload!");
+  engine::Ref<engine::GameObject> tip(rt().Find("Tips"));
+  ASSERT_TRUE(tip);
+  auto* text = GameUtility::FindDeepChild<engine::ui::Text>(tip.get(), "Text_Content");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "Reload!");
+  rt().RunFor(1.9);
+  EXPECT_TRUE(tip);
+  rt().RunFor(0.2);
+  EXPECT_FALSE(tip);
 }
 
 TEST_F(GameUtilityTest, TextureBecomesAnOpaqueSpriteAnchoredBottomLeft) {

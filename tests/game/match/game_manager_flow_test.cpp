@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
+#include "engine/resources.h"
 #include "engine/runtime.h"
+#include "engine/template.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
 #include "game/match/game_const.h"
@@ -207,6 +210,25 @@ TEST_F(GameManagerFlowTest, ChallengeAnnouncesTheFirstWaveAfterOneSecond) {
   EXPECT_TRUE(waves.empty());
   rt().RunFor(0.2);
   EXPECT_THAT(waves, ElementsAre(1));
+}
+
+TEST_F(GameManagerFlowTest, LetUsGoPlaysShortlyAfterStartExceptAgainstZombies) {
+  for (const GameType mode : {GameType::Normal, GameType::Zombie}) {
+    runtime_ = std::make_unique<engine::Runtime>(config());
+    rt().DontDestroyOnLoad(rt().Instantiate(*rt().resources().Load<engine::Template>("LoadingOnce/LoadingOnce")));
+    GameConst::GetInstance()->currentGameType = mode;
+    rt().LoadScene("Scene32");
+    rt().RunFor(0.25);
+    EXPECT_TRUE(engine::PlayLog(rt()).entries().empty());
+    rt().RunFor(0.2);
+    const auto& played = engine::PlayLog(rt()).entries();
+    if (mode == GameType::Zombie) {
+      EXPECT_TRUE(played.empty());
+    } else {
+      ASSERT_EQ(played.size(), 1u);
+      EXPECT_EQ(played[0].clip, "Music/Let_Us_Go");
+    }
+  }
 }
 
 TEST_F(GameManagerFlowTest, SceneTypeAndSpecialLevels) {

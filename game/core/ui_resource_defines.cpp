@@ -1,0 +1,28 @@
+#include "game/core/ui_resource_defines.h"
+
+#include <stdexcept>
+
+namespace korvadine {
+
+namespace {
+std::map<UIType, std::string> BuildWindowPaths() {
+  std::map<UIType, std::string> paths;
+  for (int i = static_cast<int>(UIType::StartGame); i <= static_cast<int>(UIType::QuitGame); ++i) {
+    const auto type = static_cast<UIType>(i);
+    paths.emplace(type, ToString(type));  // each window's template carries its type's name
+  }
+  return paths;
+}
+}  // namespace
+
+const std::map<UIType, std::string> UIResourceDefines::windowPrefabPathDic = BuildWindowPaths();
+
+std::string UIResourceDefines::GetUIPrefabPath(UIType uiType) {
+  const auto it = windowPrefabPathDic.find(uiType);
+  if (it == windowPrefabPathDic.end()) {
+    throw std::logic_error("no window template is mapped for UIType " + std::to_string(static_cast<int>(uiType)));
+  }
+  return UIRelativePath + it->second;
+}
+
+}  // namespace korvadine

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "engine/object.h"
+
+namespace korvadine {
+
+// The floating tip: one line of text shown for a moment. Its text sits on the child
+// "Text_Content".
+class Tips : public engine::Component {
+ public:
+  static constexpr const char* kTextName = "Text_Content";
+  void SetContent(const std::string& content);
+};
+
+}  // namespace korvadine
