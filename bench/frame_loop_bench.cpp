@@ -11,29 +11,15 @@
 #include "engine/resources.h"
 #include "engine/template.h"
 #include "app/demo.h"
+#include "bench/bench_runtime.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct BenchRuntime {
-  fs::path data;
-  std::unique_ptr<engine::Runtime> rt;
-  BenchRuntime() {
-    korvadine::app::RegisterDemoTypes();
-    std::string templ = (fs::temp_directory_path() / "korvadine-bench-XXXXXX").string();
-    data = ::mkdtemp(templ.data());
-    engine::RuntimeConfig c;
-    c.dataFolder = data;
-    c.contentRoot = KORVADINE_SOURCE_CONTENT_DIR;
-    c.logToConsole = false;
-    rt = std::make_unique<engine::Runtime>(c);
-  }
-  ~BenchRuntime() {
-    rt.reset();
-    std::error_code ec;
-    fs::remove_all(data, ec);
-  }
+// Registers the demo's types before the runtime loads content that names them.
+struct BenchRuntime : korvadine::bench::BenchRuntime {
+  BenchRuntime() { korvadine::app::RegisterDemoTypes(); }
 };
 
 struct Ticker : engine::Component {

@@ -17,29 +17,14 @@
 #include "game/match/game_const.h"
 #include "game/match/game_manager.h"
 #include "game/register_game.h"
+#include "bench/bench_runtime.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRuntime {
-  fs::path data;
-  std::unique_ptr<engine::Runtime> rt;
-  GameRuntime() {
-    korvadine::RegisterGameTypes();
-    std::string templ = (fs::temp_directory_path() / "korvadine-bench-XXXXXX").string();
-    data = ::mkdtemp(templ.data());
-    engine::RuntimeConfig c;
-    c.dataFolder = data;
-    c.contentRoot = KORVADINE_SOURCE_CONTENT_DIR;
-    c.logToConsole = false;
-    rt = std::make_unique<engine::Runtime>(c);
-  }
-  ~GameRuntime() {
-    rt.reset();
-    std::error_code ec;
-    fs::remove_all(data, ec);
-  }
+struct GameRuntime : korvadine::bench::BenchRuntime {
+  GameRuntime() { korvadine::RegisterGameTypes(); }
 };
 
 struct Sink {

@@ -38,7 +38,7 @@ class RuntimeTest : public ::testing::Test {
   void Start();
   void Stop() { runtime_.reset(); }
   engine::Runtime& rt() { return *runtime_; }
-  engine::RuntimeConfig config();
+  virtual engine::RuntimeConfig config();
   // Steps whole frames.
   void Frames(int n) {
     for (int i = 0; i < n; ++i) runtime_->Step();

@@ -11,6 +11,7 @@
 #include "game/register_game.h"
 #include "kits/tactical_ai/ai_gun.h"
 #include "tests/common/test_runtime.h"
+#include "tests/game/shipped_content_test.h"
 
 namespace korvadine::test {
 namespace {
@@ -18,19 +19,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class AudioManagerTest : public RuntimeTest {
+class AudioManagerTest : public ShippedContentTest {
  protected:
-  void SetUp() override {
-    RegisterGameTypes();
-    RuntimeTest::SetUp();
-  }
-  engine::RuntimeConfig config() {
-    auto c = RuntimeTest::config();
-    c.contentRoot = SourceContentDir();
-    return c;
-  }
   AudioManager& Boot() {
-    runtime_ = std::make_unique<engine::Runtime>(config());
+    Start();
     const auto* once = rt().resources().Load<engine::Template>("LoadingOnce/LoadingOnce");
     EXPECT_NE(once, nullptr);
     rt().DontDestroyOnLoad(rt().Instantiate(*once));

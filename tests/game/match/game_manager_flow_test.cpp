@@ -14,6 +14,7 @@
 #include "kits/fpc/player_input.h"
 #include "kits/touch/touch_pad.h"
 #include "tests/common/test_runtime.h"
+#include "tests/game/shipped_content_test.h"
 
 namespace korvadine {
 
@@ -34,20 +35,11 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class GameManagerFlowTest : public RuntimeTest {
+class GameManagerFlowTest : public ShippedContentTest {
  protected:
-  void SetUp() override {
-    RegisterGameTypes();
-    RuntimeTest::SetUp();
-  }
-  engine::RuntimeConfig config() {
-    auto c = RuntimeTest::config();
-    c.contentRoot = SourceContentDir();
-    return c;
-  }
   // Starts a match of `mode` on the shipped match scene and runs its first frame.
   GameManager& StartMatch(GameType mode, int level = 1, const std::string& scene = "Scene32") {
-    runtime_ = std::make_unique<engine::Runtime>(config());
+    Start();
     auto* sel = GameConst::GetInstance();
     sel->currentGameType = mode;
     sel->currentMapLevel = level;
@@ -180,7 +172,7 @@ TEST_F(GameManagerFlowTest, DrawOnlyStoresAndLaterResultsReplaceWithoutASecondRo
 }
 
 TEST_F(GameManagerFlowTest, EnableResetsCountersAndAppliesStoredSettings) {
-  runtime_ = std::make_unique<engine::Runtime>(config());
+  Start();
   ArchiveData::GetInstance()->SetSensivityValue(0.7f);
   GameConst::GetInstance()->currentGameType = GameType::Normal;
   rt().LoadScene("Scene32");
@@ -201,7 +193,7 @@ TEST_F(GameManagerFlowTest, EnableResetsCountersAndAppliesStoredSettings) {
 }
 
 TEST_F(GameManagerFlowTest, ChallengeAnnouncesTheFirstWaveAfterOneSecond) {
-  runtime_ = std::make_unique<engine::Runtime>(config());
+  Start();
   std::vector<int> waves;
   Events().AddEventListener<int>("On_Zombie_Wave_Changed", this, "wave", [&](int w) { waves.push_back(w); });
   GameConst::GetInstance()->currentGameType = GameType::Challenge;
@@ -214,7 +206,7 @@ TEST_F(GameManagerFlowTest, ChallengeAnnouncesTheFirstWaveAfterOneSecond) {
 
 TEST_F(GameManagerFlowTest, LetUsGoPlaysShortlyAfterStartExceptAgainstZombies) {
   for (const GameType mode : {GameType::Normal, GameType::Zombie}) {
-    runtime_ = std::make_unique<engine::Runtime>(config());
+    Start();
     rt().DontDestroyOnLoad(rt().Instantiate(*rt().resources().Load<engine::Template>("LoadingOnce/LoadingOnce")));
     GameConst::GetInstance()->currentGameType = mode;
     rt().LoadScene("Scene32");
