@@ -220,17 +220,25 @@ const Template* ResourceManager::GetWindowPrefab(UIType uiType) const {
 
 // ---- description tables ----
 
+namespace {
+// Tips and weapon descriptions carry the same five language members.
+template <class Message>
+void ReadTexts(Message& m, const nlohmann::json& e, std::string_view path, const char* table, std::size_t i) {
+  m.chinese_Des = Member(e, "chinese_Des", path, table, i);
+  m.english_Des = Member(e, "english_Des", path, table, i);
+  m.chinese_Des_Tra = Member(e, "chinese_Des_Tra", path, table, i);
+  m.japanese_Des = Member(e, "japanese_Des", path, table, i);
+  m.portuguese_Des = Member(e, "portuguese_Des", path, table, i);
+}
+}  // namespace
+
 void ResourceManager::LoadTipesMessage() const {
   const nlohmann::json tips = ReadTable(kTipsPath, "tips");
   GameConst* gameConst = GameConst::GetInstance();
   for (std::size_t i = 0; i < tips.size(); ++i) {
     const nlohmann::json& e = tips[i];
     TipsMessage tip;
-    tip.chinese_Des = Member(e, "chinese_Des", kTipsPath, "tips", i);
-    tip.english_Des = Member(e, "english_Des", kTipsPath, "tips", i);
-    tip.chinese_Des_Tra = Member(e, "chinese_Des_Tra", kTipsPath, "tips", i);
-    tip.japanese_Des = Member(e, "japanese_Des", kTipsPath, "tips", i);
-    tip.portuguese_Des = Member(e, "portuguese_Des", kTipsPath, "tips", i);
+    ReadTexts(tip, e, kTipsPath, "tips", i);
     gameConst->AddTipsMessage(tip);
   }
 }
@@ -243,11 +251,7 @@ void ResourceManager::LoadWeaponMessageThings() const {
     const nlohmann::json& e = weapons[i];
     WeaponMessage wm;
     wm.weaponName = Member(e, "weaponName", kWeaponDescriptionPath, "weapons", i);
-    wm.chinese_Des = Member(e, "chinese_Des", kWeaponDescriptionPath, "weapons", i);
-    wm.english_Des = Member(e, "english_Des", kWeaponDescriptionPath, "weapons", i);
-    wm.chinese_Des_Tra = Member(e, "chinese_Des_Tra", kWeaponDescriptionPath, "weapons", i);
-    wm.japanese_Des = Member(e, "japanese_Des", kWeaponDescriptionPath, "weapons", i);
-    wm.portuguese_Des = Member(e, "portuguese_Des", kWeaponDescriptionPath, "weapons", i);
+    ReadTexts(wm, e, kWeaponDescriptionPath, "weapons", i);
     log.Infof("weapon description: {}", wm.weaponName);
     gameConst->AddWeaponMessageDeci(wm);
   }
