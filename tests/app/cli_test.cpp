@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/cli.h"
 #include "engine/device/prefs_store.h"
 #include "tests/common/test_runtime.h"
@@ -90,6 +92,30 @@ TEST_F(CliTest, RunPrintsTheDemo) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("loaded scene 'Demo'"));
   EXPECT_THAT(r.out, HasSubstr("4 crates spawned, 3 destroyed"));
+}
+
+TEST_F(CliTest, IdleMatchRunsOutTheClockAndPrintsOneJsonSummary) {
+  const auto r = Run({"match", "--mode", "Normal", "--level", "1", "--idle", "--json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["mode"], "Normal");
+  EXPECT_EQ(j["scene"], "Scene32");
+  EXPECT_EQ(j["level"], 1);
+  EXPECT_EQ(j["result"], "Fail");
+  EXPECT_EQ(j["time_left"], 0);
+  EXPECT_EQ(j["kills"], 0);
+  EXPECT_GE(j["game_seconds"].get<double>(), 600.0);
+  EXPECT_GT(j["frames"].get<int>(), 36000);
+  for (const char* key : {"headshots", "defused", "wall_ms"}) EXPECT_TRUE(j.contains(key)) << key;
+
+  for (const auto& args : std::vector<std::vector<std::string>>{{"match", "--mode", "Nope"},
+                                                                {"match", "--mode", "Normal", "--level", "0"},
+                                                                {"match", "--mode", "Normal", "--level", "41"},
+                                                                {"match", "--mode", "Team", "--map", "4"},
+                                                                {"match", "--level", "3"}}) {
+    EXPECT_EQ(Run(args).code, 2) << args.back();
+  }
+  EXPECT_EQ(Run({"match", "--mode", "Normal", "--scene", "NoSuchScene"}).code, 2);
 }
 
 TEST_F(CliTest, CorruptPreferencesFailAtStartWithAClearMessage) {
