@@ -54,10 +54,15 @@ void BM_RoutinesWaiting(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutinesWaiting)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+engine::Routine LongWaitForChurn() { co_await engine::Wait(1e9); }
+
 // Each frame creates K objects (a parent, a child, two components) and destroys the K made the
-// frame before, over a standing population of 1000 objects.
+// frame before, over a standing population of 1000 objects and R waiting routines (teardown of a
+// component must not scan every routine).
 void BM_InstantiateDestroyChurn(benchmark::State& state) {
   BenchRuntime b;
+  auto* owner = b.rt->CreateGameObject("RoutineOwner")->AddComponent<Ticker>();
+  for (int64_t i = 0; i < state.range(1); ++i) owner->StartCoroutine(LongWaitForChurn());
   for (int i = 0; i < 1000; ++i) b.rt->CreateGameObject("Standing")->AddComponent<Ticker>();
   const auto k = state.range(0);
   std::vector<engine::GameObject*> previous;
@@ -74,7 +79,7 @@ void BM_InstantiateDestroyChurn(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * k);
 }
-BENCHMARK(BM_InstantiateDestroyChurn)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstantiateDestroyChurn)->ArgsProduct({{10, 100}, {0, 10000}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

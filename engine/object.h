@@ -88,8 +88,12 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Runtime;
+  friend class Scheduler;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
+  // Set once a routine or scheduled call was ever owned, so teardown skips the scheduler's scan
+  // for the many components that never start one.
+  bool everScheduled_ = false;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet

@@ -70,6 +70,7 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
   state->leaf = h;
   state->hasOwner = owner != nullptr;
   state->owner = owner;
+  if (owner) owner->everScheduled_ = true;
   detail::RoutineState& s = *state;
   routines_.push_back(std::move(state));
   const RoutineHandle handle{s.id};
@@ -113,6 +114,7 @@ void Scheduler::Stop(RoutineHandle handle) {
 }
 
 void Scheduler::StopAll(const Component* owner) {
+  if (owner && !owner->everScheduled_) return;
   for (auto& s : routines_) {
     if (s->dead || !s->hasOwner || s->owner.get() != owner) continue;
     Stop({s->id});
@@ -183,6 +185,7 @@ void Scheduler::Compact() {
 }
 
 InvokeHandle Scheduler::Invoke(Component* owner, double seconds, std::function<void()> fn) {
+  if (owner) owner->everScheduled_ = true;
   const std::uint64_t id = nextId_++;
   scheduled_.push_back({id, Ref<Component>(owner), owner != nullptr, runtime_.time().time() + seconds, -1.0,
                         std::move(fn)});
@@ -192,6 +195,7 @@ InvokeHandle Scheduler::Invoke(Component* owner, double seconds, std::function<v
 InvokeHandle Scheduler::InvokeRepeating(Component* owner, double seconds, double interval,
                                         std::function<void()> fn) {
   if (!(interval > 0)) throw std::invalid_argument("a repeating call needs a positive interval");
+  if (owner) owner->everScheduled_ = true;
   const std::uint64_t id = nextId_++;
   scheduled_.push_back({id, Ref<Component>(owner), owner != nullptr, runtime_.time().time() + seconds, interval,
                         std::move(fn)});
@@ -205,6 +209,7 @@ void Scheduler::CancelInvoke(InvokeHandle handle) {
 }
 
 void Scheduler::CancelInvokes(const Component* owner) {
+  if (owner && !owner->everScheduled_) return;
   for (auto& s : scheduled_) {
     if (s.hasOwner && s.owner.get() == owner) s.dead = true;
   }
