@@ -8,6 +8,7 @@
 #include "game/core/archive_data.h"
 #include "game/core/audio_manager.h"
 #include "game/core/event_dispatcher.h"
+#include "game/core/type_names.h"
 #include "game/match/game_const.h"
 #include "game/match/game_manager.h"
 #include "kits/fpc/player_damage_handler.h"
@@ -29,7 +30,7 @@ T* RequireOn(engine::Runtime& rt, const char* objectName) {
   engine::GameObject* go = rt.Find(objectName);
   if (!go) throw std::runtime_error(fmt::format("the match scene has no object \"{}\"", objectName));
   T* c = go->GetComponent<T>();
-  if (!c) throw std::runtime_error(fmt::format("\"{}\" lacks its {} component", objectName, typeid(T).name()));
+  if (!c) throw std::runtime_error(fmt::format("\"{}\" lacks its {} component", objectName, TypeName<T>()));
   return c;
 }
 }  // namespace
