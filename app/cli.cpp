@@ -99,15 +99,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   auto* match = cli.add_subcommand("match", "play one match headless and print its summary");
   MatchOptions matchOptions;
-  const std::map<std::string, GameType> modes{{"Normal", GameType::Normal},
-                                              {"Team", GameType::Team},
-                                              {"Zombie", GameType::Zombie},
-                                              {"Defuse", GameType::Defuse},
-                                              {"Challenge", GameType::Challenge}};
+  std::map<std::string, GameType> modes;
+  std::vector<std::string> modeNames;
+  for (int i = 0; i <= static_cast<int>(GameType::Challenge); ++i) {
+    modes.emplace(ToString(static_cast<GameType>(i)), static_cast<GameType>(i));
+    modeNames.push_back(ToString(static_cast<GameType>(i)));
+  }
   std::string modeName;
   match->add_option("--mode", modeName, "Normal, Team, Zombie, Defuse or Challenge")
       ->required()
-      ->check(CLI::IsMember({"Normal", "Team", "Zombie", "Defuse", "Challenge"}));
+      ->check(CLI::IsMember(modeNames));
   match->add_option("--map", matchOptions.map, "map number on the level-select panel")->capture_default_str();
   match->add_option("--level", matchOptions.level, "level 1..40")->capture_default_str()->check(CLI::Range(1, 40));
   match->add_option("--scene", matchOptions.scene, "match scene to load")->capture_default_str();

@@ -10,6 +10,7 @@
 
 #include "engine/resources.h"
 #include "engine/template.h"
+#include "game/core/game_config.h"
 #include "game/match/game_const.h"
 #include "game/match/game_manager.h"
 
@@ -18,11 +19,13 @@ namespace korvadine::app {
 int MapCount(GameType mode) {
   switch (mode) {
     case GameType::Normal:
-      return 4;
+      return GameConfig::totalMapNum;
     case GameType::Team:
+      return GameConfig::totalMapNum_Team;
     case GameType::Zombie:
+      return GameConfig::totalMapNum_Zombie;
     case GameType::Defuse:
-      return 3;
+      return GameConfig::totalMapNum_Defuse;
     default:
       return 1;
   }

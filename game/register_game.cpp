@@ -1,5 +1,9 @@
 #include "game/register_game.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/types.h"
 #include "engine/audio/audio_source.h"
 #include "engine/tween/tween_animation.h"
@@ -19,12 +23,11 @@ void RegisterGameTypes() {
   engine::ui::RegisterUiTypes();
   kits::RegisterKitTypes();
   auto& reg = engine::TypeRegistry::Get();
-  reg.Enum<GameType>({{"Normal", GameType::Normal},
-                      {"Team", GameType::Team},
-                      {"Zombie", GameType::Zombie},
-                      {"Defuse", GameType::Defuse},
-                      {"Challenge", GameType::Challenge},
-                      {"Unknown", GameType::Unknown}});
+  std::vector<std::pair<std::string, GameType>> gameTypes;
+  for (int i = 0; i <= static_cast<int>(GameType::Unknown); ++i) {
+    gameTypes.emplace_back(ToString(static_cast<GameType>(i)), static_cast<GameType>(i));
+  }
+  reg.Enum<GameType>(std::move(gameTypes));
   reg.Component<AudioManager>("AudioManager");
   reg.Component<AudioVolumeRunTimeManager>("AudioVolumeRunTimeManager")
       .Field("isMusic", &AudioVolumeRunTimeManager::isMusic)
