@@ -8,11 +8,14 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <fmt/ostream.h>
+#include <fmt/ranges.h>
 
 #include "app/content_check.h"
 #include "app/demo.h"
 #include "app/match_command.h"
 #include "engine/device/prefs_store.h"
+#include "game/core/game_config.h"
+#include "game/core/game_types.h"
 #include "game/register_game.h"
 
 #ifndef KORVADINE_VERSION
@@ -99,17 +102,22 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   auto* match = cli.add_subcommand("match", "play one match headless and print its summary");
   MatchOptions matchOptions;
-  std::map<std::string, GameType> modes;
+  // Every mode but Unknown can be played; the names and map ranges come from the game's tables.
   std::vector<std::string> modeNames;
-  for (int i = 0; i <= static_cast<int>(GameType::Challenge); ++i) {
-    modes.emplace(ToString(static_cast<GameType>(i)), static_cast<GameType>(i));
-    modeNames.push_back(ToString(static_cast<GameType>(i)));
+  std::string mapRanges;
+  for (GameType mode : EnumValues<GameType>()) {
+    if (mode == GameType::Unknown) continue;
+    modeNames.emplace_back(ToString(mode));
+    const int maps = GameConfig::MapCount(mode);
+    mapRanges += fmt::format("{}{} {}", mapRanges.empty() ? "" : ", ", ToString(mode),
+                             maps == 1 ? std::string("1") : fmt::format("1-{}", maps));
   }
   std::string modeName;
-  match->add_option("--mode", modeName, "Normal, Team, Zombie, Defuse or Challenge")
+  match->add_option("--mode", modeName, fmt::format("one of {}", fmt::join(modeNames, ", ")))
       ->required()
       ->check(CLI::IsMember(modeNames));
-  match->add_option("--map", matchOptions.map, "map number on the level-select panel")->capture_default_str();
+  match->add_option("--map", matchOptions.map, "map number on the level-select panel: " + mapRanges)
+      ->capture_default_str();
   match->add_option("--level", matchOptions.level, "level 1..40")->capture_default_str()->check(CLI::Range(1, 40));
   match->add_option("--scene", matchOptions.scene, "match scene to load")->capture_default_str();
   match->add_flag("--idle", matchOptions.idle, "the player does nothing (the only player for now)");
@@ -135,9 +143,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return 2;
   }
 
-  if (*match) matchOptions.mode = modes.at(modeName);
-  if (*match && (matchOptions.map < 1 || matchOptions.map > MapCount(matchOptions.mode))) {
-    fmt::print(err, "korvadine match: --map must be 1..{} for {}\n", MapCount(matchOptions.mode),
+  if (*match) matchOptions.mode = *ParseEnum<GameType>(modeName);
+  if (*match && (matchOptions.map < 1 || matchOptions.map > GameConfig::MapCount(matchOptions.mode))) {
+    fmt::print(err, "korvadine match: --map must be 1..{} for {}\n", GameConfig::MapCount(matchOptions.mode),
                ToString(matchOptions.mode));
     return 2;
   }

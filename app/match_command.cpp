@@ -11,32 +11,17 @@
 #include "engine/resources.h"
 #include "engine/template.h"
 #include "game/core/game_config.h"
-#include "game/match/game_const.h"
+#include "game/core/game_const.h"
 #include "game/match/game_manager.h"
 
 namespace korvadine::app {
-
-int MapCount(GameType mode) {
-  switch (mode) {
-    case GameType::Normal:
-      return GameConfig::totalMapNum;
-    case GameType::Team:
-      return GameConfig::totalMapNum_Team;
-    case GameType::Zombie:
-      return GameConfig::totalMapNum_Zombie;
-    case GameType::Defuse:
-      return GameConfig::totalMapNum_Defuse;
-    default:
-      return 1;
-  }
-}
 
 int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out, std::ostream& err) {
   const auto wallStart = std::chrono::steady_clock::now();
   GameConst* selection = GameConst::GetInstance();
   selection->currentGameType = options.mode;
   selection->currentMapLevel = options.level;
-  selection->currentMapName = fmt::format("ChooseMapBtn_{}{}", ToString(options.mode), options.map);
+  selection->currentMapName = ModeMapButtonName(options.mode, options.map);
   selection->currentTargetSceneName = options.scene;
 
   // The app-wide managers live on the persistent object, as when the game boots.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "game/match/game_enums.h"
+#include "game/core/game_types.h"
 
 namespace korvadine::app {
 
@@ -16,9 +16,6 @@ struct MatchOptions {
   bool idle = true;
   bool json = false;
 };
-
-// Maps per mode on the level-select panel; Challenge plays on one.
-int MapCount(GameType mode);
 
 // Plays one match headless from the current selection until the match driver has ended it and
 // its end routine has run, then prints one summary. Returns the exit code.

@@ -10,7 +10,7 @@
 #include "engine/ui/register_ui.h"
 #include "game/core/audio_manager.h"
 #include "game/core/game_utility.h"
-#include "game/match/game_enums.h"
+#include "game/core/game_types.h"
 #include "game/match/game_manager.h"
 #include "game/ui/tips.h"
 #include "kits/register_kits.h"
@@ -23,11 +23,7 @@ void RegisterGameTypes() {
   engine::ui::RegisterUiTypes();
   kits::RegisterKitTypes();
   auto& reg = engine::TypeRegistry::Get();
-  std::vector<std::pair<std::string, GameType>> gameTypes;
-  for (int i = 0; i <= static_cast<int>(GameType::Unknown); ++i) {
-    gameTypes.emplace_back(ToString(static_cast<GameType>(i)), static_cast<GameType>(i));
-  }
-  reg.Enum<GameType>(std::move(gameTypes));
+  RegisterEnumNames<GameType>(reg);
   reg.Component<AudioManager>("AudioManager");
   reg.Component<AudioVolumeRunTimeManager>("AudioVolumeRunTimeManager")
       .Field("isMusic", &AudioVolumeRunTimeManager::isMusic)

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/match/game_enums.h"
+#include "game/core/game_types.h"
 
 namespace korvadine {
 

@@ -16,38 +16,6 @@ namespace korvadine {
 
 engine::Ref<AudioManager> AudioManager::instance;
 
-const char* ToString(SoundType type) {
-  switch (type) {
-    case SoundType::Sound_Button: return "Sound_Button";
-    case SoundType::Sound_HeadShoot: return "Sound_HeadShoot";
-    case SoundType::Let_Us_Go: return "Let_Us_Go";
-    case SoundType::WinSound: return "WinSound";
-    case SoundType::LoseSound: return "LoseSound";
-    case SoundType::Explosion_One_Shot: return "Explosion_One_Shot";
-    case SoundType::Sound_GetCoin: return "Sound_GetCoin";
-    case SoundType::Sound_FireInTheHole: return "Sound_FireInTheHole";
-    case SoundType::Sound_BombBeDefused: return "Sound_BombBeDefused";
-    case SoundType::Sound_HeadShoot_Zombie: return "Sound_HeadShoot_Zombie";
-    case SoundType::Zombie_LoseSound: return "Zombie_LoseSound";
-    case SoundType::Zombie_WinSound: return "Zombie_WinSound";
-  }
-  return "";
-}
-
-const char* ToString(MusicType type) {
-  switch (type) {
-    case MusicType::Music_MainInterface: return "Music_MainInterface";
-  }
-  return "";
-}
-
-std::vector<std::string> AllAudioClipNames() {
-  std::vector<std::string> names;
-  for (int i = 0; i <= static_cast<int>(SoundType::Zombie_WinSound); ++i) names.push_back(ToString(static_cast<SoundType>(i)));
-  names.push_back(ToString(MusicType::Music_MainInterface));
-  return names;
-}
-
 void AudioManager::Awake() {
   instance = this;
   LoadClips();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "game/core/game_types.h"
 
 namespace engine {
 class AudioClip;
@@ -15,28 +16,6 @@ class AIGun;
 }
 
 namespace korvadine {
-
-// Effect clips; each enumerator's name is also its clip's asset name.
-enum class SoundType : int {
-  Sound_Button = 0,
-  Sound_HeadShoot = 1,
-  Let_Us_Go = 2,
-  WinSound = 3,
-  LoseSound = 4,
-  Explosion_One_Shot = 5,
-  Sound_GetCoin = 6,
-  Sound_FireInTheHole = 7,
-  Sound_BombBeDefused = 8,
-  Sound_HeadShoot_Zombie = 9,
-  Zombie_LoseSound = 10,
-  Zombie_WinSound = 11,
-};
-enum class MusicType : int { Music_MainInterface = 0 };
-
-const char* ToString(SoundType type);
-const char* ToString(MusicType type);
-// Every sound and music enumerator, for the content check.
-std::vector<std::string> AllAudioClipNames();
 
 // Plays the menu music and the one-shot effects on its two child sources, under the player's
 // music and sound switches.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/core/game_types.h"
+
 namespace korvadine {
 
 // Fixed rules and settings of the game. The store links, the other platform's store id and the
@@ -25,6 +27,18 @@ struct GameConfig {
   static constexpr int totalMapNum_Defuse = 3;
   static constexpr int totalMapNum_Zombie = 3;
   static constexpr int eachMapLevelCount = 40;
+  // Maps per mode on the level-select panel; Challenge plays on one.
+  static constexpr int MapCount(GameType mode) {
+    switch (mode) {
+      case GameType::Normal: return totalMapNum;
+      case GameType::Team: return totalMapNum_Team;
+      case GameType::Zombie: return totalMapNum_Zombie;
+      case GameType::Defuse: return totalMapNum_Defuse;
+      case GameType::Challenge:
+      case GameType::Unknown: break;
+    }
+    return 1;
+  }
   static constexpr int interAdsToVideoAdsPer = 3;
   static constexpr bool isShowCornerMark = false;
   static constexpr float realScreenWidth = 1334.0f;

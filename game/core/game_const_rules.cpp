@@ -1,15 +1,22 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "engine/runtime.h"
 #include "game/core/archive_data.h"
-#include "game/match/game_const.h"
+#include "game/core/game_const.h"
 
 namespace korvadine {
 
 namespace {
-std::string MapButtonName(int mapIndex) { return "ChooseMapBtn" + std::to_string(mapIndex); }
+constexpr std::string_view kMapButtonPrefix = "ChooseMapBtn";
 }  // namespace
+
+std::string MapButtonName(int mapIndex) { return std::string(kMapButtonPrefix) + std::to_string(mapIndex); }
+
+std::string ModeMapButtonName(GameType mode, int mapIndex) {
+  return std::string(kMapButtonPrefix) + "_" + ToString(mode) + std::to_string(mapIndex);
+}
 
 bool GameConst::CheckIsLocked(int mapIndex) const {
   // The count is still read so a later lock rule has it at hand; today no map is locked.

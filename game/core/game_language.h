@@ -1,8 +1,8 @@
 #pragma once
 
-namespace korvadine {
+#include "game/core/game_types.h"
 
-enum class GameLanguage : int { English = 1, ChineseSimplified = 2, ChineseTraditional = 3, Japanese = 4, Portuguese = 5 };
+namespace korvadine {
 
 // The language texts are shown in, held per runtime: English until the boot component sets the
 // one it chose from the phone's language. English too when no runtime is running.

@@ -8,9 +8,10 @@
 #include "engine/asset.h"
 #include "engine/runtime.h"
 #include "game/core/archive_data.h"
+#include "game/core/resource_catalogue.h"
 #include "game/core/resource_manager.h"
-#include "game/ui/tips.h"
-#include "game/match/game_manager.h"
+#include "game/core/floating_tip.h"
+#include "game/core/match_link.h"
 
 namespace korvadine {
 
@@ -64,18 +65,18 @@ engine::RoutineHandle GameUtility::DelayTime(double time, std::function<void()> 
 engine::Routine GameUtility::DelayRoutine(double time, std::function<void()> callBack, bool isInGame) {
   co_await engine::Wait(time);
   if (!callBack) co_return;
-  if (isInGame && !GameManager::Instance) co_return;
+  if (isInGame && !MatchLink::IsDriverAlive()) co_return;
   callBack();
 }
 
 void GameUtility::CreateDoMoveTips(const std::string& content) {
   const engine::Template* tmpl = ResourceManager::GetInstance()->GetTips();
   if (!tmpl) {
-    runtime().log().Warning("floating tip template \"UIInterface/Common/Tips\" is missing");
+    runtime().log().Warningf("floating tip template \"{}\" is missing", catalogue::kFloatingTip.path);
     return;
   }
   engine::GameObject* tip = runtime().Instantiate(*tmpl);
-  if (auto* tips = tip->GetComponent<Tips>()) tips->SetContent(content);
+  if (auto* tips = tip->GetComponent<FloatingTip>()) tips->SetContent(content);
   runtime().Destroy(tip, kTipSeconds);
 }
 

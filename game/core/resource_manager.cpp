@@ -8,8 +8,9 @@
 
 #include "engine/resources.h"
 #include "engine/runtime.h"
+#include "game/core/resource_catalogue.h"
 #include "game/core/ui_resource_defines.h"
-#include "game/match/game_const.h"
+#include "game/core/game_const.h"
 
 namespace korvadine {
 
@@ -21,8 +22,8 @@ using engine::Sprite;
 using engine::SpriteHolder;
 using engine::Template;
 
-constexpr std::string_view kTipsPath = "Tips/Tips";
-constexpr std::string_view kWeaponDescriptionPath = "WeaponDescription/WeaponDescription";
+constexpr std::string_view kTipsPath = catalogue::kTipsTable.path;
+constexpr std::string_view kWeaponDescriptionPath = catalogue::kWeaponDescriptionTable.path;
 
 engine::Resources& Store() { return engine::Runtime::Current().resources(); }
 
@@ -91,7 +92,7 @@ ResourceManager* ResourceManager::GetInstance() { return &engine::Runtime::Curre
 // ---- hit effects ----
 
 const Template* ResourceManager::GetHitEffect(HitEffect hitEffect) const {
-  return Store().Load<Template>(Joined("Game/Effect/", ToString(hitEffect)));
+  return Store().Load<Template>(Joined(catalogue::kHitEffects.path, ToString(hitEffect)));
 }
 
 const Template* ResourceManager::CachedEffect(const Template*& field, HitEffect hitEffect) {
@@ -116,24 +117,24 @@ const Template* ResourceManager::ZombieDeathEffect() {
 
 // ---- match templates ----
 
-const Template* ResourceManager::GetC4Explosion() const { return Store().Load<Template>("Game/C4/C4"); }
-const Template* ResourceManager::GetC4DefuseExplosion() const { return Store().Load<Template>("Game/C4/C4_Defuse"); }
-std::vector<const Template*> ResourceManager::GetEnemyObjects() const { return Store().LoadAll<Template>("Game/Enemy/"); }
+const Template* ResourceManager::GetC4Explosion() const { return Store().Load<Template>(catalogue::kC4Explosion.path); }
+const Template* ResourceManager::GetC4DefuseExplosion() const { return Store().Load<Template>(catalogue::kC4DefuseExplosion.path); }
+std::vector<const Template*> ResourceManager::GetEnemyObjects() const { return Store().LoadAll<Template>(catalogue::kEnemies.path); }
 std::vector<const Template*> ResourceManager::GetZombie_HumanObjects() const {
-  return Store().LoadAll<Template>("Game/Zombie_Varnok/");
+  return Store().LoadAll<Template>(catalogue::kHumanZombies.path);
 }
-std::vector<const Template*> ResourceManager::GetTeamerObjects() const { return Store().LoadAll<Template>("Game/Teamer/"); }
-std::vector<const Template*> ResourceManager::GetZombieModels() const { return Store().LoadAll<Template>("Game/Zombie/"); }
+std::vector<const Template*> ResourceManager::GetTeamerObjects() const { return Store().LoadAll<Template>(catalogue::kTeammates.path); }
+std::vector<const Template*> ResourceManager::GetZombieModels() const { return Store().LoadAll<Template>(catalogue::kWaveZombies.path); }
 const Template* ResourceManager::GetPickUpWeaponItem(std::string_view itemName) const {
-  return Store().Load<Template>(Joined("Game/PickUpWeapons/", itemName));
+  return Store().Load<Template>(Joined(catalogue::kPickUpWeapons.path, itemName));
 }
 const Template* ResourceManager::GetWeaponChooseItem() const {
-  return Store().Load<Template>("Game/WeaponChooseItemInGame");
+  return Store().Load<Template>(catalogue::kWeaponChooseItem.path);
 }
-std::vector<const AudioClip*> ResourceManager::GetAllAudioClip() const { return Store().LoadAll<AudioClip>("Music/"); }
+std::vector<const AudioClip*> ResourceManager::GetAllAudioClip() const { return Store().LoadAll<AudioClip>(catalogue::kClips.path); }
 
 const Sprite* ResourceManager::GetNumSprite(int num) {
-  if (numList.empty()) numList = HoldersByName("Game/WaveNum/");
+  if (numList.empty()) numList = HoldersByName(catalogue::kWaveDigits.path);
   if (numList.empty()) return nullptr;
   const bool inRange = num >= 0 && static_cast<std::size_t>(num) < numList.size();
   return numList[inRange ? static_cast<std::size_t>(num) : 0]->sprite;
@@ -141,7 +142,7 @@ const Sprite* ResourceManager::GetNumSprite(int num) {
 
 // ---- lobby and windows ----
 
-const Template* ResourceManager::GetMapLevelToggle() const { return Store().Load<Template>("Map/Toggle_Map"); }
+const Template* ResourceManager::GetMapLevelToggle() const { return Store().Load<Template>(catalogue::kMapLevelToggle.path); }
 
 const Sprite* ResourceManager::GetMapStarSpriteByGameType(GameType gameType) {
   const Sprite** kept = nullptr;
@@ -154,50 +155,50 @@ const Sprite* ResourceManager::GetMapStarSpriteByGameType(GameType gameType) {
     case GameType::Unknown: break;
   }
   if (kept && *kept) return *kept;
-  const Sprite* sprite = HeldSprite(Joined("Map/MapTypeStar/", ToString(gameType)));
+  const Sprite* sprite = HeldSprite(Joined(catalogue::kMapTypeStars.path, ToString(gameType)));
   if (kept) *kept = sprite;
   return sprite;
 }
 
 const Sprite* ResourceManager::GetModeStateBg(bool isSelected) const {
-  return HeldSprite(isSelected ? "Map/ModeState/Selected" : "Map/ModeState/UnSelected");
+  return HeldSprite(Joined(catalogue::kModeStates.path, catalogue::kModeStates.members[isSelected ? 0 : 1]));
 }
 const Sprite* ResourceManager::GetShopTypeSprite(WeaponType weaponType) const {
-  return HeldSprite(Joined("Shop/WeaponType/", ToString(weaponType)));
+  return HeldSprite(Joined(catalogue::kShopWeaponTypes.path, ToString(weaponType)));
 }
 const Template* ResourceManager::Get3DModelCamera() const {
-  return Store().Load<Template>("3DModelCalmera/3DModelCalmera");
+  return Store().Load<Template>(catalogue::kModelCamera.path);
 }
 const engine::RenderTexture* ResourceManager::GetUIWeaponRendertexture() const {
-  return Store().Load<engine::RenderTexture>("RenderTexture/UIWeaponTexture");
+  return Store().Load<engine::RenderTexture>(catalogue::kUIWeaponTexture.path);
 }
 const Template* ResourceManager::GetUIWeaponItem(std::string_view itemName) const {
-  return Store().Load<Template>(Joined("UIWeapon/", itemName));
+  return Store().Load<Template>(Joined(catalogue::kUIWeapons.path, itemName));
 }
 const Sprite* ResourceManager::GetSignInRewardIcon(SignInGiftType giftType) const {
-  return HeldSprite(Joined("SignIn/RewardType/", ToString(giftType)));
+  return HeldSprite(Joined(catalogue::kSignInRewardIcons.path, ToString(giftType)));
 }
 const Sprite* ResourceManager::GetLeaderBoardRankIMg(int rank) const {
   const int medal = rank <= 1 ? 1 : rank == 2 ? 2 : 3;
-  return HeldSprite("LeaderBoard/Rank/Rank" + std::to_string(medal));
+  return HeldSprite(Joined(catalogue::kRankMedals.path, catalogue::kRankMedals.members[medal - 1]));
 }
 const Sprite* ResourceManager::GetLeaderBoardTitleImg(LeaderBoardType type) const {
-  return HeldSprite(Joined("LeaderBoard/LeaderBoardTitleImg/", ToString(type)));
+  return HeldSprite(Joined(catalogue::kBoardTitles.path, ToString(type)));
 }
 const Sprite* ResourceManager::GetHeadSprite(int headIndex) const {
-  if (headIndex >= 1) return HeldSprite("HeadSprite/HeadSprites/HeadSprite" + std::to_string(headIndex));
-  return HeldSprite("HeadSprite/UnKnown/Unknown");
+  if (headIndex >= 1) return HeldSprite(Joined(catalogue::kHeadSprites.path, catalogue::kHeadSpritePrefix) + std::to_string(headIndex));
+  return HeldSprite(catalogue::kUnknownHead.path);
 }
 std::vector<const Sprite*> ResourceManager::GetHeadSprites() const {
   std::vector<const Sprite*> sprites;
-  for (const SpriteHolder* holder : HoldersByName("HeadSprite/HeadSprites/")) sprites.push_back(holder->sprite);
+  for (const SpriteHolder* holder : HoldersByName(catalogue::kHeadSprites.path)) sprites.push_back(holder->sprite);
   return sprites;
 }
 
 const std::vector<std::string>& ResourceManager::GetCountryCodeList() {
   if (!_countryCodeList || _countryCodeList->empty()) {
     _countryCodeList.emplace();
-    for (const SpriteHolder* holder : Store().LoadAll<SpriteHolder>("CountryCodeIcon/")) {
+    for (const SpriteHolder* holder : Store().LoadAll<SpriteHolder>(catalogue::kCountryFlags.path)) {
       if (std::find(_countryCodeList->begin(), _countryCodeList->end(), holder->name) == _countryCodeList->end()) {
         _countryCodeList->push_back(holder->name);
       }
@@ -207,12 +208,12 @@ const std::vector<std::string>& ResourceManager::GetCountryCodeList() {
 }
 
 const Sprite* ResourceManager::GetPlayerCountryImg(std::string_view countryCode) const {
-  return HeldSprite(Joined("CountryCodeIcon/", countryCode));
+  return HeldSprite(Joined(catalogue::kCountryFlags.path, countryCode));
 }
-const Sprite* ResourceManager::GetGrayBtnSprite() const { return HeldSprite("GraySprite"); }
-const Template* ResourceManager::GetTips() const { return Store().Load<Template>("UIInterface/Common/Tips"); }
+const Sprite* ResourceManager::GetGrayBtnSprite() const { return HeldSprite(catalogue::kGrayButton.path); }
+const Template* ResourceManager::GetTips() const { return Store().Load<Template>(catalogue::kFloatingTip.path); }
 const Template* ResourceManager::GetUIWindowPanelPrefab() const {
-  return Store().Load<Template>("UIInterface/Common/UIWindowPanel");
+  return Store().Load<Template>(catalogue::kWindowPanel.path);
 }
 const Template* ResourceManager::GetWindowPrefab(UIType uiType) const {
   return Store().Load<Template>(UIResourceDefines::GetUIPrefabPath(uiType));
@@ -261,65 +262,15 @@ void ResourceManager::LoadWeaponMessageThings() const {
 
 std::vector<CatalogueRequirement> CatalogueRequirements() {
   std::vector<CatalogueRequirement> out;
-  auto need = [&out](std::string path, AssetKind kind, std::size_t minCount = 1) {
-    out.push_back({std::move(path), kind, minCount, false});
-  };
-  auto later = [&out](std::string path, AssetKind kind, std::size_t minCount = 1) {
-    out.push_back({std::move(path), kind, minCount, true});
-  };
-
-  for (int i = 0; i <= static_cast<int>(HitEffect::Effect_ZombieRitual); ++i) {
-    need(Joined("Game/Effect/", ToString(static_cast<HitEffect>(i))), AssetKind::Template);
-  }
-  need("Game/WaveNum/", AssetKind::SpriteHolder, 10);  // one per digit
-  need("Music/", AssetKind::AudioClip);
-  // The audio service plays its sounds and music by clip name.
-  for (const char* clip : {"Sound_Button", "Sound_HeadShoot", "Let_Us_Go", "WinSound", "LoseSound",
-                           "Explosion_One_Shot", "Sound_GetCoin", "Sound_FireInTheHole", "Sound_BombBeDefused",
-                           "Sound_HeadShoot_Zombie", "Zombie_LoseSound", "Zombie_WinSound", "Music_MainInterface"}) {
-    need(Joined("Music/", clip), AssetKind::AudioClip);
-  }
-  for (GameType mode : {GameType::Normal, GameType::Team, GameType::Zombie, GameType::Defuse}) {
-    need(Joined("Map/MapTypeStar/", ToString(mode)), AssetKind::SpriteHolder);
-  }
-  need("Map/ModeState/Selected", AssetKind::SpriteHolder);
-  need("Map/ModeState/UnSelected", AssetKind::SpriteHolder);
-  for (int i = 0; i <= static_cast<int>(WeaponType::Howitzer); ++i) {
-    need(Joined("Shop/WeaponType/", ToString(static_cast<WeaponType>(i))), AssetKind::SpriteHolder);
-  }
-  need("RenderTexture/UIWeaponTexture", AssetKind::RenderTexture);
-  for (int i = 0; i <= static_cast<int>(SignInGiftType::Gun); ++i) {
-    need(Joined("SignIn/RewardType/", ToString(static_cast<SignInGiftType>(i))), AssetKind::SpriteHolder);
-  }
-  for (int medal = 1; medal <= 3; ++medal) {
-    need("LeaderBoard/Rank/Rank" + std::to_string(medal), AssetKind::SpriteHolder);
-  }
-  for (int i = 0; i <= static_cast<int>(LeaderBoardType::Defuse); ++i) {
-    need(Joined("LeaderBoard/LeaderBoardTitleImg/", ToString(static_cast<LeaderBoardType>(i))),
-         AssetKind::SpriteHolder);
-  }
-  need("HeadSprite/UnKnown/Unknown", AssetKind::SpriteHolder);
-  need("HeadSprite/HeadSprites/", AssetKind::SpriteHolder);
-  need("CountryCodeIcon/", AssetKind::SpriteHolder);
-  need("GraySprite", AssetKind::SpriteHolder);
-  need("UIInterface/Common/UIWindowPanel", AssetKind::Template);
-  need("UIInterface/Common/Tips", AssetKind::Template);
-  need(std::string(kTipsPath), AssetKind::TextAsset);
-  need(std::string(kWeaponDescriptionPath), AssetKind::TextAsset);
-
-  later("Game/C4/C4", AssetKind::Template);
-  later("Game/C4/C4_Defuse", AssetKind::Template);
-  later("Game/Enemy/", AssetKind::Template);
-  later("Game/Zombie_Varnok/", AssetKind::Template);
-  later("Game/Teamer/", AssetKind::Template);
-  later("Game/Zombie/", AssetKind::Template, 5);  // wave zombie types 1..5
-  later("Game/PickUpWeapons/", AssetKind::Template);
-  later("Game/WeaponChooseItemInGame", AssetKind::Template);
-  later("Map/Toggle_Map", AssetKind::Template);
-  later("3DModelCalmera/3DModelCalmera", AssetKind::Template);
-  later("UIWeapon/", AssetKind::Template);
-  for (const auto& [type, name] : UIResourceDefines::windowPrefabPathDic) {
-    later(UIResourceDefines::GetUIPrefabPath(type), AssetKind::Template);
+  for (const catalogue::Entry* entry : catalogue::kAll) {
+    if (entry->members.empty()) {
+      out.push_back({std::string(entry->path), entry->kind, entry->minCount, entry->pending});
+      continue;
+    }
+    for (const char* member : entry->members) out.push_back({Joined(entry->path, member), entry->kind, 1, entry->pending});
+    if (entry->minCount > entry->members.size()) {
+      out.push_back({std::string(entry->path), entry->kind, entry->minCount, entry->pending});
+    }
   }
   return out;
 }

@@ -8,8 +8,8 @@
 
 #include "engine/asset.h"
 #include "engine/template.h"
-#include "game/core/catalogue_enums.h"
-#include "game/match/game_enums.h"
+#include "game/core/game_types.h"
+#include "game/core/resource_catalogue.h"
 
 namespace korvadine {
 
@@ -78,7 +78,7 @@ class ResourceManager {
   void LoadWeaponMessageThings() const;
 
   std::vector<const engine::SpriteHolder*> numList;  // digit holders in name order, once loaded
-  std::string localUIPath = "UIInterface/";
+  std::string localUIPath{catalogue::kWindows.path};
 
  private:
   const engine::Template* CachedEffect(const engine::Template*& field, HitEffect hitEffect);

@@ -3,14 +3,15 @@
 #include <map>
 #include <string>
 
-#include "game/core/catalogue_enums.h"
+#include "game/core/game_types.h"
+#include "game/core/resource_catalogue.h"
 
 namespace korvadine {
 
 // Where each window's template lives.
 class UIResourceDefines {
  public:
-  static inline const std::string UIRelativePath = "UIInterface/";
+  static inline const std::string UIRelativePath{catalogue::kWindows.path};
   // Every window type except UnKnown, to its template name.
   static const std::map<UIType, std::string> windowPrefabPathDic;
 

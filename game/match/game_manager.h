@@ -6,7 +6,7 @@
 
 #include "engine/object.h"
 #include "engine/routine.h"
-#include "game/match/game_enums.h"
+#include "game/core/game_types.h"
 
 namespace engine {
 class Template;
@@ -28,8 +28,8 @@ class C4Explosion_Competitive;
 enum class SoundType : int;
 
 // The match driver: one per match scene. Its members are defined one file per concern:
-// game_manager_flow.cpp (clock, states, result), game_manager_spawning.cpp,
-// game_manager_vitals.cpp, game_manager_weapons.cpp.
+// game_manager_flow.cpp (clock, states, result), game_manager_spawning.cpp and
+// game_manager_vitals.cpp; the weapon members join them with the weapons.
 class GameManager : public engine::Component {
  public:
   static engine::Ref<GameManager> Instance;

@@ -8,8 +8,9 @@
 #include "game/core/archive_data.h"
 #include "game/core/audio_manager.h"
 #include "game/core/event_dispatcher.h"
+#include "game/core/match_link.h"
 #include "game/core/type_names.h"
-#include "game/match/game_const.h"
+#include "game/core/game_const.h"
 #include "game/match/game_manager.h"
 #include "kits/fpc/player_damage_handler.h"
 #include "kits/fpc/player_event_hub.h"
@@ -37,6 +38,7 @@ T* RequireOn(engine::Runtime& rt, const char* objectName) {
 
 void GameManager::Awake() {
   Instance = this;
+  MatchLink::SetDriver(this);
   engine::Runtime& rt = runtime();
   _etcTouchPad = RequireOn<kits::TouchPad>(rt, "LookPad");
   _spawnPool = RequireOn<kits::SpawnPool>(rt, "Spawn Pool");

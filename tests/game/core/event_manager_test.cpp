@@ -3,7 +3,7 @@
 
 #include "engine/object.h"
 #include "game/core/event_dispatcher.h"
-#include "game/match/game_enums.h"
+#include "game/core/game_types.h"
 #include "tests/common/test_runtime.h"
 
 namespace korvadine::test {

@@ -9,7 +9,7 @@
 #include "engine/device/prefs_store.h"
 #include "game/core/archive_data.h"
 #include "game/core/game_language.h"
-#include "game/match/game_const.h"
+#include "game/core/game_const.h"
 #include "tests/common/test_runtime.h"
 
 namespace korvadine::test {

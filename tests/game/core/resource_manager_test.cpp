@@ -14,7 +14,7 @@
 #include "game/core/game_language.h"
 #include "game/core/resource_manager.h"
 #include "game/core/ui_resource_defines.h"
-#include "game/match/game_const.h"
+#include "game/core/game_const.h"
 #include "game/register_game.h"
 #include "tests/common/test_runtime.h"
 

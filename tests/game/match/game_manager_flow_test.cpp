@@ -7,7 +7,7 @@
 #include "engine/template.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
-#include "game/match/game_const.h"
+#include "game/core/game_const.h"
 #include "game/match/game_manager.h"
 #include "game/register_game.h"
 #include "kits/fpc/player_event_hub.h"

@@ -1,4 +1,4 @@
-#include "game/match/game_const.h"
+#include "game/core/game_const.h"
 
 #include "engine/runtime.h"
 

@@ -5,11 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/tips_message.h"
-#include "game/core/weapon_message.h"
-#include "game/match/game_enums.h"
+#include "game/core/game_types.h"
 
 namespace korvadine {
+
+// Names of the level-select map buttons; a button's name keys every per-map archive value.
+std::string MapButtonName(int mapIndex);                      // "ChooseMapBtn3"
+std::string ModeMapButtonName(GameType mode, int mapIndex);  // "ChooseMapBtn_Team2"
 
 // The current selection: written by the menu, read by the match. Lives as long as the runtime,
 // so it outlives scene changes. Also holds the game's rule tables and the description tables

@@ -1,0 +1,2 @@
+// Must not build: core sits below the match.
+#include "game/match/game_manager.h"

@@ -1,0 +1,2 @@
+// Must not build: core sits below the screens.
+#include "game/ui/tips.h"

@@ -1,0 +1,2 @@
+// Must not build: the engine knows nothing of the kits.
+#include "kits/pool/spawn_pool.h"
