@@ -12,6 +12,7 @@
 #include "game/core/type_names.h"
 #include "game/core/game_const.h"
 #include "game/match/game_manager.h"
+#include "game/match/match_screens.h"
 #include "kits/fpc/player_damage_handler.h"
 #include "kits/fpc/player_event_hub.h"
 #include "kits/fpc/player_input.h"
@@ -217,7 +218,10 @@ bool GameManager::IsSpecialLevel() const {
 
 // ---- seams to pieces that arrive later ----
 
-void GameManager::ShowTips(const std::string& text) { runtime().log().Infof("match tip: {} (no HUD yet)", text); }
+void GameManager::ShowTips(const std::string& text) {
+  if (MatchScreens* screens = MatchScreens::Installed()) return screens->UpdateShowTips(text);
+  runtime().log().Infof("match tip: {} (no HUD)", text);
+}
 
 void GameManager::PlaySound(SoundType sound) {
   if (AudioManager::instance) AudioManager::instance->PlayEffect(sound);
@@ -228,7 +232,8 @@ void GameManager::SendAnalytics(const std::string&) {
 }
 
 void GameManager::PushSettlement(bool isSuccess, int gameTime) {
-  runtime().log().Infof("results: {} with {} s left (no results window yet)", isSuccess ? "win" : "fail", gameTime);
+  if (MatchScreens* screens = MatchScreens::Installed()) return screens->PushSettlement(isSuccess, gameTime);
+  runtime().log().Infof("results: {} with {} s left (no results window)", isSuccess ? "win" : "fail", gameTime);
 }
 
 }  // namespace korvadine

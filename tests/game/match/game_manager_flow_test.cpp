@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+
 #include "engine/audio/audio_source.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
@@ -9,10 +13,12 @@
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_const.h"
 #include "game/match/game_manager.h"
+#include "game/match/match_screens.h"
 #include "game/register_game.h"
 #include "kits/fpc/player_event_hub.h"
 #include "kits/fpc/player_input.h"
 #include "kits/touch/touch_pad.h"
+#include "tests/common/event_watcher.h"
 #include "tests/common/test_runtime.h"
 #include "tests/game/shipped_content_test.h"
 
@@ -35,6 +41,26 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
+using ::testing::AllOf;
+using ::testing::Ge;
+using ::testing::Le;
+using ::testing::Pair;
+
+// What the match asked of the screens.
+struct ScreenCalls {
+  std::vector<std::string> tips;
+  std::vector<std::pair<bool, int>> settlements;
+};
+class RecordingScreens : public MatchScreens {
+ public:
+  explicit RecordingScreens(std::shared_ptr<ScreenCalls> calls) : calls_(std::move(calls)) {}
+  void UpdateShowTips(const std::string& text) override { calls_->tips.push_back(text); }
+  void PushSettlement(bool isSuccess, int gameTime) override { calls_->settlements.emplace_back(isSuccess, gameTime); }
+
+ private:
+  std::shared_ptr<ScreenCalls> calls_;
+};
+
 class GameManagerFlowTest : public ShippedContentTest {
  protected:
   // Starts a match of `mode` on the shipped match scene and runs its first frame.
@@ -44,24 +70,26 @@ class GameManagerFlowTest : public ShippedContentTest {
     sel->currentGameType = mode;
     sel->currentMapLevel = level;
     sel->currentTargetSceneName = scene;
-    Events().AddEventListener<GameState>("On_Game_State_Changed", this, "state",
-                                         [this](GameState s) { states.push_back(s); });
-    Events().AddEventListener<>("On_Game_End", this, "end", [this] { ++gameEnds; });
+    watch = EventWatcher();
+    watch.Watch(EventStringEnum::OnGameStateChanged);
+    watch.Watch(EventStringEnum::OnGameEnd);
+    screens = std::make_shared<ScreenCalls>();
+    MatchScreens::Install(std::make_unique<RecordingScreens>(screens));
     rt().LoadScene(scene);
     rt().Step();
     EXPECT_TRUE(GameManager::Instance);
     return *GameManager::Instance;
   }
   kits::PlayerEventHub& hub() { return *rt().Find("Player")->GetComponent<kits::PlayerEventHub>(); }
-  bool LogHas(const std::string& text) {
-    for (const auto& l : rt().log().recent()) {
-      if (l.text.find(text) != std::string::npos) return true;
-    }
-    return false;
+  std::vector<GameState> States() const {
+    std::vector<GameState> out;
+    for (const auto& [state] : watch.Of(EventStringEnum::OnGameStateChanged)) out.push_back(state);
+    return out;
   }
+  std::size_t GameEnds() const { return watch.Count(EventStringEnum::OnGameEnd); }
 
-  std::vector<GameState> states;
-  int gameEnds = 0;
+  EventWatcher watch;
+  std::shared_ptr<ScreenCalls> screens;
 };
 
 TEST_F(GameManagerFlowTest, ClockPerMode) {
@@ -102,9 +130,10 @@ TEST_F(GameManagerFlowTest, IdleNormalMatchRunsOutTheClockAndEndsTwoSecondsLater
   const double endedAt = rt().time().time();
   ASSERT_TRUE(rt().RunUntil([&] { return gm.HasEndRoutineRun(); }, 10));
   EXPECT_NEAR(rt().time().time() - endedAt, 2.0, 0.05);
-  EXPECT_EQ(gameEnds, 1);
-  EXPECT_THAT(states, ElementsAre(GameState::GameEnd));
-  EXPECT_TRUE(LogHas("results: fail with 0 s left"));
+  EXPECT_EQ(GameEnds(), 1u);
+  EXPECT_THAT(States(), ElementsAre(GameState::GameEnd));
+  EXPECT_THAT(screens->settlements, ElementsAre(Pair(false, 0)));
+  EXPECT_THAT(watch.Order(), ElementsAre("On_Game_State_Changed", "On_Game_End")) << "the end event follows the state";
   // The player is frozen.
   EXPECT_FALSE(rt().Find("Player")->GetComponent<kits::PlayerInput>()->AllowGameplayInput());
   EXPECT_EQ(rt().Find("LookPad"), nullptr);
@@ -117,11 +146,11 @@ TEST_F(GameManagerFlowTest, EmptyClockAndLastEnemyInOneFrameEndsAsAWin) {
   GameManagerTestAccess::SetEnemies(gm, 2, 2, 2);
   gm.SetGameTimeLeft(0);
   rt().Step();
-  EXPECT_THAT(states, ElementsAre(GameState::GameEnd, GameState::GameEnd));
+  EXPECT_THAT(States(), ElementsAre(GameState::GameEnd, GameState::GameEnd));
   EXPECT_EQ(gm.CurrentGameResult(), GameResult::Win);
   rt().RunFor(2.1);
-  EXPECT_EQ(gameEnds, 1) << "one end routine";
-  EXPECT_TRUE(LogHas("results: win with 0 s left"));
+  EXPECT_EQ(GameEnds(), 1u) << "one end routine";
+  EXPECT_THAT(screens->settlements, ElementsAre(Pair(true, 0)));
 }
 
 TEST_F(GameManagerFlowTest, LastEnemyAndPlayerDeathInOneFrameIsAWin) {
@@ -148,7 +177,8 @@ TEST_F(GameManagerFlowTest, DefuseWithBombsLeftRemindsOnceAndOnlyNewDefusers) {
     rt().RunFor(3.0);
     EXPECT_EQ(gm.GetCurrentGameState(), GameState::Gaming);
     EXPECT_FALSE(gm.isGameEnd);
-    const bool reminded = LogHas("match tip: In the current mode you need to defuse all bombs to win!");
+    const bool reminded = std::find(screens->tips.begin(), screens->tips.end(),
+                                    "In the current mode you need to defuse all bombs to win!") != screens->tips.end();
     EXPECT_EQ(reminded, lifetimeDefused <= 4) << lifetimeDefused;
     EXPECT_EQ(gm.isShowModeTips, lifetimeDefused <= 4);
     GameManagerTestAccess::SetBombs(gm, 0);
@@ -162,13 +192,15 @@ TEST_F(GameManagerFlowTest, DrawOnlyStoresAndLaterResultsReplaceWithoutASecondRo
   gm.SetCurrentGameResult(GameResult::Draw);
   rt().RunFor(3);
   EXPECT_FALSE(gm.isGameEnd);
-  EXPECT_EQ(gameEnds, 0);
+  EXPECT_EQ(GameEnds(), 0u);
   gm.SetCurrentGameResult(GameResult::Fail);
   gm.SetCurrentGameResult(GameResult::Win);
   gm.SetGameTimeLeft(123);
   rt().RunFor(2.1);
-  EXPECT_EQ(gameEnds, 1);
-  EXPECT_TRUE(LogHas("results: win with")) << "the routine reads the result when it runs";
+  EXPECT_EQ(GameEnds(), 1u);
+  ASSERT_EQ(screens->settlements.size(), 1u);
+  EXPECT_TRUE(screens->settlements[0].first) << "the routine reads the result when it runs";
+  EXPECT_THAT(screens->settlements[0].second, AllOf(Le(123), Ge(120))) << "and the clock as it stands then";
 }
 
 TEST_F(GameManagerFlowTest, EnableResetsCountersAndAppliesStoredSettings) {

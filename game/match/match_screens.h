@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace korvadine {
+
+// What the match driver asks of the screens. The window layer sits above the match and installs
+// its implementation; while none is installed the calls only log.
+class MatchScreens {
+ public:
+  virtual ~MatchScreens() = default;
+  // The HUD's floating match tip.
+  virtual void UpdateShowTips(const std::string& text) = 0;
+  // Pushes the results window with the outcome and the seconds left on the clock.
+  virtual void PushSettlement(bool isSuccess, int gameTime) = 0;
+
+  // Held by the current runtime from then on; replaces any earlier one.
+  static void Install(std::unique_ptr<MatchScreens> screens);
+  static MatchScreens* Installed();
+};
+
+}  // namespace korvadine
