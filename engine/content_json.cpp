@@ -1,17 +1,158 @@
 #include "engine/content_json.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <fmt/format.h>
+
+#include "engine/log.h"
 
 namespace engine::content {
 
 using nlohmann::json;
 
+namespace {
+
+// Content text reaches messages (keys, paths, values): a NUL would cut what() short and other
+// control characters would reach the terminal.
+[[noreturn]] void Throw(const std::string& message) { throw ContentError(Printable(message)); }
+
+std::string LineColumn(std::string_view text, std::size_t offset) {
+  const std::size_t end = std::min(offset, text.size());
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return fmt::format("line {}, column {}", line, column);
+}
+
+// Offset of the first bracket nested deeper than `limit`, or npos; strings and comments are
+// skipped as the parser skips them. Checked before parsing so nothing deep is ever built.
+std::size_t TooDeepAt(std::string_view text, int limit) {
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      i = text.find('\n', i);
+      if (i == std::string_view::npos) break;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      i = text.find("*/", i + 2);
+      if (i == std::string_view::npos) break;
+      ++i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// nlohmann's reason without its "[json.exception...]" id and its own position prefix.
+std::string Reason(std::string message) {
+  if (message.starts_with("[json.exception.")) {
+    if (const auto close = message.find("] "); close != std::string::npos) message = message.substr(close + 2);
+  }
+  if (message.starts_with("parse error")) {
+    if (const auto colon = message.find(": "); colon != std::string::npos) message = message.substr(colon + 2);
+  }
+  return message;
+}
+
+// Builds the document as nlohmann's own DOM parser does, and stops at a key given twice in one
+// object (nlohmann keeps the last silently) or at any error, keeping where it stopped.
+class DomReader {
+ public:
+  explicit DomReader(json& out) : dom_(out, /*allow_exceptions=*/false) {}
+
+  bool null() { return Value() && dom_.null(); }
+  bool boolean(bool v) { return Value() && dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return Value() && dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& s) { return Value() && dom_.number_float(v, s); }
+  bool string(json::string_t& v) { return Value() && dom_.string(v); }
+  bool binary(json::binary_t& v) { return Value() && dom_.binary(v); }
+  bool start_object(std::size_t n) { return Open(true) && dom_.start_object(n); }
+  bool start_array(std::size_t n) { return Open(false) && dom_.start_array(n); }
+  bool end_object() {
+    open_.pop_back();
+    return dom_.end_object();
+  }
+  bool end_array() {
+    open_.pop_back();
+    return dom_.end_array();
+  }
+  bool key(json::string_t& k) {
+    Container& top = open_.back();
+    if (!top.keys.insert(k).second) {
+      duplicate_ = Join(Place(), k);
+      return false;
+    }
+    top.key = k;
+    return dom_.key(k);
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+    errorAt_ = position;
+    error_ = Reason(ex.what());
+    return dom_.parse_error(position, token, ex);
+  }
+
+  const std::string& duplicate() const { return duplicate_; }
+  const std::string& error() const { return error_; }
+  std::size_t errorAt() const { return errorAt_; }
+
+ private:
+  struct Container {
+    bool object;
+    std::string label;  // its place in its parent: "key" or "[i]"
+    std::string key;    // objects: the key of the value being read
+    std::size_t index = 0;
+    std::set<std::string, std::less<>> keys;
+  };
+
+  // A value inside an array takes the next index.
+  bool Value() {
+    if (!open_.empty() && !open_.back().object) ++open_.back().index;
+    return true;
+  }
+  bool Open(bool object) {
+    std::string label;
+    if (!open_.empty()) label = open_.back().object ? open_.back().key : fmt::format("[{}]", open_.back().index);
+    Value();
+    open_.push_back(Container{object, std::move(label), {}, 0, {}});
+    return true;
+  }
+  std::string Place() const {
+    std::string place;
+    for (const Container& c : open_) place = Join(place, c.label);
+    return place;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  std::vector<Container> open_;
+  std::string duplicate_;
+  std::string error_;
+  std::size_t errorAt_ = 0;
+};
+
+}  // namespace
+
 void Fail(const std::filesystem::path& file, std::string_view place, std::string_view message) {
-  if (place.empty()) throw ContentError(fmt::format("{}: {}", file.generic_string(), message));
-  throw ContentError(fmt::format("{}: {}: {}", file.generic_string(), place, message));
+  if (place.empty()) Throw(fmt::format("{}: {}", file.generic_string(), message));
+  Throw(fmt::format("{}: {}: {}", file.generic_string(), place, message));
 }
 
 std::string Join(std::string_view place, std::string_view key) {
@@ -22,28 +163,18 @@ std::string Join(std::string_view place, std::string_view key) {
 }
 
 json ParseJsonText(const std::filesystem::path& file, const std::string& text) {
-  try {
-    return json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    // e.byte is 1-based: the offset just past the character the parser stopped at.
-    const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    // Keep nlohmann's own reason, without its id and its own position prefix.
-    std::string message = e.what();
-    if (const auto at = message.find("parse error"); at != std::string::npos) {
-      if (const auto colon = message.find(": ", at); colon != std::string::npos) message = message.substr(colon + 2);
-    }
-    throw ContentError(fmt::format("{}: line {}, column {}: {}", file.generic_string(), line, column, message));
+  if (const std::size_t deep = TooDeepAt(text, Limits::kJsonDepth); deep != std::string_view::npos) {
+    Fail(file, LineColumn(text, deep), fmt::format("nested deeper than {} arrays and objects", Limits::kJsonDepth));
   }
+  json doc;
+  DomReader reader(doc);
+  if (json::sax_parse(text, &reader, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true)) {
+    return doc;
+  }
+  if (!reader.duplicate().empty()) Fail(file, reader.duplicate(), "duplicate key");
+  // The position is 1-based: the offset just past the character the parser stopped at.
+  const std::size_t at = reader.errorAt() == 0 ? 0 : reader.errorAt() - 1;
+  Fail(file, LineColumn(text, at), reader.error().empty() ? "not valid JSON" : reader.error());
 }
 
 json ReadJsonFile(const std::filesystem::path& file) {

@@ -3,6 +3,7 @@
 // Reading content files: JSON parse errors with line and column, and keyed reads that report
 // "file: place.key: reason". Shared by the resource store and the template parser.
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -15,8 +16,22 @@
 
 namespace engine::content {
 
-// Throws ContentError "file: line N, column M: <parser message>" for malformed JSON and
-// "file: cannot read" when the file cannot be opened. Comments are allowed.
+// What one content file may ask of the loaders. Past these, hostile or broken content fails with a
+// ContentError instead of exhausting the stack or the memory.
+struct Limits {
+  static constexpr int kJsonDepth = 128;   // arrays and objects nested in one file
+  static constexpr int kObjectDepth = 64;  // object levels of a template or scene, instanced templates included
+  // Templates and records whose parse loads another template or record (instances, references).
+  static constexpr int kLoadChain = 32;
+  static constexpr int kAssetSide = 1 << 16;                  // declared sprite and render texture sizes
+  static constexpr int kTextureSide = 8192;                   // decoded texture width or height
+  static constexpr std::int64_t kTexturePixels = 4096 * 4096;  // decoded texture area (64 MiB of RGBA)
+};
+
+// Throws ContentError "file: line N, column M: <reason>" for malformed JSON, a number out of
+// range or nesting deeper than Limits::kJsonDepth, "file: place: duplicate key \"k\"" for a key
+// given twice in one object, and "file: cannot read" when the file cannot be opened. Comments are
+// allowed.
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 nlohmann::json ParseJsonText(const std::filesystem::path& file, const std::string& text);
 

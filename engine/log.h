@@ -16,6 +16,11 @@ namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
+// `text` with each control character written as an escape ("\\0", "\\n", "\\x1b"), so it prints
+// whole (a NUL would end a C string) and cannot drive the terminal. Other bytes are kept, so text
+// already printable comes back unchanged.
+std::string Printable(std::string_view text);
+
 struct LogLine {
   LogLevel level;
   std::string text;

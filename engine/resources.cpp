@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include "engine/content_json.h"
+#include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/types.h"
 
@@ -112,10 +113,20 @@ void ReadName(content::ObjectReader& reader, Asset& asset) {
   asset.name = reader.Get<std::string>("name", LastPart(asset.path));
 }
 
-void ReadSize(content::ObjectReader& reader, int& width, int& height) {
-  constexpr int kMax = 1 << 16;
-  width = reader.GetInt("width", 0, 0, kMax, true);
-  height = reader.GetInt("height", 0, 0, kMax, true);
+void ReadSize(content::ObjectReader& reader, int& width, int& height, int max = content::Limits::kAssetSide) {
+  width = reader.GetInt("width", 0, 0, max, true);
+  height = reader.GetInt("height", 0, 0, max, true);
+}
+
+// Why a texture of that size is refused, "" when it is not. Asked before the pixels are
+// allocated: a few bytes of header or record may ask for any size.
+std::string TextureTooLarge(std::int64_t width, std::int64_t height) {
+  using content::Limits;
+  if (width <= Limits::kTextureSide && height <= Limits::kTextureSide && width * height <= Limits::kTexturePixels) {
+    return "";
+  }
+  return fmt::format("a {}x{} texture is larger than textures may be ({} per side, {} pixels in all)", width, height,
+                     Limits::kTextureSide, Limits::kTexturePixels);
 }
 
 std::unique_ptr<Sprite> ParseSprite(content::ObjectReader& reader, std::string path) {
@@ -136,6 +147,10 @@ std::unique_ptr<Texture> DecodePng(const fs::path& file, const std::string& path
     png_image_free(&image);
     content::Fail(file, "", "cannot decode PNG: " + reason);
   }
+  if (const std::string why = TextureTooLarge(image.width, image.height); !why.empty()) {
+    png_image_free(&image);
+    content::Fail(file, "", why);
+  }
   image.format = PNG_FORMAT_RGBA;
   auto texture = std::make_unique<Texture>();
   texture->path = path;
@@ -151,6 +166,29 @@ std::unique_ptr<Texture> DecodePng(const fs::path& file, const std::string& path
   return texture;
 }
 
+// True when `link` ends at something inside `realRoot`; a link that does not is noted in
+// `problems` and is not read.
+bool FollowLink(const fs::path& link, const fs::path& realRoot, std::vector<std::string>& problems) {
+  std::error_code ec;
+  const fs::path target = fs::canonical(link, ec);
+  if (ec) {
+    problems.push_back(Printable(fmt::format("{}: link to '{}', which does not exist", link.generic_string(),
+                                             fs::read_symlink(link, ec).generic_string())));
+    return false;
+  }
+  if (std::mismatch(realRoot.begin(), realRoot.end(), target.begin(), target.end()).first != realRoot.end()) {
+    problems.push_back(Printable(fmt::format("{}: link to '{}' leaves the content folder; it is not read",
+                                             link.generic_string(), target.generic_string())));
+    return false;
+  }
+  return true;
+}
+
+bool IsLink(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_symlink(path, ec);
+}
+
 }  // namespace
 
 Resources::Resources(fs::path contentRoot) : contentRoot_(std::move(contentRoot)) {}
@@ -158,26 +196,40 @@ Resources::~Resources() = default;
 
 // ---- index ----
 
+fs::path Resources::RealRoot() const {
+  std::error_code ec;
+  fs::path root = fs::weakly_canonical(contentRoot_, ec);
+  if (ec) root = fs::absolute(contentRoot_, ec).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();
+  return root;
+}
+
 void Resources::EnsureIndexed() {
   if (indexed_) return;
   items_.clear();
   byKey_.clear();
+  indexErrors_.clear();
   const fs::path folder = contentRoot_ / "resources";
+  const fs::path realRoot = RealRoot();
   std::error_code ec;
-  if (fs::is_directory(folder, ec)) {
+  if (fs::is_directory(folder, ec) && (!IsLink(folder) || FollowLink(folder, realRoot, indexErrors_))) {
     std::vector<fs::path> files;
+    // Links to folders are not followed (the iterator's default); a link to a file is read only
+    // when it stays inside the content folder.
     for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       const std::string filename = it->path().filename().string();
+      std::error_code fec;
       if (!filename.empty() && filename.front() == '.') {
-        if (it->is_directory()) it.disable_recursion_pending();
+        if (it->is_directory(fec)) it.disable_recursion_pending();
         continue;
       }
-      if (it->is_regular_file()) files.push_back(it->path());
+      if (it->is_symlink(fec) && !FollowLink(it->path(), realRoot, indexErrors_)) continue;
+      if (it->is_regular_file(fec)) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());  // duplicates are reported in a stable order
     for (const fs::path& file : files) {
-      IndexFile(file, fs::relative(file, folder).generic_string());
+      IndexFile(file, file.lexically_relative(folder).generic_string());
     }
   }
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -193,7 +245,14 @@ void Resources::IndexFile(const fs::path& file, const std::string& relative) {
   const std::string filename = file.filename().string();
   if (filename == "manifest.json") {
     const auto slash = relative.rfind('/');
-    IndexManifest(file, slash == std::string::npos ? std::string() : relative.substr(0, slash));
+    // A broken manifest is reported and its assets read as missing; the rest of the store works.
+    try {
+      for (Item& item : ReadManifest(file, slash == std::string::npos ? std::string() : relative.substr(0, slash))) {
+        AddItem(std::move(item));
+      }
+    } catch (const ContentError& e) {
+      indexErrors_.push_back(e.what());
+    }
     return;
   }
   for (const FileKind& fk : kFileKinds) {
@@ -206,9 +265,10 @@ void Resources::IndexFile(const fs::path& file, const std::string& relative) {
   }
 }
 
-void Resources::IndexManifest(const fs::path& file, const std::string& folder) {
+std::vector<Resources::Item> Resources::ReadManifest(const fs::path& file, const std::string& folder) {
   const json doc = content::ReadJsonFile(file);
   if (!doc.is_object()) content::Fail(file, "", fmt::format("expected an object, got {}", doc.type_name()));
+  std::vector<Item> items;
   for (auto section = doc.begin(); section != doc.end(); ++section) {
     const ManifestSection* known = nullptr;
     for (const ManifestSection& s : kManifestSections) {
@@ -223,9 +283,10 @@ void Resources::IndexManifest(const fs::path& file, const std::string& folder) {
       item.entry = {folder.empty() ? entry.key() : folder + "/" + entry.key(), known->kind, file};
       item.declaration = *entry;
       item.place = content::Join(section.key(), entry.key());
-      AddItem(std::move(item));
+      items.push_back(std::move(item));
     }
   }
+  return items;
 }
 
 void Resources::AddItem(Item item) {
@@ -257,20 +318,30 @@ const Asset* Resources::LoadAsset(AssetKind kind, std::string_view rawPath) {
   auto found = byKey_.find(key);
   if (found == byKey_.end()) return nullptr;
   const Item& item = items_[found->second];
-  if (!item.error.empty()) throw ContentError(item.error);
+  if (!item.error.empty()) throw ContentError(Printable(item.error));
 
   if (kind == AssetKind::Template || kind == AssetKind::Record) {
+    // Each asset in the chain is parsed inside the one that names it, on the stack.
+    if (loading_.size() >= static_cast<std::size_t>(content::Limits::kLoadChain)) {
+      const Item& asking = items_[byKey_.at(loading_.back())];
+      std::string chain;
+      for (const Key& k : loading_) chain += k.second + " -> ";
+      content::Fail(asking.entry.file, asking.place,
+                    fmt::format("loading {} '{}' makes a chain of more than {} templates and records that load one "
+                                "another ({}{})",
+                                KindName(kind), key.second, content::Limits::kLoadChain, chain, key.second));
+    }
     // Published before it is filled so assets that name each other resolve; withdrawn if
     // the parse fails.
-    loading_.insert(key);
+    loading_.push_back(key);
     try {
       std::unique_ptr<Asset> parsed = Parse(item);
-      loading_.erase(key);
+      loading_.pop_back();
       // Parse stored its placeholder in the cache already.
       if (!cache_.contains(key)) cache_[key] = std::move(parsed);
       return cache_[key].get();
     } catch (...) {
-      loading_.erase(key);
+      loading_.pop_back();
       cache_.erase(key);
       throw;
     }
@@ -344,13 +415,21 @@ std::unique_ptr<Asset> Resources::Parse(const Item& item) {
       auto texture = std::make_unique<Texture>();
       texture->path = e.path;
       ReadName(reader, *texture);
-      ReadSize(reader, texture->width, texture->height);
+      ReadSize(reader, texture->width, texture->height, content::Limits::kTextureSide);
+      if (const std::string why = TextureTooLarge(texture->width, texture->height); !why.empty()) {
+        content::Fail(e.file, item.place, why);
+      }
       const Color c = reader.Get<Color>("color", Color{});
       reader.Finish();
       const auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
       const std::uint8_t px[4] = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
-      texture->rgba.resize(static_cast<std::size_t>(texture->width) * texture->height * 4);
-      for (std::size_t i = 0; i < texture->rgba.size(); ++i) texture->rgba[i] = px[i % 4];
+      std::vector<std::uint8_t>& rgba = texture->rgba;
+      rgba.resize(static_cast<std::size_t>(texture->width) * texture->height * 4);
+      // One pixel, then the filled part copied onto the rest, doubling each time.
+      if (!rgba.empty()) std::copy(px, px + 4, rgba.begin());
+      for (std::size_t done = 4; done < rgba.size(); done *= 2) {
+        std::copy_n(rgba.begin(), std::min(done, rgba.size() - done), rgba.begin() + static_cast<std::ptrdiff_t>(done));
+      }
       return texture;
     }
     case AssetKind::TextAsset: {
@@ -427,7 +506,15 @@ bool Resources::Contains(AssetKind kind, std::string_view path) {
 }
 
 bool Resources::IsLoading(AssetKind kind, std::string_view path) const {
-  return loading_.contains({kind, Normalized(path)});
+  return std::find(loading_.begin(), loading_.end(), Key{kind, Normalized(path)}) != loading_.end();
+}
+
+std::vector<std::string> Resources::IndexErrors() {
+  EnsureIndexed();
+  EnsureScenesIndexed();
+  std::vector<std::string> out = indexErrors_;
+  out.insert(out.end(), sceneIndexErrors_.begin(), sceneIndexErrors_.end());
+  return out;
 }
 
 std::vector<Resources::Entry> Resources::Catalog() {
@@ -452,12 +539,17 @@ std::vector<std::string> Resources::Paths() {
 void Resources::EnsureScenesIndexed() const {
   if (scenesIndexed_) return;
   const fs::path folder = contentRoot_ / "scenes";
+  const fs::path realRoot = RealRoot();
   constexpr std::string_view kSuffix = ".scene.json";
   std::error_code ec;
-  if (fs::is_directory(folder, ec)) {
+  sceneIndexErrors_.clear();
+  if (fs::is_directory(folder, ec) && (!IsLink(folder) || FollowLink(folder, realRoot, sceneIndexErrors_))) {
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
       const std::string filename = it->path().filename().string();
-      if (it->is_regular_file() && EndsWith(filename, kSuffix) && filename.size() > kSuffix.size()) {
+      if (!EndsWith(filename, kSuffix) || filename.size() <= kSuffix.size()) continue;
+      std::error_code fec;
+      if (it->is_symlink(fec) && !FollowLink(it->path(), realRoot, sceneIndexErrors_)) continue;
+      if (it->is_regular_file(fec)) {
         sceneFiles_[filename.substr(0, filename.size() - kSuffix.size())] = it->path();
       }
     }

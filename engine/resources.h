@@ -28,7 +28,8 @@ bool NaturalLess(std::string_view a, std::string_view b);
 // {"sprites": {key: {...}}, "holders": {...}, "clips": {...}, "rendertextures": {...},
 // "records": {...}} at "<folder>/<key>". The folder is indexed on first use; each asset is
 // parsed once. Missing paths and wrong kinds read as nullptr; broken files of the asked kind
-// throw ContentError naming the file and the place in it.
+// throw ContentError naming the file and the place in it. Only files inside the content root are
+// read: a link is followed when it ends at a file inside it, links to folders never.
 class Resources {
  public:
   struct Entry {
@@ -63,6 +64,10 @@ class Resources {
   bool Contains(AssetKind kind, std::string_view path);
   // True while that asset is being parsed (a template that instances itself).
   bool IsLoading(AssetKind kind, std::string_view path) const;
+  // What the index found that belongs to no one asset: a manifest that cannot be read (its
+  // assets read as missing, the rest of the store works) and links that are not followed. For
+  // the content check.
+  std::vector<std::string> IndexErrors();
 
   // Every indexed asset with its kind, in natural path order; for the content check.
   std::vector<Entry> Catalog();
@@ -94,7 +99,9 @@ class Resources {
 
   void EnsureIndexed();
   void IndexFile(const std::filesystem::path& file, const std::string& relative);
-  void IndexManifest(const std::filesystem::path& file, const std::string& folder);
+  // The manifest's assets, or ContentError and none of them.
+  static std::vector<Item> ReadManifest(const std::filesystem::path& file, const std::string& folder);
+  std::filesystem::path RealRoot() const;
   void AddItem(Item item);
   std::unique_ptr<Asset> Parse(const Item& item);
   void EnsureScenesIndexed() const;
@@ -104,10 +111,12 @@ class Resources {
   std::vector<Item> items_;  // natural path order once indexed
   std::map<Key, std::size_t> byKey_;
   std::map<Key, std::unique_ptr<Asset>> cache_;
-  std::set<Key> loading_;
+  std::vector<Key> loading_;  // templates and records being parsed, outermost first
+  std::vector<std::string> indexErrors_;
 
   mutable bool scenesIndexed_ = false;
   mutable std::map<std::string, std::filesystem::path, std::less<>> sceneFiles_;
+  mutable std::vector<std::string> sceneIndexErrors_;
   std::map<std::string, std::unique_ptr<SceneAsset>, std::less<>> scenes_;
 };
 

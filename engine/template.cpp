@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/content_json.h"
+#include "engine/loader_access.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/types.h"
@@ -38,17 +39,24 @@ bool ForEachPart(std::string_view path, Fn&& fn) {
   return true;
 }
 
-// First child by name at each step, as Transform::Find does on the built objects.
+// First child by name at each step, as Transform::Find does on the built objects. A step that
+// several children match is refused: the built object would depend on their order.
 const TemplateNode* FindNode(const TemplateNode& from, std::string_view path) {
   const TemplateNode* current = &from;
   const bool found = ForEachPart(path, [&](std::string_view part) {
+    const TemplateNode* match = nullptr;
+    int count = 0;
     for (const TemplateNode& child : current->Children()) {
-      if (child.name == part) {
-        current = &child;
-        return true;
-      }
+      if (child.name != part) continue;
+      if (!match) match = &child;
+      ++count;
     }
-    return false;
+    if (count > 1) {
+      throw FieldError("", fmt::format("path '{}' is ambiguous: {} children of '{}' are named '{}'", path, count,
+                                       current->name, part));
+    }
+    current = match;
+    return match != nullptr;
   });
   return found ? current : nullptr;
 }
@@ -81,12 +89,17 @@ class CheckContext : public FieldContext {
     } else {
       const auto [first, rest] = SplitFirst(path);
       if (first.empty()) throw FieldError("", std::string(kSceneRootHint));
+      const TemplateNode* root = nullptr;
+      int count = 0;
       for (const TemplateNode& r : *roots_) {
-        if (r.name == first) {
-          node = FindNode(r, rest);
-          break;
-        }
+        if (r.name != first) continue;
+        if (!root) root = &r;
+        ++count;
       }
+      if (count > 1) {
+        throw FieldError("", fmt::format("path '{}' is ambiguous: {} scene roots are named '{}'", path, count, first));
+      }
+      if (root) node = FindNode(*root, rest);
     }
     if (!node) throw FieldError("", fmt::format("no object at path '{}'", path));
     return nullptr;
@@ -102,8 +115,8 @@ class Parser {
  public:
   Parser(Resources& resources, fs::path file) : resources_(resources), file_(std::move(file)) {}
 
-  // `parentPath` is empty for a root; `fallbackName` names a node that gives no name.
-  TemplateNode Node(const json& j, const std::string& parentPath, const std::string& fallbackName) {
+  // `parentPath` is empty for a root (at `level` 1); `fallbackName` names a node that gives no name.
+  TemplateNode Node(const json& j, const std::string& parentPath, const std::string& fallbackName, int level = 1) {
     std::string name = fallbackName;
     if (j.is_object()) {
       if (auto it = j.find("name"); it != j.end() && it->is_string()) name = it->get<std::string>();
@@ -112,8 +125,9 @@ class Parser {
     content::ObjectReader r(j, file_, path);
     TemplateNode node;
     if (const json* t = r.Raw("template")) {
-      Instance(node, *t, r);
+      Instance(node, *t, r, level);
     } else {
+      Reach(level, r, path);
       node.isStatic = r.Get<bool>("static", false);
     }
     node.name = r.Get<std::string>("name", node.instanceOf ? node.name : name);
@@ -140,7 +154,9 @@ class Parser {
     }
     if (const json* list = r.Raw("children")) {
       if (!list->is_array()) r.Fail(content::Join(path, "children"), fmt::format("expected an array, got {}", list->type_name()));
-      for (std::size_t i = 0; i < list->size(); ++i) node.children.push_back(Node((*list)[i], path, "GameObject"));
+      for (std::size_t i = 0; i < list->size(); ++i) {
+        node.children.push_back(Node((*list)[i], path, "GameObject", level + 1));
+      }
     }
     r.Finish();
     return node;
@@ -164,8 +180,21 @@ class Parser {
     for (const TemplateNode& child : node.children) CheckFields(child, path + "/" + child.name, ctx);
   }
 
+  // Object levels of the tree parsed so far, instanced templates included.
+  int depth() const { return depth_; }
+
  private:
-  void Instance(TemplateNode& node, const json& ref, content::ObjectReader& r) {
+  // Built objects are walked recursively (activation, transforms, destruction), so the depth of
+  // the whole tree is capped, not only each file's.
+  void Reach(int levels, const content::ObjectReader& r, std::string_view place) {
+    if (levels > content::Limits::kObjectDepth) {
+      r.Fail(place, fmt::format("objects are nested deeper than {} levels (instanced templates included)",
+                                content::Limits::kObjectDepth));
+    }
+    depth_ = std::max(depth_, levels);
+  }
+
+  void Instance(TemplateNode& node, const json& ref, content::ObjectReader& r, int level) {
     const std::string place = content::Join(r.place(), "template");
     if (!ref.is_string()) r.Fail(place, fmt::format("expected a template path, got {}", ref.type_name()));
     const std::string target = ref.get<std::string>();
@@ -174,6 +203,7 @@ class Parser {
     }
     const Template* inner = resources_.Load<Template>(target);
     if (!inner) r.Fail(place, fmt::format("no template at '{}'", target));
+    Reach(level - 1 + inner->depth, r, place);
     const TemplateNode& base = inner->root;
     node.name = base.name;
     node.tag = base.tag;
@@ -208,6 +238,7 @@ class Parser {
 
   Resources& resources_;
   fs::path file_;
+  int depth_ = 0;
 };
 
 std::string LastPart(std::string_view path) {
@@ -220,6 +251,7 @@ std::string LastPart(std::string_view path) {
 void ParseTemplate(Template& out, const json& doc, Resources& resources) {
   Parser parser(resources, out.file);
   out.root = parser.Node(doc, "", out.name.empty() ? LastPart(out.path) : out.name);
+  out.depth = parser.depth();
   CheckContext ctx(resources, &out.root, nullptr);
   parser.CheckFields(out.root, out.root.name, ctx);
 }
@@ -320,7 +352,7 @@ class Builder {
 
   GameObject* Build(const TemplateNode& node, Transform* parent, Scene* scene, const Scope* scope,
                     const fs::path& file, const std::string& path, bool top) {
-    GameObject* go = runtime_.NewHeldObject(node.name, parent, scene);
+    GameObject* go = detail::LoaderAccess::NewHeldObject(runtime_, node.name, parent, scene);
     if (top) tops_.push_back(go);
     go->SetTag(node.tag);
     go->SetLayer(node.layer);
@@ -383,7 +415,7 @@ struct CopyJob {
 
 GameObject* CopyTree(Runtime& runtime, const GameObject& src, Transform* parent, Scene* scene, ObjectRemap& remap,
                      std::vector<CopyJob>& jobs, GameObject** top) {
-  GameObject* go = runtime.NewHeldObject(src.name(), parent, scene);
+  GameObject* go = detail::LoaderAccess::NewHeldObject(runtime, src.name(), parent, scene);
   if (top && !*top) *top = go;
   go->SetTag(src.tag());
   go->SetLayer(src.layer());
@@ -430,7 +462,7 @@ GameObject* FromTemplate(Runtime& runtime, const Template& tmpl, Transform* pare
     throw;
   }
   GameObject* root = builder.tops().front();
-  runtime.FinishInstantiate(root);
+  detail::LoaderAccess::FinishInstantiate(runtime, root);
   return root;
 }
 
@@ -456,7 +488,7 @@ GameObject* FromLive(Runtime& runtime, const GameObject& original, Transform* pa
     if (root) destroyNow(root);
     throw;
   }
-  runtime.FinishInstantiate(root);
+  detail::LoaderAccess::FinishInstantiate(runtime, root);
   return root;
 }
 

@@ -48,6 +48,7 @@ class Template : public Asset {
  public:
   std::filesystem::path file;
   TemplateNode root;
+  int depth = 1;  // object levels, instanced templates included
 };
 
 // A scene file ("<contentRoot>/scenes/<Name>.scene.json"). Reference paths start with a root

@@ -78,5 +78,32 @@ TEST(LogTest, ConsoleOutputFollowsTheSetting) {
   EXPECT_EQ(Texts(quiet), std::vector<std::string>{"from-quiet"});
 }
 
+TEST(LogTest, ControlCharactersArePrintedAsEscapes) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    std::string printed;
+  } cases[] = {
+      {"plain text", "plain text"},
+      {"key a\0b here"s, "key a\\0b here"},  // a NUL would end the C string there
+      {"\x1b[2Jcleared", "\\x1b[2Jcleared"},   // a terminal escape
+      {"two\nlines\tand\r\x7f", "two\\nlines\\tand\\r\\x7f"},
+      {"ünïcødé \\0 stays", "ünïcødé \\0 stays"},  // bytes past ASCII and escapes already there
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printed);
+    EXPECT_EQ(Printable(c.text), c.printed);
+    EXPECT_EQ(Printable(Printable(c.text)), c.printed);
+  }
+
+  Log log(true);
+  ::testing::internal::CaptureStderr();
+  log.Error("before\0after\x1b[2J"s);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("before\\0after\\x1b[2J"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\0'), std::string::npos);
+  EXPECT_EQ(log.recent().back().text, "before\0after\x1b[2J"s);  // kept as written
+}
+
 }  // namespace
 }  // namespace engine

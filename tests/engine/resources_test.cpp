@@ -25,6 +25,11 @@ struct ResWeapon : engine::Record {
 };
 struct ResArmor : engine::Record {};
 
+// What the index reports (a broken manifest, a link it does not follow), thrown as a load would.
+void ThrowIndexError(engine::Resources& r) {
+  for (const std::string& e : r.IndexErrors()) throw ContentError(e);
+}
+
 class ResourcesTest : public korvadine::test::RuntimeTest {
  protected:
   void SetUp() override {
@@ -190,8 +195,7 @@ TEST_F(ResourcesTest, BrokenFilesNameTheFileAndThePlace) {
       {"A/manifest.json", R"({"sprites": {"Head": {"width": 1, "height": -1}}})",
        [](engine::Resources& r) { r.Load<Sprite>("A/Head"); },
        "A/manifest.json: sprites.Head.height: -1 is outside 0..65536"},
-      {"A/manifest.json", R"({"sprite": {}})", [](engine::Resources& r) { r.Load<Sprite>("A/Head"); },
-       "A/manifest.json: sprite: unknown section"},
+      {"A/manifest.json", R"({"sprite": {}})", ThrowIndexError, "A/manifest.json: sprite: unknown section"},
       {"A/Bad.holder.json", R"({"sprite": "A/Nope"})", [](engine::Resources& r) { r.Load<SpriteHolder>("A/Bad"); },
        "A/Bad.holder.json: sprite: no sprite at 'A/Nope'"},
       {"A/Bad.record.json", R"({"type": "ResNope"})", [](engine::Resources& r) { r.Load<engine::Record>("A/Bad"); },
@@ -224,6 +228,58 @@ TEST_F(ResourcesTest, DuplicateAssetFailsOnlyItself) {
   EXPECT_THAT(error, HasSubstr("Audio/Shot.clip.json"));
   EXPECT_NE(res().Load<AudioClip>("Audio/Reload"), nullptr);
   EXPECT_THROW(res().LoadAll<AudioClip>("Audio"), ContentError);
+}
+
+TEST_F(ResourcesTest, BrokenManifestIsReportedAndTheRestLoads) {
+  Put("Audio/manifest.json", R"({"clips": {"Shot": {"length": 0.4}}, "sprites": 3})");
+  Put("Audio/Reload.clip.json", R"({"length": 1})");
+  Put("UI/manifest.json", R"({"sprites": {"Icon": {"width": 4, "height": 4}}})");
+  Put("Broken/manifest.json", R"({"clips": {"A": {"length": 1},)");
+
+  EXPECT_THAT(res().IndexErrors(),
+              ElementsAre(HasSubstr("resources/Audio/manifest.json: sprites: expected an object, got number"),
+                          HasSubstr("resources/Broken/manifest.json: line 1, column 31: syntax error")));
+  // Nothing of a broken manifest is half read: its first section, fine on its own, is missing too.
+  EXPECT_EQ(res().Load<AudioClip>("Audio/Shot"), nullptr);
+  EXPECT_NE(res().Load<AudioClip>("Audio/Reload"), nullptr);
+  EXPECT_NE(res().Load<Sprite>("UI/Icon"), nullptr);
+  EXPECT_EQ(res().LoadAll<AudioClip>("").size(), 1u);
+}
+
+TEST_F(ResourcesTest, OnlyFilesInsideTheContentFolderAreRead) {
+  korvadine::test::TempDir outside;
+  outside.Write("secret.txt", "outside");
+  outside.Write("Folder/Leak.sprite.json", R"({"width": 1, "height": 1})");
+  Put("Text/Own.txt", "inside");
+  Put("Text/Elsewhere/Other.txt", "inside too");
+  namespace fs = std::filesystem;
+  const fs::path resources = content_.path() / "resources";
+  fs::create_symlink(outside.path() / "secret.txt", resources / "Text/Secret.txt");
+  fs::create_symlink(outside.path() / "Folder", resources / "Linked");
+  fs::create_symlink("../../../../../../../../../../../../etc/hostname", resources / "Text/Host.txt");
+  fs::create_symlink(resources / "Text/Own.txt", resources / "Text/Alias.txt");  // stays inside: read
+  fs::create_symlink("Elsewhere", resources / "Text/Inner");                     // a folder: not followed
+  fs::create_symlink("Nowhere.txt", resources / "Text/Dangling.txt");
+  content_.Write("scenes/Start.scene.json", R"({"objects": []})");
+  fs::create_symlink(outside.path() / "secret.txt", content_.path() / "scenes/Away.scene.json");
+
+  std::vector<std::string> paths;
+  for (const auto& e : res().Catalog()) paths.push_back(e.path);
+  EXPECT_THAT(paths, ElementsAre("Text/Alias", "Text/Elsewhere/Other", "Text/Own"));
+  EXPECT_EQ(res().Load<engine::TextAsset>("Text/Alias")->text, "inside");
+  EXPECT_EQ(res().Load<engine::TextAsset>("Text/Secret"), nullptr);
+  EXPECT_THAT(res().SceneNames(), ElementsAre("Start"));
+
+  const std::string root = content_.path().generic_string();
+  EXPECT_THAT(res().IndexErrors(),
+              ::testing::UnorderedElementsAre(
+                  root + "/resources/Linked: link to '" + (outside.path() / "Folder").generic_string() +
+                      "' leaves the content folder; it is not read",
+                  root + "/resources/Text/Secret.txt: link to '" + (outside.path() / "secret.txt").generic_string() +
+                      "' leaves the content folder; it is not read",
+                  HasSubstr(root + "/resources/Text/Host.txt: link to '/etc/hostname' leaves the content folder"),
+                  root + "/resources/Text/Dangling.txt: link to 'Nowhere.txt', which does not exist",
+                  HasSubstr(root + "/scenes/Away.scene.json: link to '")));
 }
 
 TEST_F(ResourcesTest, PngPixelsAreDecoded) {

@@ -261,6 +261,15 @@ TEST_F(TemplateTest, BrokenTemplatesNameTheFileAndTheNode) {
        "Bad/Loop.template: template 'Bad' instances itself"},
       {R"({"name": "Bad", "children": [{"template": "Enemy/Soldier", "name": "S", "components": []}]})",
        "Bad/S.components: a template instance overrides only"},
+      // Transform::Find would take the first "Body"; which one is first is no rule an author sees.
+      {R"({"name": "Bad", "components": [{"type": "TplGun", "fields": {"muzzle": "Body/Muzzle"}}],
+           "children": [{"name": "Body", "children": [{"name": "Muzzle"}]}, {"name": "Body"}]})",
+       "Bad/components[0] (TplGun).muzzle: path 'Body/Muzzle' is ambiguous: 2 children of 'Bad' are named 'Body'"},
+      {R"({"name": "Bad", "components": [{"type": "TplGun", "fields": {"muzzle": "S/Body"}}],
+           "children": [{"template": "Enemy/Soldier", "name": "S"}, {"name": "S"}]})",
+       "Bad/components[0] (TplGun).muzzle: path 'S/Body' is ambiguous: 2 children of 'Bad' are named 'S'"},
+      {R"({"name": "Bad", "children": [{"name": "A", "components": [{"type": "TplHealth", "fields": {"hp": 1, "hp": 2}}]}]})",
+       "children[0].components[0].fields.hp: duplicate key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -301,6 +310,10 @@ TEST_F(TemplateTest, ScenesLoadWithReferencesFromTheirRoots) {
   ]})");
   content_.Write("scenes/Broken.scene.json", R"({"objects": [
     {"name": "Turret", "components": [{"type": "TplGun", "fields": {"muzzle": "Camera"}}]}]})");
+  content_.Write("scenes/Twins.scene.json", R"({"objects": [
+    {"name": "Player", "children": [{"name": "Camera"}]}, {"name": "Player"}, {"name": "Star"}, {"name": "Star"},
+    {"name": "Turret", "components": [{"type": "TplGun", "fields": {"muzzle": "Player/Camera"}}]}]})");
+  content_.Write("scenes/Stars.scene.json", R"({"objects": [{"name": "Star"}, {"name": "Star"}]})");
 
   rt().LoadScene("Level");
   Frames(1);
@@ -324,6 +337,15 @@ TEST_F(TemplateTest, ScenesLoadWithReferencesFromTheirRoots) {
     EXPECT_THAT(e.what(), HasSubstr("scenes/Broken.scene.json: Turret/components[0] (TplGun).muzzle: "
                                     "no object at path 'Camera'"));
   }
+  try {
+    rt().resources().LoadScene("Twins");
+    ADD_FAILURE() << "no error";
+  } catch (const engine::ContentError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("scenes/Twins.scene.json: Turret/components[0] (TplGun).muzzle: "
+                                    "path 'Player/Camera' is ambiguous: 2 scene roots are named 'Player'"));
+  }
+  // Objects of one name are fine while no reference goes through them.
+  EXPECT_EQ(rt().resources().LoadScene("Stars").roots.size(), 2u);
 }
 
 }  // namespace
