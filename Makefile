@@ -3,8 +3,10 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 GENERATOR  := -G Ninja
 DEPS_STAMP := $(BUILD)/.deps-installed
+# Arguments for the benchmark program, e.g. make bench BENCH_ARGS=--benchmark_filter=Dispatch
+BENCH_ARGS ?=
 
-.PHONY: all deps release debug asan run test test-debug test-asan bench clean
+.PHONY: all deps configure-release release debug asan run test test-debug test-asan bench clean
 
 all: release
 
@@ -14,19 +16,23 @@ $(DEPS_STAMP): scripts/install-deps.sh
 
 deps: $(DEPS_STAMP)
 
-release: deps
+configure-release: deps
 	@cmake -S . -B $(BUILD)/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+release: configure-release
 	@cmake --build $(BUILD)/release -j $(JOBS)
 
 debug: deps
-	@cmake -S . -B $(BUILD)/debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake -S . -B $(BUILD)/debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVADINE_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD)/debug -j $(JOBS)
 
 asan: deps
 	@cmake -S . -B $(BUILD)/asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVADINE_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD)/asan -j $(JOBS)
 
-run: release
+# Builds only the program, then plays the main job.
+run: configure-release
+	@cmake --build $(BUILD)/release -j $(JOBS) --target korvadine
 	@$(BUILD)/release/app/korvadine run
 
 test-debug: debug
@@ -38,8 +44,9 @@ test-asan: asan
 
 test: test-debug test-asan
 
-bench: release
-	@$(BUILD)/release/bench/korvadine_bench
+bench: configure-release
+	@cmake --build $(BUILD)/release -j $(JOBS) --target korvadine_bench
+	@$(BUILD)/release/bench/korvadine_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD)

@@ -50,28 +50,33 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   }
   const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
 
-  nlohmann::ordered_json summary = {
-      {"mode", ToString(options.mode)},
-      {"scene", options.scene},
-      {"level", options.level},
-      {"result", ToString(driver->CurrentGameResult())},
-      {"time_left", driver->GameTimeLeft()},
-      {"kills", driver->KillEnemyNum()},
-      {"headshots", driver->HeadShotEnemyNum()},
-      {"defused", driver->DefuseBombNum()},
-      {"frames", rt.time().frameCount()},
-      {"game_seconds", std::round(rt.time().time() * 1000) / 1000},
-      {"wall_ms", std::round(wallMs * 10) / 10},
-  };
+  const int timeLeft = driver->GameTimeLeft();
+  const char* result = ToString(driver->CurrentGameResult());
   if (options.json) {
+    const nlohmann::ordered_json summary = {
+        {"mode", ToString(options.mode)},
+        {"map", options.map},
+        {"scene", options.scene},
+        {"level", options.level},
+        {"result", result},
+        {"time_left", timeLeft},
+        {"kills", driver->KillEnemyNum()},
+        {"headshots", driver->HeadShotEnemyNum()},
+        {"defused", driver->DefuseBombNum()},
+        {"frames", rt.time().frameCount()},
+        {"game_seconds", std::round(rt.time().time() * 1000) / 1000},
+        {"wall_ms", std::round(wallMs * 10) / 10},
+    };
     fmt::print(out, "{}\n", summary.dump());
   } else {
     fmt::print(out,
-               "match {} on {} level {}: {} with {} s left; {} kills, {} headshots, {} bombs defused; {} frames, "
-               "{:.2f} game s, {:.1f} ms\n",
-               ToString(options.mode), options.scene, options.level, ToString(driver->CurrentGameResult()),
-               driver->GameTimeLeft(), driver->KillEnemyNum(), driver->HeadShotEnemyNum(), driver->DefuseBombNum(),
-               rt.time().frameCount(), rt.time().time(), wallMs);
+               "Match: {} mode, map {}, level {} (scene {})\n"
+               "Result: {}, {} s left on the clock\n"
+               "Score: {} kills, {} headshots, {} bombs defused\n"
+               "Played {:.2f} game seconds in {} frames ({:.1f} ms of wall time)\n",
+               ToString(options.mode), options.map, options.level, options.scene, result, timeLeft,
+               driver->KillEnemyNum(), driver->HeadShotEnemyNum(), driver->DefuseBombNum(), rt.time().time(),
+               rt.time().frameCount(), wallMs);
   }
   return 0;
 }

@@ -39,15 +39,30 @@ class CliTest : public ::testing::Test {
   std::string content_;
 };
 
-TEST_F(CliTest, UsageErrorsExitWithTwo) {
-  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"no-such-command"}, {"profile"}, {"--seed", "x", "run"}}) {
-    const auto r = Run(args);
-    EXPECT_EQ(r.code, 2) << (args.empty() ? "(none)" : args[0]);
-    EXPECT_FALSE(r.err.empty());
+TEST_F(CliTest, UsageErrorsExitWithTwoAndNameWhatWasWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;  // what the error must mention
+  };
+  for (const Case& c : {Case{{}, "a command is required"},
+                        Case{{"no-such-command"}, "no-such-command"},
+                        Case{{"--frob", "run"}, "--frob"},
+                        Case{{"match", "--mode", "Normal", "--frob"}, "--frob"},
+                        Case{{"profile"}, "subcommand"},
+                        Case{{"--seed", "x", "run"}, "--seed"},
+                        Case{{"--seed", "-5", "run"}, "--seed"},
+                        Case{{"--content", "/no/such/folder", "run"}, "/no/such/folder"}}) {
+    const auto r = Run(c.args);
+    const std::string what = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(r.code, 2) << what;
+    EXPECT_THAT(r.err, HasSubstr(c.named)) << what;
   }
   const auto v = Run({"--version"});
   EXPECT_EQ(v.code, 0);
   EXPECT_THAT(v.out, HasSubstr("korvadine "));
+  const auto help = Run({"match", "--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_THAT(help.out, HasSubstr("Normal 1-4, Team 1-3, Zombie 1-3, Defuse 1-3, Challenge 1"));
 }
 
 TEST_F(CliTest, ProfileDumpListsSortedValuesAndResetClearsThem) {
@@ -87,18 +102,27 @@ TEST_F(CliTest, ContentCheckPassesOnTheShippedContentAndListsEveryError) {
   EXPECT_THAT(bad.err, HasSubstr("missing text asset \"Tips/Tips\""));
 }
 
-TEST_F(CliTest, RunPrintsTheDemo) {
-  const auto r = Run({"run", "--seconds", "3"});
+TEST_F(CliTest, RunPlaysANormalMatchAndSummarisesItForAReader) {
+  const auto r = Run({"run"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Match: Normal mode, map 1, level 1 (scene Scene32)\n"));
+  EXPECT_THAT(r.out, HasSubstr("Result: Fail, 0 s left on the clock\n"));
+  EXPECT_THAT(r.out, HasSubstr("Score: 0 kills, 0 headshots, 0 bombs defused\n"));
+}
+
+TEST_F(CliTest, DemoRunsTheCrateScene) {
+  const auto r = Run({"demo", "--seconds", "3"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("loaded scene 'Demo'"));
   EXPECT_THAT(r.out, HasSubstr("4 crates spawned, 3 destroyed"));
 }
 
 TEST_F(CliTest, IdleMatchRunsOutTheClockAndPrintsOneJsonSummary) {
-  const auto r = Run({"match", "--mode", "Normal", "--level", "1", "--idle", "--json"});
+  const auto r = Run({"match", "--mode", "Team", "--map", "2", "--level", "1", "--idle", "--json"});
   ASSERT_EQ(r.code, 0) << r.err;
   const auto j = nlohmann::json::parse(r.out);
-  EXPECT_EQ(j["mode"], "Normal");
+  EXPECT_EQ(j["mode"], "Team");
+  EXPECT_EQ(j["map"], 2);
   EXPECT_EQ(j["scene"], "Scene32");
   EXPECT_EQ(j["level"], 1);
   EXPECT_EQ(j["result"], "Fail");
