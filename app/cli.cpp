@@ -81,34 +81,72 @@ std::string KindName(engine::PrefKind kind) {
   return "?";
 }
 
+// The profile commands work on the store alone, without a runtime. The dump reads a snapshot,
+// so it works beside a running game and in a read-only folder; the reset takes the folder's lock.
+int DumpProfile(const fs::path& data, bool withKinds, std::ostream& out, std::ostream& err) {
+  try {
+    const engine::PrefsStore store(data, engine::PrefsAccess::ReadOnly);
+    for (const auto& entry : store.All()) {
+      if (withKinds) {
+        fmt::print(out, "{} = {} ({})\n", entry.key, entry.value, KindName(entry.kind));
+      } else {
+        fmt::print(out, "{} = {}\n", entry.key, entry.value);
+      }
+    }
+    return 0;
+  } catch (const engine::PrefsOpenError& e) {
+    fmt::print(err, "korvadine profile dump: {}\n", e.what());
+    if (e.problem() != engine::PrefsOpenProblem::Unreadable) {
+      fmt::print(err, "korvadine profile reset moves it aside (kept) and starts an empty store\n");
+    }
+  } catch (const std::exception& e) {
+    fmt::print(err, "korvadine profile dump: {}\n", e.what());
+  }
+  return 1;
+}
+
+// A damaged or foreign file is moved aside rather than deleted: it may still be worth reading.
+int ResetProfile(const fs::path& data, std::ostream& out, std::ostream& err) {
+  try {
+    engine::PrefsStore store(data, engine::PrefsAccess::ReadWriteReplacingDamaged);
+    if (store.setAside()) {
+      store.Flush();
+      fmt::print(out, "profile reset: the unreadable file was moved to {}; {} now holds no values\n",
+                 store.setAside()->string(), store.path().string());
+      return 0;
+    }
+    const std::size_t n = store.All().size();
+    store.DeleteAll();
+    store.Flush();
+    fmt::print(out, "profile reset: {} stored values removed from {}\n", n, store.path().string());
+    return 0;
+  } catch (const std::exception& e) {
+    fmt::print(err, "korvadine profile reset: {}\n", e.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App cli{"Korvadine: the game logic of a first-person shooter for phones, run headless.", "korvadine"};
   cli.set_version_flag("--version", std::string("korvadine ") + KORVADINE_VERSION);
-  // At most one command; a missing one is reported below, an unknown one by name.
-  cli.require_subcommand(0, 1);
+  cli.require_subcommand(1);
 
   GlobalOptions options;
   options.data = DefaultDataDir();
   options.content = DefaultContentDir(argc > 0 ? argv[0] : nullptr);
   cli.add_option("--data", options.data, "persistent data folder (preferences, saves)")->capture_default_str();
   cli.add_option("--content", options.content, "content folder holding scenes/ and resources/")
-      ->capture_default_str()
-      ->check(CLI::ExistingDirectory);
-  // Checked as text first: an unsigned option would take "-5" as a huge seed.
-  const CLI::Validator notNegative(
-      [](const std::string& text) { return text.starts_with('-') ? "a seed is 0 or more, not " + text : std::string(); },
-      "", "NotNegative");
-  cli.add_option("--seed", options.seed, "random seed (0 or more)")->capture_default_str()->check(notNegative);
+      ->capture_default_str();
+  cli.add_option("--seed", options.seed, "random seed")->capture_default_str();
 
-  // The main job: one match, summarised for a reader. `match` is the same with every choice explicit.
-  auto* run = cli.add_subcommand("run", "the main job: play one Normal match headless and summarise it");
+  auto* run = cli.add_subcommand("run", "run the main job");
+  double runSeconds = 3.0;
+  run->add_option("--seconds", runSeconds, "game seconds to run")->capture_default_str()->check(CLI::Range(0.0, 3600.0));
+
   auto* match = cli.add_subcommand("match", "play one match headless and print its summary");
-  auto* demo = cli.add_subcommand("demo", "run the engine's crate demo scene");
-  double demoSeconds = 3.0;
-  demo->add_option("--seconds", demoSeconds, "game seconds to run")->capture_default_str()->check(CLI::Range(0.0, 3600.0));
-
+  MatchOptions matchOptions;
   // Every mode but Unknown can be played; the names and map ranges come from the game's tables.
   std::vector<std::string> modeNames;
   std::string mapRanges;
@@ -119,20 +157,14 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     mapRanges += fmt::format("{}{} {}", mapRanges.empty() ? "" : ", ", ToString(mode),
                              maps == 1 ? std::string("1") : fmt::format("1-{}", maps));
   }
-  MatchOptions matchOptions;
-  std::string modeName = ToString(GameType::Normal);
-  for (CLI::App* sub : {run, match}) {
-    auto* mode = sub->add_option("--mode", modeName, fmt::format("one of {}", fmt::join(modeNames, ", ")))
-                     ->check(CLI::IsMember(modeNames));
-    if (sub == match) mode->required();
-    else mode->capture_default_str();
-    sub->add_option("--map", matchOptions.map, "map number on the level-select panel: " + mapRanges)
-        ->capture_default_str();
-    sub->add_option("--level", matchOptions.level, fmt::format("level 1..{}", GameConfig::eachMapLevelCount))
-        ->capture_default_str()
-        ->check(CLI::Range(1, GameConfig::eachMapLevelCount));
-    sub->add_option("--scene", matchOptions.scene, "match scene to load")->capture_default_str();
-  }
+  std::string modeName;
+  match->add_option("--mode", modeName, fmt::format("one of {}", fmt::join(modeNames, ", ")))
+      ->required()
+      ->check(CLI::IsMember(modeNames));
+  match->add_option("--map", matchOptions.map, "map number on the level-select panel: " + mapRanges)
+      ->capture_default_str();
+  match->add_option("--level", matchOptions.level, "level 1..40")->capture_default_str()->check(CLI::Range(1, 40));
+  match->add_option("--scene", matchOptions.scene, "match scene to load")->capture_default_str();
   match->add_flag("--idle", matchOptions.idle, "the player does nothing (the only player for now)");
   match->add_flag("--json", matchOptions.json, "print the summary as one JSON object");
 
@@ -156,45 +188,26 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return 2;
   }
 
-  if (cli.get_subcommands().empty()) {
-    fmt::print(err, "korvadine: a command is required (run, match, demo, content, profile)\n"
-                    "Run with --help for more information.\n");
-    return 2;
-  }
-  const bool playing = *run || *match;
-  if (playing) matchOptions.mode = *ParseEnum<GameType>(modeName);
-  if (playing && (matchOptions.map < 1 || matchOptions.map > GameConfig::MapCount(matchOptions.mode))) {
+  if (*match) matchOptions.mode = *ParseEnum<GameType>(modeName);
+  if (*match && (matchOptions.map < 1 || matchOptions.map > GameConfig::MapCount(matchOptions.mode))) {
     fmt::print(err, "korvadine match: --map must be 1..{} for {}\n", GameConfig::MapCount(matchOptions.mode),
                ToString(matchOptions.mode));
     return 2;
   }
 
+  if (*dump) return DumpProfile(options.data, withKinds, out, err);
+  if (*reset) return ResetProfile(options.data, out, err);
+
   auto runtime = Boot(options, err);
   if (!runtime) return 1;
   try {
-    if (*demo) return RunDemo(*runtime, demoSeconds, out);
-    if (playing) return RunMatch(*runtime, matchOptions, out, err);
+    if (*run) return RunDemo(*runtime, runSeconds, out);
+    if (*match) return RunMatch(*runtime, matchOptions, out, err);
     if (*check) {
       const ContentReport report = CheckContent(*runtime);
       for (const auto& e : report.errors) fmt::print(err, "error: {}\n", e);
       fmt::print(out, "{}\n", report.Summary());
       return report.errors.empty() ? 0 : 1;
-    }
-    if (*dump) {
-      for (const auto& entry : runtime->prefs().All()) {
-        if (withKinds) {
-          fmt::print(out, "{} = {} ({})\n", entry.key, entry.value, KindName(entry.kind));
-        } else {
-          fmt::print(out, "{} = {}\n", entry.key, entry.value);
-        }
-      }
-      return 0;
-    }
-    if (*reset) {
-      const std::size_t n = runtime->prefs().All().size();
-      runtime->prefs().DeleteAll();
-      fmt::print(out, "profile reset: {} stored values removed from {}\n", n, runtime->prefs().path().string());
-      return 0;
     }
   } catch (const std::exception& e) {
     fmt::print(err, "korvadine: {}\n", e.what());

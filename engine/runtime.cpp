@@ -483,6 +483,10 @@ void Runtime::Step(double dt) {
   UpdateAsyncLoads();
   ProcessSceneSwitch();
   CompactComponents();
+  // Last, so the frame's preference writes, OnDestroy and scene-switch ones included, become
+  // durable together: a crash loses the whole frame or nothing. (The store commits what is
+  // still open when the runtime goes.)
+  if (!prefs_->Commit()) log_.Error("Could not commit this frame's preference values");
 }
 
 void Runtime::RunFor(double seconds) {
@@ -507,6 +511,8 @@ void Runtime::SetApplicationPaused(bool paused) {
   for (const Slot& s : std::vector<Slot>(components_)) {
     if (s.component && s.component->awoken_) s.component->OnApplicationPause(paused);
   }
+  // A paused app may be killed without another frame: what the handlers stored is made durable now.
+  if (!prefs_->Commit()) log_.Error("Could not commit the preference values stored on pause");
 }
 
 }  // namespace engine

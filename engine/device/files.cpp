@@ -107,13 +107,25 @@ void WriteAtomically(const fs::path& target, const char* data, std::size_t size)
   }
 }
 
-}  // namespace
-
-Files::Files(const fs::path& dataFolder) : root_(fs::absolute(dataFolder)) {
-  CreateDirectory(root_);
+void MakeFolder(const fs::path& full) {
+  std::error_code ec;
+  fs::create_directories(full, ec);
+  // Not every standard library reports a file already sitting at the path as an error.
+  if (ec) Fail("create folder", full, ec.message());
+  if (!fs::is_directory(full, ec)) Fail("create folder", full, "a file is in the way");
 }
 
-fs::path Files::Resolve(const fs::path& p) const { return p.is_absolute() ? p : root_ / p; }
+}  // namespace
+
+Files::Files(const fs::path& dataFolder) : root_(fs::absolute(dataFolder)) { MakeFolder(root_); }
+
+fs::path Files::Resolve(const fs::path& p) const {
+  if (p.has_root_path()) Fail("use", p, "an absolute path, not one inside the data folder '" + root_.string() + "'");
+  for (const fs::path& part : p) {
+    if (part == "..") Fail("use", p, "'..' would leave the data folder '" + root_.string() + "'");
+  }
+  return root_ / p;
+}
 
 bool Files::Exists(const fs::path& p) const {
   std::error_code ec;
@@ -125,14 +137,7 @@ bool Files::DirectoryExists(const fs::path& p) const {
   return fs::is_directory(Resolve(p), ec);
 }
 
-void Files::CreateDirectory(const fs::path& p) const {
-  const fs::path full = Resolve(p);
-  std::error_code ec;
-  fs::create_directories(full, ec);
-  // Not every standard library reports a file already sitting at the path as an error.
-  if (ec) Fail("create folder", full, ec.message());
-  if (!fs::is_directory(full, ec)) Fail("create folder", full, "a file is in the way");
-}
+void Files::CreateDirectory(const fs::path& p) const { MakeFolder(Resolve(p)); }
 
 std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(const fs::path& p) const {
   return ReadWhole<std::vector<std::uint8_t>>(Resolve(p));

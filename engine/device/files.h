@@ -17,14 +17,16 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The game's persistent data folder. Relative paths are taken under it; absolute paths are
-// used as they are.
+// The game's persistent data folder. Every path is taken under it and may not leave it: an
+// absolute path or one with a ".." part is refused with a FileError by every operation, since
+// such paths are often built from stored data.
 class Files {
  public:
   // Creates the folder (and its parents); throws FileError when that fails.
   explicit Files(const std::filesystem::path& dataFolder);
 
   const std::filesystem::path& persistentDataPath() const { return root_; }
+  // The full path under the folder; throws FileError for a path that would leave it.
   std::filesystem::path Resolve(const std::filesystem::path& p) const;
 
   bool Exists(const std::filesystem::path& p) const;  // a file (not a folder) is there

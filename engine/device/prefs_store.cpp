@@ -3,12 +3,19 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <system_error>
 
+#include "engine/device/data_folder_lock.h"
+
 namespace engine {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,8 +31,7 @@ constexpr const char* kSchema =
 // SQLite binds NaN as NULL, so NaN is kept as this text instead.
 constexpr std::string_view kNanText = "nan";
 
-// sqlite3_bind_text binds NULL for a null pointer, which an empty string_view may carry.
-const char* TextPtr(std::string_view s) { return s.data() ? s.data() : ""; }
+constexpr const char* kWalSuffixes[] = {"-wal", "-shm", "-journal"};
 
 std::string PrintFloat(float f) {
   char buf[64];
@@ -33,21 +39,23 @@ std::string PrintFloat(float f) {
   return std::string(buf, res.ptr);
 }
 
-// Resets the statement on every exit so a failed step never leaves it half-run (which would
-// also keep a transaction open).
-class StmtRun {
- public:
-  explicit StmtRun(sqlite3_stmt* stmt) : stmt_(stmt) {}
-  ~StmtRun() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
-  StmtRun(const StmtRun&) = delete;
-  StmtRun& operator=(const StmtRun&) = delete;
+fs::path WithSuffix(const fs::path& p, const char* suffix) { return fs::path(p.string() + suffix); }
 
- private:
-  sqlite3_stmt* stmt_;
-};
+// A file: URI for the path, escaping what SQLite would read as URI syntax.
+std::string FileUri(const fs::path& p, const char* query) {
+  std::string out = "file:";
+  for (const unsigned char c : fs::absolute(p).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out + "?" + query;
+}
 
 }  // namespace
 
@@ -55,80 +63,175 @@ class StmtRun {
 static_assert(static_cast<int>(PrefKind::Int) == 0 && static_cast<int>(PrefKind::Float) == 1 &&
               static_cast<int>(PrefKind::String) == 2);
 
-void PrefsStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void PrefsStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+PrefsStore::PrefsStore(const fs::path& dataFolder, int busyTimeoutMs)
+    : PrefsStore(dataFolder, PrefsAccess::ReadWrite, busyTimeoutMs) {}
 
-PrefsStore::PrefsStore(const std::filesystem::path& dataFolder, int busyTimeoutMs)
-    : path_(dataFolder / "prefs.sqlite3") {
+PrefsStore::PrefsStore(const fs::path& dataFolder, PrefsAccess access, int busyTimeoutMs)
+    : path_(dataFolder / kFileName) {
+  if (access == PrefsAccess::ReadOnly) {
+    Inspect(busyTimeoutMs);
+    return;
+  }
   std::error_code ec;
-  std::filesystem::create_directories(dataFolder, ec);
-  if (ec) ThrowOpenError("could not create the data folder: " + ec.message());
+  fs::create_directories(dataFolder, ec);
+  if (ec) ThrowOpenError("could not create the data folder: " + ec.message(), PrefsOpenProblem::Unreadable);
+  lock_ = std::make_unique<DataFolderLock>(dataFolder);
 
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
-  db_.reset(raw);  // a failed open may still hand back a handle that must be closed
-  if (rc != SQLITE_OK) ThrowOpenError(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-  sqlite3_extended_result_codes(db_.get(), 1);
+  FileState state;
+  try {
+    state = Inspect(busyTimeoutMs);
+  } catch (const PrefsOpenError& e) {
+    if (access != PrefsAccess::ReadWriteReplacingDamaged || e.problem() == PrefsOpenProblem::Unreadable) throw;
+    setAside_ = SetAsideDamaged();
+    cache_.clear();
+    state = FileState::New;
+  }
+  OpenWritable(state, busyTimeoutMs);
+}
+
+PrefsStore::~PrefsStore() { Commit(); }
+
+void PrefsStore::ThrowOpenError(std::string_view what, PrefsOpenProblem problem) const {
+  throw PrefsOpenError("Could not open preferences file '" + path_.string() + "': " + std::string(what), problem);
+}
+
+// Everything here only reads, over a read-only connection that never checkpoints, so a file
+// that turns out not to be ours (or damaged) is left exactly as it was.
+PrefsStore::FileState PrefsStore::Inspect(int busyTimeoutMs) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path_, ec);
+  if (status.type() == fs::file_type::not_found) return FileState::New;
+  if (ec) ThrowOpenError(ec.message(), PrefsOpenProblem::Unreadable);
+  if (status.type() != fs::file_type::regular) ThrowOpenError("not a file", PrefsOpenProblem::Foreign);
+  const auto size = fs::file_size(path_, ec);
+  if (ec) ThrowOpenError(ec.message(), PrefsOpenProblem::Unreadable);
+  if (size == 0) return FileState::New;
+
+  auto open = [&](const std::string& target, int flags) {
+    sqlite::Opened opened = sqlite::Open(target, flags);
+    if (!opened.db) ThrowOpenError(opened.error, PrefsOpenProblem::Unreadable);
+    sqlite3_db_config(opened.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(opened.db.get(), busyTimeoutMs);
+    return std::move(opened.db);
+  };
+  sqlite::DbPtr db = open(path_.string(), SQLITE_OPEN_READONLY);
+  int rc = SQLITE_OK;
+  std::optional<std::int64_t> appId = sqlite::QueryInt(db.get(), "PRAGMA application_id", &rc);
+  const int primary = rc & 0xFF;
+  std::error_code walEc;
+  if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) &&
+      !fs::exists(WithSuffix(path_, "-wal"), walEc)) {
+    // A WAL file in a folder we cannot write, closed cleanly: SQLite cannot set up its shared
+    // index, but with no log beside it the main file is all there is.
+    db = open(FileUri(path_, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    appId = sqlite::QueryInt(db.get(), "PRAGMA application_id", &rc);
+  }
+  auto fail = [&](int code) {
+    ThrowOpenError(sqlite::ErrorText(db.get(), code),
+                   sqlite::IsDamage(code) ? PrefsOpenProblem::Damaged : PrefsOpenProblem::Unreadable);
+  };
+  if (rc != SQLITE_OK || !appId) fail(rc);
+
+  const auto count = [&](const char* sql) {
+    const std::optional<std::int64_t> n = sqlite::QueryInt(db.get(), sql, &rc);
+    if (rc != SQLITE_OK || !n) fail(rc);
+    return *n;
+  };
+  const std::int64_t objects = count("SELECT count(*) FROM sqlite_master");
+  const std::int64_t tables = count("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+  FileState state = FileState::Ours;
+  if (*appId != kApplicationId) {
+    // Stores written before the mark hold our one table and nothing else.
+    const bool unmarkedStore =
+        *appId == 0 && objects == 1 && tables == 1 &&
+        count("SELECT count(*) FROM pragma_table_info('prefs') WHERE name IN ('key', 'kind', 'value')") == 3 &&
+        count("SELECT count(*) FROM pragma_table_info('prefs')") == 3;
+    if (!unmarkedStore) {
+      char id[16];
+      std::snprintf(id, sizeof id, "0x%08llX", static_cast<unsigned long long>(*appId & 0xFFFFFFFF));
+      ThrowOpenError(std::string("another program's database, not a preference store (application id ") + id + ")",
+                     PrefsOpenProblem::Foreign);
+    }
+    state = FileState::Unmarked;
+  }
+  // Our mark with no table yet: the process died between marking and creating it.
+  if (tables == 1) LoadAll(db.get());
+  return state;
+}
+
+void PrefsStore::OpenWritable(FileState state, int busyTimeoutMs) {
+  sqlite::Opened opened = sqlite::Open(path_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (!opened.db) ThrowOpenError(opened.error, PrefsOpenProblem::Unreadable);
+  db_ = std::move(opened.db);
   sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
 
-  // Read the header and schema before anything that could write, so a foreign or damaged file
-  // is reported rather than touched.
-  const char* steps[] = {
-      "SELECT count(*) FROM sqlite_master",
-      "PRAGMA journal_mode=WAL",
-      "PRAGMA synchronous=FULL",
-      kSchema,
-  };
-  for (const char* sql : steps) {
-    if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      ThrowOpenError(sqlite3_errmsg(db_.get()));
+  std::vector<std::string> steps;
+  // A new file is marked first, in its own durable write, so whatever happens next it is ours.
+  if (state != FileState::Ours) steps.push_back("PRAGMA application_id = " + std::to_string(kApplicationId));
+  steps.insert(steps.end(), {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema});
+  for (const std::string& sql : steps) {
+    const int rc = sqlite::Exec(db_.get(), sql.c_str());
+    if (rc != SQLITE_OK) {
+      ThrowOpenError(sqlite::ErrorText(db_.get(), rc),
+                     sqlite::IsDamage(rc) ? PrefsOpenProblem::Damaged : PrefsOpenProblem::Unreadable);
     }
   }
 
-  // Each write is one statement in autocommit mode, hence its own transaction.
-  upsert_ = Prepare(
+  auto prepare = [&](const char* sql) {
+    int rc = SQLITE_OK;
+    sqlite::StmtPtr stmt = sqlite::Prepare(db_.get(), sql, &rc);
+    if (!stmt) ThrowOpenError(sqlite::ErrorText(db_.get(), rc), PrefsOpenProblem::Damaged);
+    return stmt;
+  };
+  upsert_ = prepare(
       "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
       " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
-  delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
-  deleteAll_ = Prepare("DELETE FROM prefs");
-  LoadAll();
+  delete_ = prepare("DELETE FROM prefs WHERE key = ?1");
+  deleteAll_ = prepare("DELETE FROM prefs");
+  // IMMEDIATE: the write lock is taken by the first write, so a refusal shows at that call.
+  begin_ = prepare("BEGIN IMMEDIATE");
+  commit_ = prepare("COMMIT");
 }
 
-PrefsStore::~PrefsStore() = default;
-
-void PrefsStore::ThrowOpenError(std::string_view what) const {
-  throw PrefsOpenError("Could not open preferences file '" + path_.string() + "': " +
-                       std::string(what));
-}
-
-PrefsStore::StmtPtr PrefsStore::Prepare(const char* sql) const {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
-      SQLITE_OK) {
-    sqlite3_finalize(raw);
-    ThrowOpenError(sqlite3_errmsg(db_.get()));
+fs::path PrefsStore::SetAsideDamaged() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = path_.string() + ".damaged-" + stamp;
+  fs::path aside = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec) || fs::exists(WithSuffix(aside, "-wal"), ec); ++n) {
+    aside = base + "-" + std::to_string(n);
   }
-  return StmtPtr(raw);
+  auto move = [&](const fs::path& from, const fs::path& to) {
+    if (!fs::exists(from, ec)) return;
+    fs::rename(from, to, ec);
+    if (ec) ThrowOpenError("could not move it aside to '" + to.string() + "': " + ec.message(),
+                           PrefsOpenProblem::Unreadable);
+  };
+  // The log first: a stale one left beside a fresh file would be read into it.
+  for (const char* suffix : kWalSuffixes) move(WithSuffix(path_, suffix), WithSuffix(aside, suffix));
+  move(path_, aside);
+  return aside;
 }
 
-void PrefsStore::LoadAll() {
-  StmtPtr select = Prepare("SELECT key, kind, value FROM prefs");
+void PrefsStore::LoadAll(sqlite3* db) {
+  int rc = SQLITE_OK;
+  sqlite::StmtPtr select = sqlite::Prepare(db, "SELECT key, kind, value FROM prefs", &rc);
+  if (!select) ThrowOpenError(sqlite::ErrorText(db, rc), PrefsOpenProblem::Damaged);
   sqlite3_stmt* s = select.get();
-  int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+    std::string key = sqlite::ColumnText(s, 0);
     const int type = sqlite3_column_type(s, 2);
     // Rows this code did not write (another kind, a stray type) are left out rather than
     // guessed at; they do not make the file unreadable.
     switch (sqlite3_column_int(s, 1)) {
       case static_cast<int>(PrefKind::Int): {
         const sqlite3_int64 v = sqlite3_column_int64(s, 2);
-        if (type == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() &&
-            v <= std::numeric_limits<int>::max()) {
-          cache_.insert_or_assign(std::move(key),
-                                  Value(std::in_place_index<0>, static_cast<int>(v)));
+        if (type == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+          cache_.insert_or_assign(std::move(key), Value(std::in_place_index<0>, static_cast<int>(v)));
         }
         break;
       }
@@ -143,16 +246,17 @@ void PrefsStore::LoadAll() {
         break;
       case static_cast<int>(PrefKind::String):
         if (type == SQLITE_TEXT) {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-          std::string value(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
-          cache_.insert_or_assign(std::move(key), Value(std::in_place_index<2>, std::move(value)));
+          cache_.insert_or_assign(std::move(key), Value(std::in_place_index<2>, sqlite::ColumnText(s, 2)));
         }
         break;
       default:
         break;
     }
   }
-  if (rc != SQLITE_DONE) ThrowOpenError(sqlite3_errmsg(db_.get()));
+  if (rc != SQLITE_DONE) {
+    ThrowOpenError(sqlite::ErrorText(db, rc),
+                   sqlite::IsDamage(rc) ? PrefsOpenProblem::Damaged : PrefsOpenProblem::Unreadable);
+  }
 }
 
 template <class T>
@@ -178,39 +282,114 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
 
 bool PrefsStore::HasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
 
-void PrefsStore::SetInt(std::string_view key, int value) {
-  Store(key, Value(std::in_place_index<0>, value));
-}
+void PrefsStore::SetInt(std::string_view key, int value) { Store(key, Value(std::in_place_index<0>, value)); }
 
-void PrefsStore::SetFloat(std::string_view key, float value) {
-  Store(key, Value(std::in_place_index<1>, value));
-}
+void PrefsStore::SetFloat(std::string_view key, float value) { Store(key, Value(std::in_place_index<1>, value)); }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
   Store(key, Value(std::in_place_index<2>, std::string(value)));
 }
 
-void PrefsStore::Store(std::string_view key, Value value) {
+// ---- the open transaction ----
+
+bool PrefsStore::BeginIfNeeded() {
+  if (!db_) return false;  // read-only
+  if (tx_.open) return true;
+  sqlite::StmtRun run(begin_.get());
+  if (sqlite3_step(begin_.get()) != SQLITE_DONE) return false;
+  tx_.open = true;
+  return true;
+}
+
+void PrefsStore::Remember(std::string_view key) {
+  if (tx_.beforeClear || tx_.before.find(key) != tx_.before.end()) return;
+  const auto it = cache_.find(key);
+  tx_.before.emplace(std::string(key), it == cache_.end() ? std::nullopt : std::optional<Value>(it->second));
+}
+
+int PrefsStore::Upsert(std::string_view key, const Value& value) {
   sqlite3_stmt* s = upsert_.get();
-  {
-    StmtRun run(s);
-    int rc = sqlite3_bind_text64(s, 1, TextPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, static_cast<int>(value.index()));
-    if (rc == SQLITE_OK) {
-      if (const int* i = std::get_if<0>(&value)) {
-        rc = sqlite3_bind_int(s, 3, *i);
-      } else if (const float* f = std::get_if<1>(&value)) {
-        rc = std::isnan(*f) ? sqlite3_bind_text(s, 3, kNanText.data(),
-                                                static_cast<int>(kNanText.size()), SQLITE_STATIC)
-                            : sqlite3_bind_double(s, 3, *f);
+  sqlite::StmtRun run(s);
+  int rc = sqlite::BindText(s, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, static_cast<int>(value.index()));
+  if (rc == SQLITE_OK) {
+    if (const int* i = std::get_if<0>(&value)) {
+      rc = sqlite3_bind_int(s, 3, *i);
+    } else if (const float* f = std::get_if<1>(&value)) {
+      rc = std::isnan(*f) ? sqlite::BindText(s, 3, kNanText) : sqlite3_bind_double(s, 3, *f);
+    } else {
+      rc = sqlite::BindText(s, 3, std::get<2>(value));
+    }
+  }
+  return rc == SQLITE_OK ? sqlite3_step(s) : rc;
+}
+
+int PrefsStore::Remove(std::string_view key) {
+  sqlite3_stmt* s = delete_.get();
+  sqlite::StmtRun run(s);
+  const int rc = sqlite::BindText(s, 1, key);
+  return rc == SQLITE_OK ? sqlite3_step(s) : rc;
+}
+
+// After a refused statement. SQLite undoes just that statement, or for some errors (a full
+// disk, I/O) the whole transaction; then the frame's earlier writes are redone.
+void PrefsStore::AfterFailedStatement() {
+  if (!sqlite3_get_autocommit(db_.get())) {
+    if (tx_.before.empty() && !tx_.beforeClear) {
+      // Only the refused write was in it: give the write lock back.
+      sqlite::Exec(db_.get(), "ROLLBACK");
+      tx_ = {};
+    }
+    return;
+  }
+  tx_.open = false;
+  if (!Redo()) TakeBack();
+}
+
+// Writes the copy's state of every key the transaction touched into a new transaction.
+bool PrefsStore::Redo() {
+  if (tx_.before.empty() && !tx_.beforeClear) return true;
+  if (!BeginIfNeeded()) return false;
+  bool ok = true;
+  if (tx_.beforeClear) {
+    sqlite::StmtRun run(deleteAll_.get());
+    ok = sqlite3_step(deleteAll_.get()) == SQLITE_DONE;
+    for (auto it = cache_.begin(); ok && it != cache_.end(); ++it) ok = Upsert(it->first, it->second) == SQLITE_DONE;
+  } else {
+    for (auto it = tx_.before.begin(); ok && it != tx_.before.end(); ++it) {
+      const auto now = cache_.find(it->first);
+      ok = (now == cache_.end() ? Remove(it->first) : Upsert(it->first, now->second)) == SQLITE_DONE;
+    }
+  }
+  if (ok) return true;
+  if (!sqlite3_get_autocommit(db_.get())) sqlite::Exec(db_.get(), "ROLLBACK");
+  tx_.open = false;
+  return false;
+}
+
+// Puts the committed values back into the copy.
+void PrefsStore::TakeBack() {
+  if (tx_.beforeClear) {
+    cache_ = std::move(*tx_.beforeClear);
+  } else {
+    for (auto& [key, before] : tx_.before) {
+      if (before) {
+        cache_.insert_or_assign(key, std::move(*before));
       } else {
-        const std::string& str = std::get<2>(value);
-        rc = sqlite3_bind_text64(s, 3, str.data(), str.size(), SQLITE_STATIC, SQLITE_UTF8);
+        cache_.erase(key);
       }
     }
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) throw PrefsWriteError();
   }
+  tx_ = {};
+}
+
+void PrefsStore::Store(std::string_view key, Value value) {
+  if (!BeginIfNeeded()) throw PrefsWriteError();
+  if (Upsert(key, value) != SQLITE_DONE) {
+    AfterFailedStatement();
+    throw PrefsWriteError();
+  }
+  Remember(key);
   const auto it = cache_.find(key);
   if (it != cache_.end()) {
     it->second = std::move(value);
@@ -220,23 +399,62 @@ void PrefsStore::Store(std::string_view key, Value value) {
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-  sqlite3_stmt* s = delete_.get();
-  {
-    StmtRun run(s);
-    int rc = sqlite3_bind_text64(s, 1, TextPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) throw PrefsWriteError();
+  if (!BeginIfNeeded()) throw PrefsWriteError();
+  if (Remove(key) != SQLITE_DONE) {
+    AfterFailedStatement();
+    throw PrefsWriteError();
   }
+  Remember(key);
   const auto it = cache_.find(key);
   if (it != cache_.end()) cache_.erase(it);
 }
 
 void PrefsStore::DeleteAll() {
+  if (!BeginIfNeeded()) throw PrefsWriteError();
+  int rc;
   {
-    StmtRun run(deleteAll_.get());
-    if (sqlite3_step(deleteAll_.get()) != SQLITE_DONE) throw PrefsWriteError();
+    sqlite::StmtRun run(deleteAll_.get());
+    rc = sqlite3_step(deleteAll_.get());
+  }
+  if (rc != SQLITE_DONE) {
+    AfterFailedStatement();
+    throw PrefsWriteError();
+  }
+  if (!tx_.beforeClear) {
+    Cache committed = std::move(cache_);
+    for (auto& [key, before] : tx_.before) {
+      if (before) {
+        committed.insert_or_assign(key, std::move(*before));
+      } else {
+        committed.erase(key);
+      }
+    }
+    tx_.before.clear();
+    tx_.beforeClear = std::move(committed);
   }
   cache_.clear();
+}
+
+bool PrefsStore::Commit() {
+  if (!tx_.open) return true;
+  int rc;
+  {
+    sqlite::StmtRun run(commit_.get());
+    rc = sqlite3_step(commit_.get());
+  }
+  if (rc == SQLITE_DONE) {
+    tx_ = {};
+    return true;
+  }
+  if (sqlite3_get_autocommit(db_.get())) {  // SQLite rolled it back rather than keep it open
+    tx_.open = false;
+    if (!Redo()) TakeBack();
+  }
+  return false;
+}
+
+void PrefsStore::Flush() {
+  if (!Commit()) throw PrefsWriteError();
 }
 
 std::vector<PrefEntry> PrefsStore::All() const {
@@ -253,8 +471,7 @@ std::vector<PrefEntry> PrefsStore::All() const {
     }
     out.push_back(std::move(e));
   }
-  std::sort(out.begin(), out.end(),
-            [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
+  std::sort(out.begin(), out.end(), [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
   return out;
 }
 

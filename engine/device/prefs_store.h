@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,10 +11,11 @@
 #include <variant>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "engine/device/sqlite.h"
 
 namespace engine {
+
+class DataFolderLock;
 
 // Raised when a write is refused; nothing is stored then.
 class PrefsWriteError : public std::runtime_error {
@@ -21,11 +23,31 @@ class PrefsWriteError : public std::runtime_error {
   PrefsWriteError() : std::runtime_error("Could not store preference value") {}
 };
 
-// Raised at open for a corrupt or unreadable database; the message names the file and the
-// SQLite error.
+enum class PrefsOpenProblem {
+  Unreadable,  // the file or folder could not be read or created
+  Damaged,     // not a database, or a damaged one
+  Foreign,     // a database, but not a preference store
+};
+
+// Raised at open when the file cannot be used; the message names the file and the reason.
+// The file is left as it was.
 class PrefsOpenError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  PrefsOpenError(const std::string& what, PrefsOpenProblem problem)
+      : std::runtime_error(what), problem_(problem) {}
+  PrefsOpenProblem problem() const { return problem_; }
+
+ private:
+  PrefsOpenProblem problem_;
+};
+
+enum class PrefsAccess {
+  ReadWrite,
+  // A snapshot of what was committed when it opened; takes no lock, creates nothing, and works
+  // beside a running game or in a read-only folder. Every write is refused.
+  ReadOnly,
+  // As ReadWrite, but a damaged or foreign file is first moved aside (see setAside()).
+  ReadWriteReplacingDamaged,
 };
 
 enum class PrefKind { Int, Float, String };
@@ -36,31 +58,53 @@ struct PrefEntry {
   std::string value;  // printable; floats in shortest form that reads back exactly
 };
 
-// Device preferences kept in <dataFolder>/prefs.sqlite3. Reads come from an in-memory copy;
-// every write is its own durable transaction, and the copy only changes once it committed.
+// Device preferences kept in <dataFolder>/prefs.sqlite3, marked as ours by its application id.
+// A writable store holds the data folder's lock for its lifetime.
+//
+// Reads come from an in-memory copy. Writes are gathered into one transaction: the first write
+// opens it (so a refused write is reported at the call and stores nothing), and Commit() or
+// Flush() makes all of them durable at once (the runtime commits at the end of every frame).
+// A crash loses the open transaction whole or not at all. The copy always equals what is
+// committed plus what the open transaction holds: if SQLite drops the open transaction, its
+// writes are redone in a new one, or, failing that, taken back out of the copy.
 // Not thread-safe: use from one thread.
 class PrefsStore {
  public:
   explicit PrefsStore(const std::filesystem::path& dataFolder, int busyTimeoutMs = 2000);
-  ~PrefsStore();
+  PrefsStore(const std::filesystem::path& dataFolder, PrefsAccess access, int busyTimeoutMs = 2000);
+  ~PrefsStore();  // commits what is open
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
+
+  static constexpr const char* kFileName = "prefs.sqlite3";
+  // "Kvdn": tells our file from any other SQLite database before anything is written to it.
+  static constexpr int kApplicationId = 0x4B76646E;
 
   // A key stored under another kind reads as the default.
   int GetInt(std::string_view key, int defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
 
-  // Each throws PrefsWriteError when SQLite refuses the write; disk and cache are then unchanged.
+  // Each throws PrefsWriteError when SQLite refuses the write; the store is then unchanged.
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  // Makes the open transaction durable. False when the commit failed: the writes then stay
+  // pending for the next commit, or, when SQLite could not keep them, are taken back out of
+  // the copy. Never throws.
+  bool Commit();
+  // Commit() for callers that must know now (quitting, pausing); throws PrefsWriteError.
+  void Flush();
+  bool hasPendingWrites() const { return tx_.open; }
+
   bool HasKey(std::string_view key) const;
   std::vector<PrefEntry> All() const;  // sorted by key
   const std::filesystem::path& path() const { return path_; }
+  // Where a damaged or foreign file was moved by ReadWriteReplacingDamaged.
+  const std::optional<std::filesystem::path>& setAside() const { return setAside_; }
 
  private:
   using Value = std::variant<int, float, std::string>;  // index matches PrefKind
@@ -71,28 +115,47 @@ class PrefsStore {
       return std::hash<std::string_view>{}(s);
     }
   };
-  struct DbCloser {
-    void operator()(sqlite3* db) const;
+  using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+  // What the open transaction changed, enough to redo it or take it back: each key's committed
+  // value (null when it had none) the first time the transaction touched it.
+  struct Transaction {
+    bool open = false;
+    std::unordered_map<std::string, std::optional<Value>, KeyHash, std::equal_to<>> before;
+    std::optional<Cache> beforeClear;  // the committed copy, once DeleteAll ran
   };
-  struct StmtFinalizer {
-    void operator()(sqlite3_stmt* stmt) const;
-  };
-  using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+  enum class FileState { New, Ours, Unmarked };
+
+  FileState Inspect(int busyTimeoutMs);
+  void OpenWritable(FileState state, int busyTimeoutMs);
+  void LoadAll(sqlite3* db);
+  std::filesystem::path SetAsideDamaged();
+  [[noreturn]] void ThrowOpenError(std::string_view what, PrefsOpenProblem problem) const;
 
   template <class T>
   const T* Find(std::string_view key) const;
   void Store(std::string_view key, Value value);
-  StmtPtr Prepare(const char* sql) const;
-  void LoadAll();
-  [[noreturn]] void ThrowOpenError(std::string_view what) const;
+  bool BeginIfNeeded();
+  void Remember(std::string_view key);
+  int Upsert(std::string_view key, const Value& value);
+  int Remove(std::string_view key);
+  void AfterFailedStatement();
+  bool Redo();
+  void TakeBack();
 
   std::filesystem::path path_;
-  std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> cache_;
+  std::optional<std::filesystem::path> setAside_;
+  Cache cache_;
+  Transaction tx_;
+  std::unique_ptr<DataFolderLock> lock_;  // held before the file is touched, released last
   // Declared before the statements so they are finalized before the connection closes.
-  std::unique_ptr<sqlite3, DbCloser> db_;
-  StmtPtr upsert_;
-  StmtPtr delete_;
-  StmtPtr deleteAll_;
+  sqlite::DbPtr db_;
+  sqlite::StmtPtr upsert_;
+  sqlite::StmtPtr delete_;
+  sqlite::StmtPtr deleteAll_;
+  sqlite::StmtPtr begin_;
+  sqlite::StmtPtr commit_;
 };
 
 }  // namespace engine

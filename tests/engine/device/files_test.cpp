@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -47,7 +49,60 @@ TEST_F(FilesTest, CreatesTheDataFolderAndResolvesPaths) {
   EXPECT_TRUE(fs::is_directory(data));
   EXPECT_EQ(files.persistentDataPath(), data);
   EXPECT_EQ(files.Resolve("saves/slot1.json"), data / "saves/slot1.json");
-  EXPECT_EQ(files.Resolve("/etc/hosts"), fs::path("/etc/hosts"));
+  EXPECT_EQ(files.Resolve("saves/./slot1.json"), data / "saves/./slot1.json");
+}
+
+// Paths are often built from stored or downloaded data; none may reach outside the folder.
+TEST_F(FilesTest, PathsLeavingTheDataFolderAreRefusedByEveryOperation) {
+  const fs::path data = root_ / "data";
+  Files files(data);
+  files.WriteAllText("inside.txt", "mine");
+  std::ofstream(root_ / "outside.txt") << "not yours";
+
+  const std::vector<std::uint8_t> bytes = {1, 2};
+  const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> operations = {
+      {"Resolve", [&](const fs::path& p) { files.Resolve(p); }},
+      {"Exists", [&](const fs::path& p) { files.Exists(p); }},
+      {"DirectoryExists", [&](const fs::path& p) { files.DirectoryExists(p); }},
+      {"CreateDirectory", [&](const fs::path& p) { files.CreateDirectory(p); }},
+      {"ReadAllBytes", [&](const fs::path& p) { files.ReadAllBytes(p); }},
+      {"ReadAllText", [&](const fs::path& p) { files.ReadAllText(p); }},
+      {"WriteAllBytes", [&](const fs::path& p) { files.WriteAllBytes(p, bytes); }},
+      {"WriteAllText", [&](const fs::path& p) { files.WriteAllText(p, "overwritten"); }},
+      {"Delete", [&](const fs::path& p) { files.Delete(p); }},
+  };
+  struct Case {
+    fs::path path;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"../outside.txt", "'..'"},
+      {"saves/../../outside.txt", "'..'"},
+      {"..", "'..'"},
+      {"saves/..", "'..'"},  // stays inside, but a ".." is refused wherever it is
+      {root_ / "outside.txt", "absolute"},
+      {data / "inside.txt", "absolute"},  // even one that points inside
+      {"/", "absolute"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [name, operation] : operations) {
+      SCOPED_TRACE(std::string(name) + " " + c.path.string());
+      try {
+        operation(c.path);
+        ADD_FAILURE() << "not refused";
+      } catch (const FileError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(c.path.string()), std::string::npos) << what;
+        EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+        EXPECT_NE(what.find("data folder '" + data.string() + "'"), std::string::npos) << what;
+      }
+    }
+  }
+  EXPECT_EQ(Listing(root_), (std::vector<std::string>{"data", "outside.txt"}));
+  EXPECT_EQ(Listing(data), std::vector<std::string>{"inside.txt"});
+  std::ifstream outside(root_ / "outside.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), std::istreambuf_iterator<char>()), "not yours");
+  EXPECT_EQ(files.ReadAllText("inside.txt"), "mine");
 }
 
 TEST_F(FilesTest, WritesReadBackWhole) {
@@ -60,7 +115,7 @@ TEST_F(FilesTest, WritesReadBackWhole) {
   files.WriteAllText("save.json", "short");  // no tail of the old content may remain
   EXPECT_EQ(files.ReadAllText("save.json"), "short");
 
-  files.WriteAllText(root_ / "empty.txt", "");  // absolute path
+  files.WriteAllText("empty.txt", "");
   EXPECT_EQ(files.ReadAllText("empty.txt"), "");
   EXPECT_EQ(files.ReadAllBytes("empty.txt"), std::vector<std::uint8_t>{});
 

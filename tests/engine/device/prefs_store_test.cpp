@@ -129,7 +129,7 @@ TEST_F(PrefsStoreTest, FloatsRoundTripExactly) {
   }
 }
 
-TEST_F(PrefsStoreTest, ValuesSurviveAKilledProcess) {
+TEST_F(PrefsStoreTest, CommittedValuesSurviveAKilledProcessAndTheOpenTransactionIsLostWhole) {
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
@@ -141,6 +141,10 @@ TEST_F(PrefsStoreTest, ValuesSurviveAKilledProcess) {
       store->SetString("nick", "ghost");
       store->DeleteKey("nick");
       store->SetString("nick", "ghost2");
+      store->Flush();
+      // Half a purchase: neither part may survive.
+      store->SetInt("score", 10);
+      store->SetString("bought", "rifle");
     } catch (...) {
       ::_exit(3);
     }
@@ -156,12 +160,14 @@ TEST_F(PrefsStoreTest, ValuesSurviveAKilledProcess) {
   EXPECT_EQ(store.GetInt("score"), 42);
   EXPECT_EQ(store.GetFloat("sensitivity"), 0.1f);
   EXPECT_EQ(store.GetString("nick"), "ghost2");
+  EXPECT_FALSE(store.HasKey("bought"));
 }
 
 TEST_F(PrefsStoreTest, RefusedWriteLeavesDiskAndCacheUnchanged) {
   auto store = std::make_unique<PrefsStore>(folder_, /*busyTimeoutMs=*/20);
   store->SetInt("coins", 5);
   store->SetString("name", "old");
+  store->Flush();  // an open transaction would hold the write lock the other connection takes
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(store->path().c_str(), &other), SQLITE_OK);
@@ -193,7 +199,7 @@ TEST_F(PrefsStoreTest, RefusedWriteLeavesDiskAndCacheUnchanged) {
 
   EXPECT_EQ(store->GetInt("coins"), 5);
   {
-    PrefsStore reopened(folder_);
+    const PrefsStore reopened(folder_, PrefsAccess::ReadOnly);  // the first store still holds the folder
     EXPECT_EQ(reopened.GetInt("coins"), 5);
     EXPECT_EQ(reopened.GetString("name"), "old");
     EXPECT_FALSE(reopened.HasKey("fresh"));
@@ -240,6 +246,7 @@ TEST_P(PrefsStoreCorruptTest, OpenFailsAndLeavesTheFileAlone) {
     PrefsStore store(folder_);
     FAIL() << "a corrupt file was opened";
   } catch (const PrefsOpenError& e) {
+    EXPECT_EQ(e.problem(), PrefsOpenProblem::Damaged);
     const std::string what = e.what();
     EXPECT_NE(what.find(file.string()), std::string::npos) << what;
     EXPECT_TRUE(what.find("not a database") != std::string::npos ||

@@ -140,6 +140,7 @@ TEST_F(ArchiveDataTest, ValuesSurviveARestart) {
 
 TEST_F(ArchiveDataTest, RefusedWriteRaisesAndStoresNothing) {
   archive().SetPlayerMoney(10);
+  Frames(1);  // committed, so the other connection can take the write lock
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open((data_.path() / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);

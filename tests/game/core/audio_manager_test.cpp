@@ -125,6 +125,7 @@ TEST_F(AudioManagerTest, GunVolumesFollowTheSoundSwitchAndComeBackAsConfigured) 
 TEST_F(AudioManagerTest, ClipErrors) {
   content_.Write("resources/Music/manifest.json", R"({"clips": {"Sound_Button": {"length": 0.2}}})");
   content_.Write("resources/Music/Extra/Sound_Button.clip.json", R"({"length": 0.3})");
+  Stop();  // a data folder takes one runtime at a time
   runtime_ = std::make_unique<engine::Runtime>(RuntimeTest::config());
   auto* go = rt().CreateGameObject("Audio");
   go->SetActive(false);
@@ -142,6 +143,7 @@ TEST_F(AudioManagerTest, ClipErrors) {
 
 TEST_F(AudioManagerTest, UnknownClipIsAnErrorAtTheCall) {
   content_.Write("resources/Music/manifest.json", R"({"clips": {"Sound_Button": {"length": 0.2}}})");
+  Stop();  // a data folder takes one runtime at a time
   runtime_ = std::make_unique<engine::Runtime>(RuntimeTest::config());
   auto* go = rt().CreateGameObject("Audio");
   go->SetActive(false);

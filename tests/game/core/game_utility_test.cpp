@@ -144,6 +144,7 @@ TEST_F(GameUtilityTest, FloatingTipShowsItsTextForTwoSeconds) {
   RegisterGameTypes();
   auto c = config();
   c.contentRoot = SourceContentDir();
+  Stop();  // a data folder takes one runtime at a time
   runtime_ = std::make_unique<engine::Runtime>(c);
   utility().CreateDoMoveTips("Reload!");
   engine::Ref<engine::GameObject> tip(rt().Find("Tips"));

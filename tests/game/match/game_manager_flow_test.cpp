@@ -271,6 +271,7 @@ TEST_F(GameManagerFlowTest, MissingPlayerIsRefusedAtCreation) {
                  R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
                                  {"name": "LookPad", "components": [{"type": "TouchPad"}]}]})");
   auto c = RuntimeTest::config();
+  Stop();  // a data folder takes one runtime at a time
   runtime_ = std::make_unique<engine::Runtime>(c);
   rt().LoadScene("Broken");
   try {

@@ -1,0 +1,120 @@
+// A frame's preference writes are one transaction: refused at the call, durable together.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/device/prefs_store.h"
+#include "tests/common/test_runtime.h"
+#include "tests/engine/device/prefs_fixture.h"
+
+namespace engine::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrefsFrameTest : public korvadine::test::RuntimeTest {
+ protected:
+  fs::path file() { return data_.path() / "prefs.sqlite3"; }
+  std::uintmax_t WalBytes() { return fs::file_size(file().string() + "-wal"); }
+  // What a reader beside the game sees: the committed values only.
+  std::vector<PrefEntry> Committed() { return PrefsStore(data_.path(), PrefsAccess::ReadOnly).All(); }
+};
+
+TEST_F(PrefsFrameTest, TenWritesInAFrameAreOneCommitAtItsEnd) {
+  rt().prefs().SetInt("warm", 1);
+  Frames(1);
+  const std::uintmax_t walBefore = WalBytes();
+
+  for (int i = 0; i < 10; ++i) rt().prefs().SetInt("counter" + std::to_string(i), i);
+  EXPECT_EQ(rt().prefs().GetInt("counter9"), 9);  // the game reads its own writes at once
+  EXPECT_TRUE(rt().prefs().hasPendingWrites());
+  EXPECT_EQ(Committed().size(), 1u);
+  EXPECT_EQ(WalBytes(), walBefore);
+
+  Frames(1);
+  EXPECT_FALSE(rt().prefs().hasPendingWrites());
+  EXPECT_EQ(Committed().size(), 11u);
+  // One commit writes the changed page once; a commit per write would log it ten times.
+  const std::uintmax_t pageFrames = (WalBytes() - walBefore) / (24 + 4096);
+  EXPECT_GE(pageFrames, 1u);
+  EXPECT_LE(pageFrames, 2u);
+}
+
+TEST_F(PrefsFrameTest, PauseCommitsAtOnceAndTheRuntimeCommitsWhenItGoes) {
+  rt().prefs().SetInt("coins", 4);
+  EXPECT_TRUE(Committed().empty());
+  rt().SetApplicationPaused(true);
+  EXPECT_EQ(Committed().size(), 1u);
+
+  rt().prefs().SetInt("coins", 5);
+  Stop();
+  EXPECT_EQ(PrefsStore(data_.path()).GetInt("coins"), 5);
+}
+
+// A write SQLite refuses in the middle of a frame, by a trigger another program left in the
+// file: RAISE(ABORT) undoes that statement, RAISE(ROLLBACK) the whole transaction, which the
+// store then has to redo.
+struct RefusalCase {
+  const char* name;
+  const char* raise;
+  bool clearFirst;  // the frame starts with DeleteAll
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsRefusalTest : public PrefsFolderTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PrefsRefusalTest, IsReportedAtTheCallAndTheRestOfTheFrameIsKept) {
+  const RefusalCase& c = GetParam();
+  auto store = std::make_unique<PrefsStore>(folder_);
+  store->SetInt("a", 1);
+  store->SetInt("old", 1);
+  store->Flush();
+  Sql(file_, (std::string("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'forbidden' BEGIN SELECT RAISE(") +
+              c.raise + ", 'refused'); END")
+                 .c_str());
+
+  if (c.clearFirst) store->DeleteAll();
+  store->SetInt("a", 2);
+  store->SetString("b", "x");
+  try {
+    store->SetInt("forbidden", 1);
+    ADD_FAILURE() << "the write was not refused";
+  } catch (const PrefsWriteError& e) {
+    EXPECT_STREQ(e.what(), "Could not store preference value");
+  }
+  EXPECT_FALSE(store->HasKey("forbidden"));
+  EXPECT_EQ(store->GetInt("a"), 2);
+  EXPECT_EQ(store->GetString("b"), "x");
+  EXPECT_EQ(store->HasKey("old"), !c.clearFirst);
+  store->SetInt("c", 3);
+  ASSERT_TRUE(store->Commit());
+
+  const std::vector<std::pair<std::string, std::string>> expected =
+      c.clearFirst ? std::vector<std::pair<std::string, std::string>>{{"a", "2"}, {"b", "x"}, {"c", "3"}}
+                   : std::vector<std::pair<std::string, std::string>>{{"a", "2"}, {"b", "x"}, {"c", "3"}, {"old", "1"}};
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "reopened" : "same store");
+    if (reopened) {
+      store.reset();
+      store = std::make_unique<PrefsStore>(folder_);
+    }
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const PrefEntry& e : store->All()) seen.emplace_back(e.key, e.value);
+    EXPECT_EQ(seen, expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, PrefsRefusalTest,
+                         ::testing::Values(RefusalCase{"StatementUndone", "ABORT", false},
+                                           RefusalCase{"TransactionDropped", "ROLLBACK", false},
+                                           RefusalCase{"TransactionDroppedAfterDeleteAll", "ROLLBACK", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace engine::test
