@@ -14,18 +14,63 @@ constexpr double kTimeEpsilon = 1e-9;
 
 AudioPlayLog& PlayLog(Runtime& runtime) { return runtime.Singleton<AudioPlayLog>(); }
 
-void AudioSource::Play() {
-  if (!clip || !isActiveAndEnabled()) return;
-  playing_ = clip;
-  startedAt_ = runtime().time().time();
-  Record(*clip, mute ? 0.0f : volume, false, loop);
+// ---- AudioPlayLog ----
+
+const std::vector<PlayLogEntry>& AudioPlayLog::entries() const {
+  for (const Playing& p : playing_) {
+    if (const AudioSource* source = p.source.get()) entries_[p.entry].loop = source->loop;
+  }
+  return entries_;
 }
 
-void AudioSource::Stop() { playing_ = nullptr; }
+void AudioPlayLog::Clear() {
+  entries_.clear();
+  playing_.clear();
+}
+
+std::uint64_t AudioPlayLog::AddPlaying(PlayLogEntry entry, AudioSource& source) {
+  // A source destroyed without stopping leaves its last reading as it was.
+  std::erase_if(playing_, [](const Playing& p) { return !p.source; });
+  const std::uint64_t ticket = nextTicket_++;
+  playing_.push_back({ticket, entries_.size(), &source});
+  entries_.push_back(std::move(entry));
+  return ticket;
+}
+
+void AudioPlayLog::Settle(std::uint64_t ticket, bool loop) {
+  // Few plays are open at once: one per source at most.
+  for (auto it = playing_.begin(); it != playing_.end(); ++it) {
+    if (it->ticket != ticket) continue;
+    entries_[it->entry].loop = loop;
+    playing_.erase(it);
+    return;
+  }
+}
+
+// ---- AudioSource ----
+
+void AudioSource::Play() {
+  if (!clip || !isActiveAndEnabled()) return;
+  SettleLog();  // a restart ends the play before it
+  playing_ = clip;
+  startedAt_ = runtime().time().time();
+  logTicket_ = PlayLog(runtime()).AddPlaying(Entry(*clip, mute ? 0.0f : volume, false), *this);
+}
+
+void AudioSource::Stop() {
+  SettleLog();
+  playing_ = nullptr;
+}
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
   if (!isActiveAndEnabled()) return;
-  Record(oneShot, mute ? 0.0f : volume * volumeScale, true, false);
+  PlayLog(runtime()).Add(Entry(oneShot, mute ? 0.0f : volume * volumeScale, true));
+}
+
+void AudioSource::SettleLog() {
+  if (logTicket_ == 0) return;
+  PlayLog(runtime()).Settle(logTicket_, loop);
+  logTicket_ = 0;
 }
 
 double AudioSource::Elapsed() const { return runtime().time().time() - startedAt_; }
@@ -48,9 +93,8 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
-void AudioSource::Record(const AudioClip& played, float effectiveVolume, bool oneShot, bool looping) const {
-  PlayLog(runtime()).Add({runtime().time().time(), detail::ObjectPath(&gameObject()), played.path, effectiveVolume,
-                          oneShot, looping});
+PlayLogEntry AudioSource::Entry(const AudioClip& played, float effectiveVolume, bool oneShot) const {
+  return {runtime().time().time(), detail::ObjectPath(&gameObject()), played.path, effectiveVolume, oneShot, false};
 }
 
 void RegisterAudioTypes() {

@@ -1,34 +1,54 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/asset.h"
 #include "engine/object.h"
+#include "engine/ref.h"
 
 namespace engine {
 
 class Runtime;
+
+class AudioSource;
 
 // One start of a sound. Nothing is heard in a headless run, so this is how a sound is observed.
 struct PlayLogEntry {
   double time;         // game time of the start
   std::string source;  // object path "Root/Child"
   std::string clip;    // the clip's resource path
-  float volume;        // effective volume: 0 when muted
+  float volume;        // effective volume at the start: 0 when muted
   bool oneShot;
+  // Whether it loops as a listener hears it: the source's flag for as long as this play lasts
+  // (game code sets it right after Play), fixed once the play is stopped or replaced.
   bool loop;
 };
 
 // Every sound started in one runtime, oldest first.
 class AudioPlayLog {
  public:
-  const std::vector<PlayLogEntry>& entries() const { return entries_; }
+  // Plays still going read their source's loop flag as it stands now.
+  const std::vector<PlayLogEntry>& entries() const;
   void Add(PlayLogEntry entry) { entries_.push_back(std::move(entry)); }
-  void Clear() { entries_.clear(); }
+  void Clear();
 
  private:
-  std::vector<PlayLogEntry> entries_;
+  friend class AudioSource;
+  // A play whose loop flag follows `source` until Settle(ticket) fixes it.
+  std::uint64_t AddPlaying(PlayLogEntry entry, AudioSource& source);
+  void Settle(std::uint64_t ticket, bool loop);
+
+  struct Playing {
+    std::uint64_t ticket;
+    std::size_t entry;
+    Ref<AudioSource> source;
+  };
+  mutable std::vector<PlayLogEntry> entries_;
+  mutable std::vector<Playing> playing_;
+  std::uint64_t nextTicket_ = 1;
 };
 
 AudioPlayLog& PlayLog(Runtime& runtime);
@@ -61,10 +81,13 @@ class AudioSource : public Component {
 
  private:
   double Elapsed() const;
-  void Record(const AudioClip& played, float effectiveVolume, bool oneShot, bool looping) const;
+  PlayLogEntry Entry(const AudioClip& played, float effectiveVolume, bool oneShot) const;
+  // Fixes the log entry of the play that is ending.
+  void SettleLog();
 
   const AudioClip* playing_ = nullptr;  // the clip Play started; the field may change meanwhile
   double startedAt_ = 0;
+  std::uint64_t logTicket_ = 0;  // the play log's entry for the current play, 0 when none
 };
 
 // Registers AudioSource with its fields; the app calls it with the other registrations.

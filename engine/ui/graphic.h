@@ -25,10 +25,12 @@ struct GlyphQuad {
 // Two triangles per quad, corners in the order TL, TR, BR, BR, BL, TL.
 std::vector<UIVertex> QuadVertices(const std::vector<GlyphQuad>& quads);
 
-// Something visible on a canvas. Its enabled flag is whether it shows.
+// Something visible on a canvas. Its enabled flag is whether it shows; a shown raycast target
+// catches a finger over its rect (even when fully transparent), so it blocks what lies beneath.
 class Graphic : public Component {
  public:
   Color color;
+  bool raycastTarget = true;
 
  protected:
   Graphic() = default;

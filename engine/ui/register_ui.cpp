@@ -1,5 +1,8 @@
 #include "engine/ui/register_ui.h"
 
+#include <optional>
+
+#include "engine/tween/tween_animation.h"
 #include "engine/types.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/effects.h"
@@ -14,6 +17,26 @@
 #include "engine/ui/toggle.h"
 
 namespace engine::ui {
+
+namespace {
+
+// What authored tweens drive on widgets: the first graphic's alpha (in x), and the rect's
+// anchored position (in x, y).
+void RegisterTweenChannels() {
+  RegisterTweenChannel(TweenAnimationType::Fade, [](GameObject& go) -> std::optional<TweenChannel> {
+    Graphic* g = go.GetComponent<Graphic>();
+    if (!g) return std::nullopt;
+    return TweenChannel{[g] { return Vec3(g->color.a, 0, 0); }, [g](Vec3 v) { g->color.a = v.x; }, g};
+  });
+  RegisterTweenChannel(TweenAnimationType::AnchorPos, [](GameObject& go) -> std::optional<TweenChannel> {
+    RectTransform* r = go.GetComponent<RectTransform>();
+    if (!r) return std::nullopt;
+    return TweenChannel{[r] { return Vec3(r->anchoredPosition, 0); },
+                        [r](Vec3 v) { r->anchoredPosition = Vec2(v.x, v.y); }, r};
+  });
+}
+
+}  // namespace
 
 void RegisterUiTypes() {
   auto& r = TypeRegistry::Get();
@@ -50,15 +73,18 @@ void RegisterUiTypes() {
   r.Component<Image>("Image")
       .Field("sprite", &Image::sprite)
       .Field("color", &Image::color)
+      .Field("raycastTarget", &Image::raycastTarget)
       .Field("type", &Image::type)
       .Field("fillAmount", &Image::fillAmount_);
   r.Component<RawImage>("RawImage")
       .Field("texture", &RawImage::texture)
       .Field("renderTexture", &RawImage::renderTexture)
-      .Field("color", &RawImage::color);
+      .Field("color", &RawImage::color)
+      .Field("raycastTarget", &RawImage::raycastTarget);
   r.Component<Text>("Text")
       .Field("text", &Text::text)
       .Field("color", &Text::color)
+      .Field("raycastTarget", &Text::raycastTarget)
       .Field("fontSize", &Text::fontSize)
       .Field("supportRichText", &Text::supportRichText);
   r.Component<Shadow>("Shadow")
@@ -112,6 +138,8 @@ void RegisterUiTypes() {
       .Field("depth", &Camera::depth)
       .Field("fieldOfView", &Camera::fieldOfView);
   r.Component<EventTrigger>("EventTrigger");
+
+  RegisterTweenChannels();
 }
 
 }  // namespace engine::ui

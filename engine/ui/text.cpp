@@ -1,6 +1,8 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 
 #include "engine/ui/utf8.h"
 
@@ -20,6 +22,33 @@ struct Token {
   bool matched = false;
 };
 
+// The usual rich-text colour names. Hex forms are parsed below; a name is one of these.
+struct NamedColor {
+  std::string_view name;
+  unsigned char r, g, b;
+};
+constexpr NamedColor kNamedColors[] = {
+    {"aqua", 0, 255, 255},     {"black", 0, 0, 0},          {"blue", 0, 0, 255},       {"brown", 165, 42, 42},
+    {"cyan", 0, 255, 255},     {"darkblue", 0, 0, 160},     {"fuchsia", 255, 0, 255},  {"gray", 128, 128, 128},
+    {"green", 0, 128, 0},      {"grey", 128, 128, 128},     {"lightblue", 173, 216, 230}, {"lime", 0, 255, 0},
+    {"magenta", 255, 0, 255},  {"maroon", 128, 0, 0},       {"navy", 0, 0, 128},       {"olive", 128, 128, 0},
+    {"orange", 255, 165, 0},   {"purple", 128, 0, 128},     {"red", 255, 0, 0},        {"silver", 192, 192, 192},
+    {"teal", 0, 128, 128},     {"white", 255, 255, 255},    {"yellow", 255, 255, 0},
+};
+
+constexpr std::string_view kColorOpen = "<color=";
+constexpr std::string_view kSizeOpen = "<size=";
+constexpr std::size_t kMaxSizeDigits = 4;  // already far beyond any font size; longer is a typo
+
+// The longest text any accepted tag can span, '<' and '>' included: nothing longer is tried,
+// which keeps a run of unclosed '<' linear.
+constexpr std::size_t MaxTagLength() {
+  std::size_t longest = kColorOpen.size() + 9 + 1;  // #RRGGBBAA
+  for (const NamedColor& c : kNamedColors) longest = std::max(longest, kColorOpen.size() + c.name.size() + 1);
+  return std::max(longest, kSizeOpen.size() + kMaxSizeDigits + 1);
+}
+constexpr std::size_t kMaxTagLength = MaxTagLength();
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -27,6 +56,7 @@ int HexValue(char c) {
   return -1;
 }
 
+// RRGGBB or RRGGBBAA, with or without a leading '#'.
 std::optional<Color> ParseHexColor(std::string_view hex) {
   if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
   if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
@@ -40,9 +70,21 @@ std::optional<Color> ParseHexColor(std::string_view hex) {
   return Color{parts[0], parts[1], parts[2], parts[3]};
 }
 
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::optional<Color> ParseColor(std::string_view value) {
+  for (const NamedColor& c : kNamedColors) {
+    if (EqualsIgnoringCase(value, c.name)) return Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1};
+  }
+  return ParseHexColor(value);
+}
+
 std::optional<int> ParseSize(std::string_view digits) {
-  // Four digits is already far beyond any font size; longer is treated as a typo.
-  if (digits.empty() || digits.size() > 4) return std::nullopt;
+  if (digits.empty() || digits.size() > kMaxSizeDigits) return std::nullopt;
   int value = 0;
   for (char c : digits) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
@@ -51,28 +93,26 @@ std::optional<int> ParseSize(std::string_view digits) {
   return value;
 }
 
-// A tag at the start of `s` (which begins with '<'), or nullopt when it is not a valid one.
+// The tag spanning exactly `s` ('<' to '>'), or nullopt when it is not a valid one.
 std::optional<Token> ParseTag(std::string_view s) {
-  const std::size_t end = s.find('>');
-  if (end == std::string_view::npos) return std::nullopt;
-  const std::string_view inner = s.substr(1, end - 1);
+  const std::string_view inner = s.substr(1, s.size() - 2);
   Token t;
-  t.source = s.substr(0, end + 1);
+  t.source = s;
   if (inner == "/size" || inner == "/color") {
     t.kind = Token::Kind::Close;
     t.tag = inner == "/size" ? TagKind::Size : TagKind::Color;
     return t;
   }
   t.kind = Token::Kind::Open;
-  if (inner.starts_with("size=")) {
-    const auto size = ParseSize(inner.substr(5));
+  if (inner.starts_with(kSizeOpen.substr(1))) {
+    const auto size = ParseSize(inner.substr(kSizeOpen.size() - 1));
     if (!size) return std::nullopt;
     t.tag = TagKind::Size;
     t.size = *size;
     return t;
   }
-  if (inner.starts_with("color=")) {
-    const auto color = ParseHexColor(inner.substr(6));
+  if (inner.starts_with(kColorOpen.substr(1))) {
+    const auto color = ParseColor(inner.substr(kColorOpen.size() - 1));
     if (!color) return std::nullopt;
     t.tag = TagKind::Color;
     t.color = *color;
@@ -90,12 +130,21 @@ std::vector<Token> Tokenize(std::string_view source) {
     literal.source = source.substr(literalStart, upTo - literalStart);
     tokens.push_back(literal);
   };
+  // The first '>' at or after i; it only moves forwards, so the whole scan stays linear.
+  std::size_t close = 0;
+  bool closeKnown = false;
   for (std::size_t i = 0; i < source.size(); ++i) {
     if (source[i] != '<') continue;
-    auto tag = ParseTag(source.substr(i));
-    if (!tag) continue;  // the '<' is plain text
+    if (!closeKnown || close < i) {
+      close = source.find('>', i);
+      closeKnown = true;
+    }
+    if (close == std::string_view::npos) break;  // no tag can close from here on
+    if (close - i + 1 > kMaxTagLength) continue;  // the '<' is plain text
+    auto tag = ParseTag(source.substr(i, close - i + 1));
+    if (!tag) continue;
     flushLiteral(i);
-    i += tag->source.size() - 1;
+    i = close;
     literalStart = i + 1;
     tokens.push_back(*tag);
   }
@@ -123,30 +172,25 @@ std::vector<RichTextRun> ParseRichText(std::string_view source) {
   std::vector<Token> tokens = Tokenize(source);
   MatchTags(tokens);
   std::vector<RichTextRun> runs;
-  std::vector<const Token*> styles;
-  auto current = [&] {
-    RichTextRun style;
-    for (const Token* s : styles) {
-      if (s->tag == TagKind::Color) style.color = s->color;
-      if (s->tag == TagKind::Size) style.size = s->size;
-    }
-    return style;
-  };
+  // The style in force at each nesting level, so a token costs the same at any depth.
+  std::vector<RichTextRun> styles(1);
   for (const Token& t : tokens) {
     if (t.matched && t.kind == Token::Kind::Open) {
-      styles.push_back(&t);
+      RichTextRun style = styles.back();
+      if (t.tag == TagKind::Color) style.color = t.color;
+      if (t.tag == TagKind::Size) style.size = t.size;
+      styles.push_back(std::move(style));
       continue;
     }
     if (t.matched && t.kind == Token::Kind::Close) {
       styles.pop_back();
       continue;
     }
-    RichTextRun run = current();
-    if (!runs.empty() && runs.back().color == run.color && runs.back().size == run.size) {
+    const RichTextRun& style = styles.back();
+    if (!runs.empty() && runs.back().color == style.color && runs.back().size == style.size) {
       runs.back().text += t.source;
     } else {
-      run.text = std::string(t.source);
-      runs.push_back(std::move(run));
+      runs.push_back({std::string(t.source), style.color, style.size});
     }
   }
   return runs;

@@ -17,10 +17,11 @@ struct RichTextRun {
   friend bool operator==(const RichTextRun&, const RichTextRun&) = default;
 };
 
-// Splits rich text into styled runs. Accepted tags: <size=NN> ... </size> and
-// <color=#RRGGBB>, <color=RRGGBB>, <color=#RRGGBBAA> ... </color>, properly nested.
-// Anything else that looks like a tag (a bad value, a closing tag with no match, a tag left
-// open) stays in the text literally. Adjacent runs of the same style are merged.
+// Splits rich text into styled runs, in time linear in the length. Accepted tags:
+// <size=NN> ... </size> and <color=V> ... </color>, properly nested, where V is RRGGBB or
+// RRGGBBAA with or without '#', or a common colour name (red, yellow, grey/gray, navy, ...;
+// any letter case). Anything else that looks like a tag (a bad value, a closing tag with no
+// match, a tag left open) stays in the text literally. Adjacent runs of the same style are merged.
 std::vector<RichTextRun> ParseRichText(std::string_view source);
 // The visible characters: the runs' text joined.
 std::string StripRichText(std::string_view source);

@@ -1,10 +1,14 @@
 #include "engine/ui/ui_driver.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <compare>
 #include <utility>
 #include <vector>
 
 #include "engine/runtime.h"
+#include "engine/ui/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -49,6 +53,85 @@ void Send(GameObject& object, EventTriggerType type, Vec2 position, Vec2 delta) 
   SendPointerEvent(object, type, data);
 }
 
+// Where an object draws among everything on screen; greater draws later, on top.
+struct DrawOrder {
+  int pass = 0;         // 0 camera canvases, 1 overlays
+  int cameraDepth = 0;  // camera canvases only
+  int sortingOrder = 0;
+  std::size_t sequence = 0;  // pre-order position over the loaded hierarchy
+  auto operator<=>(const DrawOrder&) const = default;
+};
+
+const Canvas* RootCanvasOf(const GameObject& object) {
+  const Canvas* nearest = object.GetComponentInParent<Canvas>();
+  return nearest ? nearest->rootCanvas() : nullptr;
+}
+
+// Nullopt for what a screen tap cannot reach: no canvas, or a world-space one.
+std::optional<DrawOrder> OrderOf(const GameObject& object, std::size_t sequence) {
+  const Canvas* root = RootCanvasOf(object);
+  if (!root || root->renderMode == Canvas::RenderMode::WorldSpace) return std::nullopt;
+  DrawOrder order{1, 0, root->sortingOrder, sequence};
+  if (root->renderMode == Canvas::RenderMode::ScreenSpaceCamera && root->worldCamera) {
+    order.pass = 0;
+    order.cameraDepth = root->worldCamera->depth;
+  }
+  return order;
+}
+
+struct Hit {
+  Graphic* graphic = nullptr;
+  DrawOrder order;
+};
+
+// The topmost raycast target at `screen`, and where `probe` (if given and reachable) draws.
+Hit RaycastWithProbe(Runtime& runtime, Vec2 screen, const GameObject* probe, std::optional<DrawOrder>* probeOrder) {
+  Hit top;
+  std::size_t sequence = 0;
+  // Pre-order over active objects: a later rect is a later sibling, a child, or a later root.
+  for (RectTransform* rect : runtime.FindObjectsOfType<RectTransform>()) {
+    const std::size_t at = sequence++;
+    const GameObject& object = rect->gameObject();
+    if (probe && &object == probe && probeOrder) *probeOrder = OrderOf(object, at);
+    std::optional<DrawOrder> order;
+    for (Graphic* g : object.GetComponents<Graphic>()) {
+      if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+      if (!order) order = OrderOf(object, at);
+      if (!order || (top.graphic && *order <= top.order)) break;
+      if (UnderDisabledCanvas(object) || !rect->ScreenRect().Contains(screen)) break;
+      top = {g, *order};
+      break;
+    }
+  }
+  return top;
+}
+
+// True when a finger at `at` would not reach `object`: something drawn over it holds the
+// point and takes the press elsewhere (or blocks it).
+bool Covered(Runtime& runtime, const GameObject& object, Vec2 at) {
+  std::optional<DrawOrder> own;
+  const Hit top = RaycastWithProbe(runtime, at, &object, &own);
+  if (!top.graphic || !own || top.order < *own) return false;
+  return PressReceiver(*top.graphic) != &object;
+}
+
+GameObject* Pressable(Runtime& runtime, std::string_view path) {
+  GameObject* object = runtime.Find(path);
+  if (!object || !object->activeInHierarchy()) return nullptr;
+  if (UnderDisabledCanvas(*object) || !WidgetsUsable(*object) || !HasEnabledHandler(*object)) return nullptr;
+  return object;
+}
+
+void SendTap(GameObject& object, Vec2 at) {
+  const Ref<GameObject> keep(&object);
+  for (EventTriggerType type : {EventTriggerType::PointerEnter, EventTriggerType::PointerDown,
+                                EventTriggerType::PointerUp, EventTriggerType::PointerClick,
+                                EventTriggerType::PointerExit}) {
+    if (!keep) break;
+    Send(object, type, at, {0, 0});
+  }
+}
+
 }  // namespace
 
 int SendPointerEvent(GameObject& object, EventTriggerType type, PointerEventData& data) {
@@ -66,29 +149,39 @@ int SendPointerEvent(GameObject& object, EventTriggerType type, PointerEventData
   return received;
 }
 
+Graphic* RaycastAt(Runtime& runtime, Vec2 screen) {
+  return RaycastWithProbe(runtime, screen, nullptr, nullptr).graphic;
+}
+
+GameObject* PressReceiver(const Graphic& hit) {
+  for (const Transform* t = &hit.transform(); t; t = t->parent()) {
+    if (HasEnabledHandler(t->gameObject())) return &t->gameObject();
+  }
+  return nullptr;
+}
+
 GameObject* FindTappable(Runtime& runtime, std::string_view path) {
-  GameObject* object = runtime.Find(path);
-  if (!object || !object->activeInHierarchy()) return nullptr;
-  if (UnderDisabledCanvas(*object) || !WidgetsUsable(*object) || !HasEnabledHandler(*object)) return nullptr;
-  return object;
+  GameObject* object = Pressable(runtime, path);
+  return object && !Covered(runtime, *object, CentreOf(*object)) ? object : nullptr;
 }
 
 bool Tap(Runtime& runtime, std::string_view path) {
   GameObject* object = FindTappable(runtime, path);
   if (!object) return false;
-  const Ref<GameObject> keep(object);
-  const Vec2 at = CentreOf(*object);
-  for (EventTriggerType type : {EventTriggerType::PointerEnter, EventTriggerType::PointerDown, EventTriggerType::PointerUp,
-                                EventTriggerType::PointerClick, EventTriggerType::PointerExit}) {
-    if (!keep) break;
-    Send(*object, type, at, {0, 0});
-  }
+  SendTap(*object, CentreOf(*object));
   return true;
 }
 
+GameObject* TapAt(Runtime& runtime, Vec2 screen) {
+  Graphic* hit = RaycastAt(runtime, screen);
+  GameObject* receiver = hit ? PressReceiver(*hit) : nullptr;
+  if (receiver) SendTap(*receiver, screen);
+  return receiver;
+}
+
 bool Drag(Runtime& runtime, std::string_view path, Vec2 from, Vec2 to, int steps) {
-  GameObject* object = FindTappable(runtime, path);
-  if (!object) return false;
+  GameObject* object = Pressable(runtime, path);
+  if (!object || Covered(runtime, *object, from)) return false;
   const Ref<GameObject> keep(object);
   steps = std::max(1, steps);
   Send(*object, EventTriggerType::PointerDown, from, {0, 0});

@@ -86,6 +86,39 @@ TEST_F(AudioTest, PlayRestartsStopEndsAndLoopPlaysOnWrapping) {
   EXPECT_EQ(Log().size(), 3u);
 }
 
+// The log says whether a play loops as it is heard: game code sets the flag right after Play, and
+// what a stopped or replaced play did stays as it was.
+TEST_F(AudioTest, PlayLogShowsTheLoopFlagAsHeard) {
+  AudioSource* source = NewSource();
+  source->Play();
+  source->loop = true;
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_TRUE(Log()[0].loop) << "set right after Play";
+  Frames(40);
+  EXPECT_TRUE(Log()[0].loop);
+  source->Stop();
+  source->loop = false;
+  EXPECT_TRUE(Log()[0].loop) << "fixed when the play stopped";
+
+  source->Play();  // a single play, not looping
+  Frames(10);
+  source->Play();  // replaced while still playing: that play is over as it was
+  source->loop = true;
+  ASSERT_EQ(Log().size(), 3u);
+  EXPECT_FALSE(Log()[1].loop);
+  EXPECT_TRUE(Log()[2].loop);
+
+  source->SetEnabled(false);  // disabling stops it
+  source->loop = false;
+  EXPECT_TRUE(Log()[2].loop);
+  source->PlayOneShot(Clip("Sfx/Shot"));
+  source->SetEnabled(true);
+  source->PlayOneShot(Clip("Sfx/Shot"));
+  ASSERT_EQ(Log().size(), 4u);
+  EXPECT_FALSE(Log()[3].loop) << "one-shots never loop";
+  EXPECT_TRUE(Log()[0].loop);
+}
+
 TEST_F(AudioTest, OneShotsLayerOverTheClipAndLogTheirEffectiveVolume) {
   AudioSource* source = NewSource();
   source->volume = 0.5f;

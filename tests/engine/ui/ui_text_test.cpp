@@ -1,4 +1,5 @@
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,16 @@
 #include "engine/ui/effects.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_test_helpers.h"
+
+namespace engine::ui {
+// Readable runs in failure messages.
+inline void PrintTo(const RichTextRun& r, std::ostream* os) {
+  *os << "{\"" << r.text << "\"";
+  if (r.color) *os << " color(" << r.color->r << ", " << r.color->g << ", " << r.color->b << ", " << r.color->a << ")";
+  if (r.size) *os << " size " << *r.size;
+  *os << "}";
+}
+}  // namespace engine::ui
 
 namespace {
 
@@ -65,6 +76,55 @@ TEST_F(UiRichTextTest, ParsesTagsAndShowsMalformedOnesLiterally) {
   text->supportRichText = false;
   text->text = "<size=20>raw</size>";
   EXPECT_EQ(text->PlainText(), "<size=20>raw</size>");
+}
+
+// Names and hex forms as literal values, so a changed table entry fails here.
+TEST(RichTextColorTest, AcceptsNamesAndEveryHexForm) {
+  struct Case {
+    const char* value;
+    Color expected;
+  };
+  const auto rgb = [](int r, int g, int b, int a = 255) {
+    return Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+  };
+  const Case cases[] = {
+      {"black", rgb(0, 0, 0)},           {"blue", rgb(0, 0, 255)},          {"green", rgb(0, 128, 0)},
+      {"red", rgb(255, 0, 0)},           {"white", rgb(255, 255, 255)},     {"yellow", rgb(255, 255, 0)},
+      {"cyan", rgb(0, 255, 255)},        {"magenta", rgb(255, 0, 255)},     {"grey", rgb(128, 128, 128)},
+      {"gray", rgb(128, 128, 128)},      {"orange", rgb(255, 165, 0)},      {"purple", rgb(128, 0, 128)},
+      {"brown", rgb(165, 42, 42)},       {"lime", rgb(0, 255, 0)},          {"navy", rgb(0, 0, 128)},
+      {"maroon", rgb(128, 0, 0)},        {"olive", rgb(128, 128, 0)},       {"silver", rgb(192, 192, 192)},
+      {"teal", rgb(0, 128, 128)},        {"aqua", rgb(0, 255, 255)},        {"fuchsia", rgb(255, 0, 255)},
+      {"darkblue", rgb(0, 0, 160)},      {"lightblue", rgb(173, 216, 230)}, {"Yellow", rgb(255, 255, 0)},
+      {"#ffcc00", rgb(255, 204, 0)},     {"#FFCC0080", rgb(255, 204, 0, 128)}, {"ffcc00", rgb(255, 204, 0)},
+      {"FFCC0080", rgb(255, 204, 0, 128)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string source = std::string("a<color=") + c.value + ">b</color>c";
+    EXPECT_EQ(engine::ui::ParseRichText(source),
+              (std::vector<RichTextRun>{Styled("a"), Styled("b", c.expected), Styled("c")}));
+  }
+  // Not colours: kept as typed.
+  for (const char* value : {"yelow", "#yellow", "yellow ", "\"yellow\"", "", "#fc0", "#FFCC00800", "lightbluee"}) {
+    SCOPED_TRACE(value);
+    const std::string source = std::string("<color=") + value + ">b</color>";
+    EXPECT_EQ(engine::ui::StripRichText(source), source);
+  }
+}
+
+// A '<' that could open a tag but never does, at the scale of a whole downloaded message, and
+// real tags after it still parse.
+TEST(RichTextColorTest, LongRunsOfBracketsStayLiteralAroundRealTags) {
+  const std::string brackets(100000, '<');
+  const std::string source = brackets + "<color=red>x</color>" + brackets + ">";
+  EXPECT_EQ(engine::ui::ParseRichText(source),
+            (std::vector<RichTextRun>{Styled(brackets), Styled("x", kRed), Styled(brackets + ">")}));
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "<size=12>a";
+  for (int i = 0; i < 20000; ++i) deep += "</size>";
+  EXPECT_EQ(engine::ui::ParseRichText(deep),
+            (std::vector<RichTextRun>{Styled(std::string(20000, 'a'), std::nullopt, 12)}));
 }
 
 class UiGradientTest : public korvadine::test::UiTest {
