@@ -1,6 +1,8 @@
 #include "engine/routine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/object.h"
@@ -37,15 +39,52 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
   return std::noop_coroutine();
 }
 
+namespace {
+// Stopped timers stay in their heap until they come due; rebuild once they are this many and
+// more than half of it, so a few stops cost nothing and many cannot pile up.
+constexpr std::size_t kStaleTimerSlack = 256;
+
+constexpr auto kLater = [](const auto& a, const auto& b) { return a.at > b.at; };  // min-heap
+constexpr auto kById = [](const auto& a, const auto& b) { return a.id < b.id; };
+}  // namespace
+
+// Puts back the waits a pass did not reach, so a routine that throws loses no other routine.
+struct Scheduler::Requeue {
+  Scheduler& scheduler;
+  std::vector<Waiter>& batch;
+  const std::size_t& next;
+  ~Requeue() {
+    for (std::size_t i = next; i < batch.size(); ++i) {
+      if (detail::RoutineState* s = scheduler.Waiting(batch[i])) scheduler.Enqueue(*s);
+    }
+    batch.clear();
+  }
+};
+
 Scheduler::~Scheduler() { Clear(); }
 
 void Scheduler::Clear() {
-  for (auto& s : routines_) {
-    if (s->top) s->top.destroy();
-    s->top = {};
-    s->dead = true;
+  // Frames are destroyed in start order; their destructors may reach the scheduler again.
+  while (!routines_.empty()) {
+    auto routines = std::move(routines_);
+    routines_.clear();
+    owned_.clear();
+    timers_.clear();
+    realtimers_.clear();
+    nextFrame_.clear();
+    endOfFrame_.clear();
+    until_.clear();
+    live_ = 0;
+    staleTimers_ = 0;
+    std::vector<detail::RoutineState*> order;
+    order.reserve(routines.size());
+    for (auto& entry : routines) order.push_back(&entry.second);
+    std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
+    for (detail::RoutineState* s : order) {
+      s->dead = true;
+      if (s->top) std::exchange(s->top, {}).destroy();
+    }
   }
-  routines_.clear();
   scheduled_.clear();
 }
 
@@ -53,29 +92,63 @@ void Scheduler::Suspend(detail::RoutineState& s, const detail::WaitAwaiter& w, s
   const Time& t = runtime_.time();
   s.leaf = h;
   s.kind = w.kind;
+  ++s.wait;
   s.frame = t.frameCount();
-  s.serial = w.kind == detail::WaitKind::EndOfFrame ? eofSerial_ : passSerial_;
   s.predicate = w.predicate;
   if (w.kind == detail::WaitKind::Time) s.until = t.time() + w.seconds;
   if (w.kind == detail::WaitKind::Realtime) s.until = t.unscaledTime() + w.seconds;
+  // NaN would break the heap order; such a wait never came due before either.
+  if (std::isnan(s.until)) s.until = std::numeric_limits<double>::infinity();
+  if (!s.dead) Enqueue(s);
+}
+
+void Scheduler::Enqueue(detail::RoutineState& s) {
+  const Waiter w{s.id, s.wait};
+  switch (s.kind) {
+    case detail::WaitKind::Time:
+      timers_.push_back({s.until, w});
+      std::push_heap(timers_.begin(), timers_.end(), kLater);
+      break;
+    case detail::WaitKind::Realtime:
+      realtimers_.push_back({s.until, w});
+      std::push_heap(realtimers_.begin(), realtimers_.end(), kLater);
+      break;
+    case detail::WaitKind::NextFrame:
+      nextFrame_.push_back(w);
+      break;
+    case detail::WaitKind::EndOfFrame:
+      endOfFrame_.push_back(w);
+      break;
+    case detail::WaitKind::Until:
+      until_.push_back(w);
+      untilSorted_ = false;
+      break;
+    case detail::WaitKind::Ready:
+      break;
+  }
 }
 
 RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
-  auto state = std::make_unique<detail::RoutineState>();
-  state->id = nextId_++;
-  state->scheduler = this;
-  state->top = h;
-  state->leaf = h;
-  state->hasOwner = owner != nullptr;
-  state->owner = owner;
-  if (owner) owner->everScheduled_ = true;
-  detail::RoutineState& s = *state;
-  routines_.push_back(std::move(state));
-  const RoutineHandle handle{s.id};
+  const std::uint64_t id = nextId_++;
+  detail::RoutineState& s = routines_[id];
+  s.id = id;
+  s.scheduler = this;
+  s.top = h;
+  s.leaf = h;
+  s.owner = owner;
+  s.ownedBy = owner;
+  ++live_;
+  if (owner) {
+    owner->everScheduled_ = true;
+    OwnedList& list = owned_[owner];
+    s.prevOwned = list.tail;
+    (list.tail ? list.tail->nextOwned : list.head) = &s;
+    list.tail = &s;
+  }
   Resume(s);
-  return handle;
+  return {id};
 }
 
 void Scheduler::Resume(detail::RoutineState& s) {
@@ -83,105 +156,168 @@ void Scheduler::Resume(detail::RoutineState& s) {
   g_current = &s;
   s.running = true;
   s.kind = detail::WaitKind::Ready;
-  s.predicate = nullptr;
+  s.predicate = {};
   s.leaf.resume();
   s.running = false;
   g_current = previous;
   if (s.top.done()) {
     std::exception_ptr error = s.top.promise().error;
-    s.top.destroy();
-    s.top = {};
-    s.dead = true;
+    Kill(s);
+    Erase(s);
     if (error) std::rethrow_exception(error);
   } else if (s.dead) {
     // Stopped from inside its own body: the frame can go now that it has suspended.
-    s.top.destroy();
-    s.top = {};
+    Erase(s);
   }
+}
+
+void Scheduler::Kill(detail::RoutineState& s) {
+  if (s.dead) return;
+  s.dead = true;
+  --live_;
+  const bool timed = s.kind == detail::WaitKind::Time || s.kind == detail::WaitKind::Realtime;
+  if (!s.running && timed) ++staleTimers_;
+  if (!s.ownedBy) return;
+  auto it = owned_.find(s.ownedBy);
+  if (it == owned_.end()) return;
+  OwnedList& list = it->second;
+  (s.prevOwned ? s.prevOwned->nextOwned : list.head) = s.nextOwned;
+  (s.nextOwned ? s.nextOwned->prevOwned : list.tail) = s.prevOwned;
+  s.prevOwned = s.nextOwned = nullptr;
+  if (!list.head) owned_.erase(it);
+}
+
+void Scheduler::Erase(detail::RoutineState& s) {
+  const std::uint64_t id = s.id;
+  // The frame's destructors may start or stop routines; the state is already dead.
+  if (Routine::Handle top = std::exchange(s.top, {})) top.destroy();
+  routines_.erase(id);
+}
+
+detail::RoutineState* Scheduler::Waiting(const Waiter& w) {
+  auto it = routines_.find(w.id);
+  if (it == routines_.end()) return nullptr;
+  detail::RoutineState& s = it->second;
+  return s.dead || s.running || s.wait != w.wait ? nullptr : &s;
+}
+
+bool Scheduler::OwnerGone(detail::RoutineState& s) {
+  if (!s.ownedBy || s.owner) return false;
+  Stop({s.id});
+  return true;
 }
 
 void Scheduler::Stop(RoutineHandle handle) {
-  if (!handle.valid()) return;
-  for (auto& s : routines_) {
-    if (s->id != handle.id || s->dead) continue;
-    s->dead = true;
-    if (!s->running && s->top) {
-      s->top.destroy();
-      s->top = {};
-    }
-    return;
-  }
+  auto it = routines_.find(handle.id);
+  if (it == routines_.end() || it->second.dead) return;
+  detail::RoutineState& s = it->second;
+  Kill(s);
+  if (!s.running) Erase(s);
 }
 
 void Scheduler::StopAll(const Component* owner) {
-  if (owner && !owner->everScheduled_) return;
-  for (auto& s : routines_) {
-    if (s->dead || !s->hasOwner || s->owner.get() != owner) continue;
-    Stop({s->id});
-  }
+  if (!owner || !owner->everScheduled_) return;
+  auto it = owned_.find(owner);
+  if (it == owned_.end()) return;
+  std::vector<std::uint64_t> ids;
+  for (const detail::RoutineState* s = it->second.head; s; s = s->nextOwned) ids.push_back(s->id);
+  for (std::uint64_t id : ids) Stop({id});
 }
 
 bool Scheduler::IsRunning(RoutineHandle handle) const {
-  return std::any_of(routines_.begin(), routines_.end(),
-                     [&](const auto& s) { return s->id == handle.id && !s->dead; });
+  auto it = routines_.find(handle.id);
+  return it != routines_.end() && !it->second.dead;
 }
 
-std::size_t Scheduler::count() const {
-  return static_cast<std::size_t>(
-      std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->dead; }));
-}
-
-bool Scheduler::Eligible(const detail::RoutineState& s) const {
-  const Time& t = runtime_.time();
-  switch (s.kind) {
-    case detail::WaitKind::Time:
-      return t.frameCount() > s.frame && t.time() + kTimeEpsilon >= s.until;
-    case detail::WaitKind::Realtime:
-      return t.frameCount() > s.frame && t.unscaledTime() + kTimeEpsilon >= s.until;
-    case detail::WaitKind::NextFrame:
-      return t.frameCount() > s.frame;
-    case detail::WaitKind::Until:
-      return s.serial < passSerial_ && s.predicate && s.predicate();
-    case detail::WaitKind::EndOfFrame:
-    case detail::WaitKind::Ready:
-      return false;
+void Scheduler::TakeDueTimers(std::vector<Timer>& heap, double now, std::uint64_t frame) {
+  std::vector<Timer> early;  // due by time but suspended this frame: they wait for the next one
+  while (!heap.empty() && heap.front().at <= now + kTimeEpsilon) {
+    std::pop_heap(heap.begin(), heap.end(), kLater);
+    const Timer t = heap.back();
+    heap.pop_back();
+    const detail::RoutineState* s = Waiting(t.waiter);
+    if (!s) {
+      if (staleTimers_ > 0) --staleTimers_;
+    } else if (s->frame >= frame) {
+      early.push_back(t);
+    } else {
+      due_.push_back(t.waiter);
+    }
   }
-  return false;
+  for (const Timer& t : early) {
+    heap.push_back(t);
+    std::push_heap(heap.begin(), heap.end(), kLater);
+  }
+}
+
+void Scheduler::DropStaleTimers() {
+  if (staleTimers_ <= kStaleTimerSlack || staleTimers_ * 2 <= timers_.size() + realtimers_.size()) return;
+  for (std::vector<Timer>* heap : {&timers_, &realtimers_}) {
+    std::erase_if(*heap, [&](const Timer& t) { return !Waiting(t.waiter); });
+    std::make_heap(heap->begin(), heap->end(), kLater);
+  }
+  staleTimers_ = 0;
 }
 
 void Scheduler::ResumePass() {
-  ++passSerial_;
-  // Index loop: routines started during the pass are appended and wait for the next one.
-  const std::size_t n = routines_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    detail::RoutineState& s = *routines_[i];
-    if (s.dead) continue;
-    if (s.hasOwner && !s.owner) {
-      Stop({s.id});
+  const Time& t = runtime_.time();
+  const std::uint64_t frame = t.frameCount();
+  DropStaleTimers();
+  due_.clear();
+  TakeDueTimers(timers_, t.time(), frame);
+  TakeDueTimers(realtimers_, t.unscaledTime(), frame);
+  std::erase_if(nextFrame_, [&](const Waiter& w) {
+    const detail::RoutineState* s = Waiting(w);
+    if (s && s->frame < frame) due_.push_back(w);
+    return !s || s->frame < frame;
+  });
+  std::sort(due_.begin(), due_.end(), kById);
+  if (!untilSorted_) std::sort(until_.begin(), until_.end(), kById);
+  untilSorted_ = true;
+  // Until waits made during this pass land in until_ and are first polled in the next one.
+  batch_.swap(until_);
+  until_.clear();
+
+  // Due routines and Until polls merge in start order, so a predicate sees what the routines
+  // before it did in this pass.
+  std::size_t i = 0, j = 0;
+  Requeue keepDue{*this, due_, i};
+  Requeue keepPolls{*this, batch_, j};
+  while (i < due_.size() || j < batch_.size()) {
+    if (j == batch_.size() || (i < due_.size() && due_[i].id < batch_[j].id)) {
+      detail::RoutineState* s = Waiting(due_[i++]);
+      if (s && !OwnerGone(*s)) Resume(*s);
       continue;
     }
-    if (Eligible(s)) Resume(s);
+    const Waiter w = batch_[j];
+    detail::RoutineState* s = Waiting(w);
+    if (!s || OwnerGone(*s)) {
+      ++j;
+      continue;
+    }
+    const bool ready = s->predicate();
+    ++j;
+    // The predicate may have stopped its own routine.
+    if (!(s = Waiting(w))) continue;
+    if (ready) {
+      Resume(*s);
+    } else {
+      until_.push_back(w);
+    }
   }
-  Compact();
 }
 
 void Scheduler::EndOfFramePass() {
-  ++eofSerial_;
-  const std::size_t n = routines_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    detail::RoutineState& s = *routines_[i];
-    if (s.dead || s.kind != detail::WaitKind::EndOfFrame || s.serial >= eofSerial_) continue;
-    if (s.hasOwner && !s.owner) {
-      Stop({s.id});
-      continue;
-    }
-    Resume(s);
+  // Waits made during this pass are for the next frame's.
+  batch_.swap(endOfFrame_);
+  endOfFrame_.clear();
+  std::sort(batch_.begin(), batch_.end(), kById);
+  std::size_t i = 0;
+  Requeue keep{*this, batch_, i};
+  while (i < batch_.size()) {
+    detail::RoutineState* s = Waiting(batch_[i++]);
+    if (s && !OwnerGone(*s)) Resume(*s);
   }
-  Compact();
-}
-
-void Scheduler::Compact() {
-  std::erase_if(routines_, [](const auto& s) { return s->dead && !s->running; });
 }
 
 InvokeHandle Scheduler::Invoke(Component* owner, double seconds, std::function<void()> fn) {

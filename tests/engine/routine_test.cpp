@@ -1,6 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/routine.h"
 #include "engine/runtime.h"
 #include "tests/common/test_runtime.h"
@@ -188,14 +194,272 @@ TEST_F(RoutineTest, ScheduledCallsRunWhileInactiveAndDieWithOwner) {
   EXPECT_THROW(rt().scheduler().InvokeRepeating(nullptr, 0, 0, [] {}), std::invalid_argument);
 }
 
-TEST_F(RoutineTest, ExceptionInsideARoutineReachesTheCaller) {
-  NewOwner()->StartCoroutine([]() -> Routine {
+TEST_F(RoutineTest, ExceptionInsideARoutineReachesTheCallerAndLosesNoOtherRoutine) {
+  int ticks = 0;
+  bool go = false;
+  auto* owner = NewOwner();
+  owner->StartCoroutine([]() -> Routine {
     co_await engine::NextFrame();
     throw std::runtime_error("boom");
   }());
+  // Due in the same pass, after the one that throws.
+  auto timed = owner->StartCoroutine([](int* t) -> Routine {
+    co_await engine::Wait(0);
+    ++*t;
+  }(&ticks));
+  auto polled = owner->StartCoroutine([](int* t, const bool* g) -> Routine {
+    co_await engine::Until([g] { return *g; });
+    ++*t;
+  }(&ticks, &go));
+  go = true;
   EXPECT_THROW(Frames(1), std::runtime_error);
+  EXPECT_EQ(ticks, 0);
+  Frames(1);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_FALSE(rt().scheduler().IsRunning(timed));
+  EXPECT_FALSE(rt().scheduler().IsRunning(polled));
+  EXPECT_EQ(rt().scheduler().count(), 0u);
+}
+
+// ---- owning captures ----
+// g++ 12 destroys a capture-owning temporary inside a co_await expression twice. Each wait form
+// must leave a shared_ptr the routine owns with the right count, whether the routine ends or is
+// stopped while it waits (run under ASan, a double destroy reads freed memory).
+
+enum class Form { Wait, Realtime, NextFrame, EndOfFrame, UntilNamed, UntilTemporary, Nested };
+
+Routine NestedUntil(std::shared_ptr<int> token, const bool* go) {
+  auto ready = [token, go] { return *go && *token > 0; };
+  co_await engine::Until(ready);
+  ++*token;
+}
+
+Routine HoldToken(Form form, std::shared_ptr<int> token, const bool* go) {
+  switch (form) {
+    case Form::Wait:
+      co_await engine::Wait(0.05);
+      break;
+    case Form::Realtime:
+      co_await engine::WaitRealtime(0.05);
+      break;
+    case Form::NextFrame:
+      co_await engine::NextFrame();
+      break;
+    case Form::EndOfFrame:
+      co_await engine::EndOfFrame();
+      break;
+    case Form::UntilNamed: {
+      // The predicate owns a copy, as one that owns the async load it polls does.
+      auto ready = [token, go] { return *go && *token > 0; };
+      co_await engine::Until(ready);
+      break;
+    }
+    case Form::UntilTemporary:
+      co_await engine::Until([&token, go] { return *go && *token > 0; });
+      break;
+    case Form::Nested:
+      co_await NestedUntil(token, go);
+      break;
+  }
+  ++*token;
+}
+
+TEST_F(RoutineTest, EveryWaitFormReleasesAnOwnedCaptureOnce) {
+  const std::pair<Form, const char*> forms[] = {
+      {Form::Wait, "Wait"},           {Form::Realtime, "WaitRealtime"},
+      {Form::NextFrame, "NextFrame"}, {Form::EndOfFrame, "EndOfFrame"},
+      {Form::UntilNamed, "Until, named predicate owning a copy"},
+      {Form::UntilTemporary, "Until, temporary predicate"},
+      {Form::Nested, "sub-routine owning a copy, Until inside"},
+  };
+  for (const auto& [form, name] : forms) {
+    for (const bool stopEarly : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (stopEarly ? ", stopped while waiting" : ", ran to the end"));
+      auto token = std::make_shared<int>(1);
+      bool go = false;
+      auto* owner = NewOwner();
+      const auto h = owner->StartCoroutine(HoldToken(form, token, &go));
+      ASSERT_TRUE(rt().scheduler().IsRunning(h));
+      EXPECT_GE(token.use_count(), 2) << "the waiting frame holds its copy";
+      if (stopEarly) {
+        owner->StopCoroutine(h);
+        EXPECT_EQ(*token, 1);
+      } else {
+        go = true;
+        rt().RunFor(0.1);
+        EXPECT_FALSE(rt().scheduler().IsRunning(h));
+        EXPECT_EQ(*token, form == Form::Nested ? 3 : 2) << "the body ran past its wait";
+      }
+      EXPECT_EQ(token.use_count(), 1);
+      rt().Destroy(&owner->gameObject());
+      Frames(1);
+    }
+  }
+}
+
+template <class P>
+concept UntilTakes = requires(P&& p) { engine::Until(std::forward<P>(p)); };
+struct OwningPredicate {
+  std::shared_ptr<int> token;
+  bool operator()() const { return token != nullptr; }
+};
+struct PlainPredicate {
+  const bool* flag;
+  bool operator()() const { return *flag; }
+};
+// A temporary that owns a capture is refused at compile time: it is the form g++ 12 destroys twice.
+static_assert(!UntilTakes<OwningPredicate>);
+static_assert(!UntilTakes<std::function<bool()>>);
+static_assert(UntilTakes<OwningPredicate&>);
+static_assert(UntilTakes<const OwningPredicate&>);
+static_assert(UntilTakes<std::function<bool()>&>);
+static_assert(UntilTakes<PlainPredicate>);
+static_assert(!UntilTakes<int>);
+// Awaited only where it was made, while the predicate it refers to lives.
+template <class A>
+concept CoAwaitable = requires(A&& a) { std::forward<A>(a).operator co_await(); };
+static_assert(CoAwaitable<engine::detail::UntilAwaitable>);
+static_assert(!CoAwaitable<engine::detail::UntilAwaitable&>);
+
+// ---- scheduling ----
+
+Routine Logged(std::vector<std::string>* log, std::string name, engine::detail::WaitAwaiter first,
+               engine::detail::WaitAwaiter second) {
+  co_await first;
+  if (second.kind != engine::detail::WaitKind::Ready) co_await second;
+  log->push_back(name);
+}
+
+Routine LoggedUntil(std::vector<std::string>* log, std::string name, const bool* flag, bool* set) {
+  co_await engine::Until([flag] { return *flag; });
+  if (set) *set = true;
+  log->push_back(name);
+}
+
+TEST_F(RoutineTest, DueRoutinesResumeInStartOrderWhateverTheirWait) {
+  const engine::detail::WaitAwaiter none{engine::detail::WaitKind::Ready, 0, {}};
+  constexpr double kFrame = 1.0 / 60;
+  std::vector<std::string> log;
+  bool sixth = false, flag = false;
+  auto* owner = NewOwner();
+  // Suspended last (at frame 5) but started first.
+  owner->StartCoroutine(Logged(&log, "next-frame", engine::Wait(0.1 - kFrame), engine::NextFrame()));
+  // Started before the routine that sets its flag: sees it only in the next pass.
+  owner->StartCoroutine(LoggedUntil(&log, "until-before-setter", &flag, nullptr));
+  owner->StartCoroutine(Logged(&log, "wait", engine::Wait(0.1), none));
+  owner->StartCoroutine(LoggedUntil(&log, "until-frame-6", &sixth, &flag));
+  owner->StartCoroutine(Logged(&log, "realtime", engine::WaitRealtime(0.1), none));
+  owner->StartCoroutine(LoggedUntil(&log, "until-after-setter", &flag, nullptr));
+  owner->StartCoroutine(Logged(&log, "end-of-frame", engine::Wait(0.1), engine::EndOfFrame()));
+  Frames(5);
+  EXPECT_THAT(log, ElementsAre());
+  sixth = true;
+  Frames(1);
+  EXPECT_THAT(log, ElementsAre("next-frame", "wait", "until-frame-6", "realtime", "until-after-setter",
+                               "end-of-frame"));
+  Frames(1);
+  EXPECT_THAT(log, ElementsAre("next-frame", "wait", "until-frame-6", "realtime", "until-after-setter",
+                               "end-of-frame", "until-before-setter"));
+}
+
+Routine WaitAndStamp(double seconds, std::uint64_t* frame, engine::Runtime* rt) {
+  co_await engine::Wait(seconds);
+  *frame = rt->time().frameCount();
+}
+
+TEST_F(RoutineTest, ManyTimersEachWakeInTheFirstFrameAtOrAfterTheirTime) {
+  constexpr int kCount = 300;
+  std::vector<std::uint64_t> woke(kCount, 0);
+  auto* owner = NewOwner();
+  // Wake times out of start order, some equal, some zero (still the next frame).
+  for (int i = 0; i < kCount; ++i) owner->StartCoroutine(WaitAndStamp(((i * 37) % 100) * 0.01, &woke[i], &rt()));
+  rt().RunFor(1.05);
+  for (int i = 0; i < kCount; ++i) {
+    const int hundredths = (i * 37) % 100;
+    const std::uint64_t expected = std::max<std::uint64_t>(1, (hundredths * 60 + 99) / 100);
+    EXPECT_EQ(woke[i], expected) << "wait of " << hundredths * 0.01 << " s";
+  }
+  EXPECT_EQ(rt().scheduler().count(), 0u);
+}
+
+TEST_F(RoutineTest, StopByHandleAmongManyStopsOnlyThatOne) {
+  constexpr int kCount = 1200;
+  std::vector<int> ran(kCount, 0);
+  std::vector<engine::RoutineHandle> handles;
+  bool go = false;
+  auto* owner = NewOwner();
+  for (int i = 0; i < kCount; ++i) {
+    int* r = &ran[i];
+    switch (i % 4) {
+      case 0:
+        handles.push_back(owner->StartCoroutine([](int* r) -> Routine {
+          co_await engine::Wait(0.5);
+          ++*r;
+        }(r)));
+        break;
+      case 1:
+        handles.push_back(owner->StartCoroutine([](int* r) -> Routine {
+          co_await engine::NextFrame();
+          co_await engine::WaitRealtime(0.5);
+          ++*r;
+        }(r)));
+        break;
+      case 2:
+        handles.push_back(owner->StartCoroutine([](int* r, const bool* g) -> Routine {
+          co_await engine::Until([g] { return *g; });
+          ++*r;
+        }(r, &go)));
+        break;
+      default:
+        handles.push_back(owner->StartCoroutine([](int* r) -> Routine {
+          for (;;) {
+            co_await engine::EndOfFrame();
+            ++*r;
+          }
+        }(r)));
+    }
+  }
+  Frames(2);
+  // Two of every three stopped: enough stale timers that the heaps are rebuilt.
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 3 != 0) owner->StopCoroutine(handles[i]);
+  }
+  owner->StopCoroutine(handles[1]);  // twice is harmless
+  EXPECT_EQ(rt().scheduler().count(), static_cast<std::size_t>(kCount / 3));
+  for (int i = 0; i < kCount; ++i) EXPECT_EQ(rt().scheduler().IsRunning(handles[i]), i % 3 == 0) << i;
+  std::vector<int> before = ran;
+  go = true;
+  rt().RunFor(1.0);
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 3 != 0) {
+      EXPECT_EQ(ran[i], before[i]) << "stopped routine " << i << " ran";
+    } else if (i % 4 != 3) {
+      EXPECT_EQ(ran[i], 1) << i;
+      EXPECT_FALSE(rt().scheduler().IsRunning(handles[i])) << i;
+    } else {
+      EXPECT_GT(ran[i], before[i]) << i;
+    }
+  }
+  EXPECT_EQ(rt().scheduler().count(), static_cast<std::size_t>((kCount / 4 + 2) / 3));
+}
+
+TEST_F(RoutineTest, ARoutineStoppedByAnEarlierOneInTheSamePassDoesNotResume) {
+  int ran = 0;
+  engine::RoutineHandle victim;
+  auto* owner = NewOwner();
+  owner->StartCoroutine([](engine::Scheduler* s, engine::RoutineHandle* v) -> Routine {
+    co_await engine::NextFrame();
+    s->Stop(*v);
+  }(&rt().scheduler(), &victim));
+  victim = owner->StartCoroutine([](int* r) -> Routine {
+    co_await engine::NextFrame();
+    ++*r;
+  }(&ran));
+  Frames(2);
+  EXPECT_EQ(ran, 0);
   EXPECT_EQ(rt().scheduler().count(), 0u);
 }
 
 }  // namespace
 }  // namespace korvadine::test
+
