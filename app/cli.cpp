@@ -131,22 +131,29 @@ int ResetProfile(const fs::path& data, std::ostream& out, std::ostream& err) {
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App cli{"Korvadine: the game logic of a first-person shooter for phones, run headless.", "korvadine"};
   cli.set_version_flag("--version", std::string("korvadine ") + KORVADINE_VERSION);
-  cli.require_subcommand(1);
+  // At most one command; a missing one is reported below, an unknown one by name.
+  cli.require_subcommand(0, 1);
 
   GlobalOptions options;
   options.data = DefaultDataDir();
   options.content = DefaultContentDir(argc > 0 ? argv[0] : nullptr);
   cli.add_option("--data", options.data, "persistent data folder (preferences, saves)")->capture_default_str();
   cli.add_option("--content", options.content, "content folder holding scenes/ and resources/")
-      ->capture_default_str();
-  cli.add_option("--seed", options.seed, "random seed")->capture_default_str();
+      ->capture_default_str()
+      ->check(CLI::ExistingDirectory);
+  // Checked as text first: an unsigned option would take "-5" as a huge seed.
+  const CLI::Validator notNegative(
+      [](const std::string& text) { return text.starts_with('-') ? "a seed is 0 or more, not " + text : std::string(); },
+      "", "NotNegative");
+  cli.add_option("--seed", options.seed, "random seed (0 or more)")->capture_default_str()->check(notNegative);
 
-  auto* run = cli.add_subcommand("run", "run the main job");
-  double runSeconds = 3.0;
-  run->add_option("--seconds", runSeconds, "game seconds to run")->capture_default_str()->check(CLI::Range(0.0, 3600.0));
-
+  // The main job: one match, summarised for a reader. `match` is the same with every choice explicit.
+  auto* run = cli.add_subcommand("run", "the main job: play one Normal match headless and summarise it");
   auto* match = cli.add_subcommand("match", "play one match headless and print its summary");
-  MatchOptions matchOptions;
+  auto* demo = cli.add_subcommand("demo", "run the engine's crate demo scene");
+  double demoSeconds = 3.0;
+  demo->add_option("--seconds", demoSeconds, "game seconds to run")->capture_default_str()->check(CLI::Range(0.0, 3600.0));
+
   // Every mode but Unknown can be played; the names and map ranges come from the game's tables.
   std::vector<std::string> modeNames;
   std::string mapRanges;
@@ -157,14 +164,20 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     mapRanges += fmt::format("{}{} {}", mapRanges.empty() ? "" : ", ", ToString(mode),
                              maps == 1 ? std::string("1") : fmt::format("1-{}", maps));
   }
-  std::string modeName;
-  match->add_option("--mode", modeName, fmt::format("one of {}", fmt::join(modeNames, ", ")))
-      ->required()
-      ->check(CLI::IsMember(modeNames));
-  match->add_option("--map", matchOptions.map, "map number on the level-select panel: " + mapRanges)
-      ->capture_default_str();
-  match->add_option("--level", matchOptions.level, "level 1..40")->capture_default_str()->check(CLI::Range(1, 40));
-  match->add_option("--scene", matchOptions.scene, "match scene to load")->capture_default_str();
+  MatchOptions matchOptions;
+  std::string modeName = ToString(GameType::Normal);
+  for (CLI::App* sub : {run, match}) {
+    auto* mode = sub->add_option("--mode", modeName, fmt::format("one of {}", fmt::join(modeNames, ", ")))
+                     ->check(CLI::IsMember(modeNames));
+    if (sub == match) mode->required();
+    else mode->capture_default_str();
+    sub->add_option("--map", matchOptions.map, "map number on the level-select panel: " + mapRanges)
+        ->capture_default_str();
+    sub->add_option("--level", matchOptions.level, fmt::format("level 1..{}", GameConfig::eachMapLevelCount))
+        ->capture_default_str()
+        ->check(CLI::Range(1, GameConfig::eachMapLevelCount));
+    sub->add_option("--scene", matchOptions.scene, "match scene to load")->capture_default_str();
+  }
   match->add_flag("--idle", matchOptions.idle, "the player does nothing (the only player for now)");
   match->add_flag("--json", matchOptions.json, "print the summary as one JSON object");
 
@@ -188,8 +201,14 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return 2;
   }
 
-  if (*match) matchOptions.mode = *ParseEnum<GameType>(modeName);
-  if (*match && (matchOptions.map < 1 || matchOptions.map > GameConfig::MapCount(matchOptions.mode))) {
+  if (cli.get_subcommands().empty()) {
+    fmt::print(err, "korvadine: a command is required (run, match, demo, content, profile)\n"
+                    "Run with --help for more information.\n");
+    return 2;
+  }
+  const bool playing = *run || *match;
+  if (playing) matchOptions.mode = *ParseEnum<GameType>(modeName);
+  if (playing && (matchOptions.map < 1 || matchOptions.map > GameConfig::MapCount(matchOptions.mode))) {
     fmt::print(err, "korvadine match: --map must be 1..{} for {}\n", GameConfig::MapCount(matchOptions.mode),
                ToString(matchOptions.mode));
     return 2;
@@ -201,8 +220,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   auto runtime = Boot(options, err);
   if (!runtime) return 1;
   try {
-    if (*run) return RunDemo(*runtime, runSeconds, out);
-    if (*match) return RunMatch(*runtime, matchOptions, out, err);
+    if (*demo) return RunDemo(*runtime, demoSeconds, out);
+    if (playing) return RunMatch(*runtime, matchOptions, out, err);
     if (*check) {
       const ContentReport report = CheckContent(*runtime);
       for (const auto& e : report.errors) fmt::print(err, "error: {}\n", e);
