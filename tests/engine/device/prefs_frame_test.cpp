@@ -1,5 +1,10 @@
 // A frame's preference writes are one transaction: refused at the call, durable together.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <functional>
@@ -115,6 +120,48 @@ INSTANTIATE_TEST_SUITE_P(Triggers, PrefsRefusalTest,
                                            RefusalCase{"TransactionDropped", "ROLLBACK", false},
                                            RefusalCase{"TransactionDroppedAfterDeleteAll", "ROLLBACK", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+class PrefsCommitFailureTest : public PrefsFolderTest {};
+
+// The disk refuses the commit (a file size limit stands in for a full disk): the frame's
+// writes are neither lost nor claimed durable; the next commit stores them.
+TEST_F(PrefsCommitFailureTest, AFailedCommitKeepsTheFrameForTheNextOne) {
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // Exit codes name the step that went wrong; 0 when every step held.
+    std::signal(SIGXFSZ, SIG_IGN);
+    PrefsStore store(folder_);
+    store.SetInt("coins", 1);
+    store.Flush();
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full = limit;
+    limit.rlim_cur = fs::file_size(file_.string() + "-wal");
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    store.SetInt("coins", 2);
+    store.SetString("bought", std::string(20000, 'x'));
+    if (store.Commit()) ::_exit(10);
+    if (!store.hasPendingWrites() || store.GetInt("coins") != 2 || !store.HasKey("bought")) ::_exit(11);
+    try {
+      store.Flush();
+      ::_exit(12);
+    } catch (const PrefsWriteError&) {
+    }
+    if (PrefsStore(folder_, PrefsAccess::ReadOnly).GetInt("coins") != 1) ::_exit(13);
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    if (!store.Commit() || store.hasPendingWrites()) ::_exit(14);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  PrefsStore store(folder_);
+  EXPECT_EQ(store.GetInt("coins"), 2);
+  EXPECT_EQ(store.GetString("bought").size(), 20000u);
+}
 
 }  // namespace
 }  // namespace engine::test
