@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/object.h"
 #include "engine/runtime.h"
@@ -45,7 +46,18 @@ namespace {
 constexpr std::size_t kStaleTimerSlack = 256;
 
 constexpr auto kLater = [](const auto& a, const auto& b) { return a.at > b.at; };  // min-heap
-constexpr auto kById = [](const auto& a, const auto& b) { return a.id < b.id; };
+constexpr auto kById = [](const auto& a, const auto& b) {
+  if constexpr (std::is_pointer_v<std::remove_cvref_t<decltype(a)>>) {
+    return a->id < b->id;
+  } else {
+    return a.id < b.id;
+  }
+};
+
+template <class T>
+void SortById(std::vector<T>& v) {
+  if (!std::is_sorted(v.begin(), v.end(), kById)) std::sort(v.begin(), v.end(), kById);
+}
 }  // namespace
 
 // Puts back the waits a pass did not reach, so a routine that throws loses no other routine.
@@ -65,9 +77,11 @@ Scheduler::~Scheduler() { Clear(); }
 
 void Scheduler::Clear() {
   // Frames are destroyed in start order; their destructors may reach the scheduler again.
-  while (!routines_.empty()) {
-    auto routines = std::move(routines_);
-    routines_.clear();
+  while (!index_.empty()) {
+    auto slots = std::move(slots_);
+    slots_.clear();
+    freeSlots_.clear();
+    index_.clear();
     owned_.clear();
     timers_.clear();
     realtimers_.clear();
@@ -77,9 +91,10 @@ void Scheduler::Clear() {
     live_ = 0;
     staleTimers_ = 0;
     std::vector<detail::RoutineState*> order;
-    order.reserve(routines.size());
-    for (auto& entry : routines) order.push_back(&entry.second);
-    std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
+    for (auto& s : slots) {
+      if (s->id != 0) order.push_back(s.get());
+    }
+    std::sort(order.begin(), order.end(), kById);
     for (detail::RoutineState* s : order) {
       s->dead = true;
       if (s->top) std::exchange(s->top, {}).destroy();
@@ -103,7 +118,7 @@ void Scheduler::Suspend(detail::RoutineState& s, const detail::WaitAwaiter& w, s
 }
 
 void Scheduler::Enqueue(detail::RoutineState& s) {
-  const Waiter w{s.id, s.wait};
+  const Waiter w{s.id, s.slot, s.wait, s.frame};
   switch (s.kind) {
     case detail::WaitKind::Time:
       timers_.push_back({s.until, w});
@@ -132,8 +147,18 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
   const std::uint64_t id = nextId_++;
-  detail::RoutineState& s = routines_[id];
+  std::uint32_t slot;
+  if (freeSlots_.empty()) {
+    slot = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back(std::make_unique<detail::RoutineState>());
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  index_.emplace(id, slot);
+  detail::RoutineState& s = *slots_[slot];
   s.id = id;
+  s.slot = slot;
   s.scheduler = this;
   s.top = h;
   s.leaf = h;
@@ -188,17 +213,22 @@ void Scheduler::Kill(detail::RoutineState& s) {
 }
 
 void Scheduler::Erase(detail::RoutineState& s) {
-  const std::uint64_t id = s.id;
   // The frame's destructors may start or stop routines; the state is already dead.
   if (Routine::Handle top = std::exchange(s.top, {})) top.destroy();
-  routines_.erase(id);
+  index_.erase(s.id);
+  const std::uint32_t slot = s.slot;
+  s = detail::RoutineState{};
+  freeSlots_.push_back(slot);
 }
 
-detail::RoutineState* Scheduler::Waiting(const Waiter& w) {
-  auto it = routines_.find(w.id);
-  if (it == routines_.end()) return nullptr;
-  detail::RoutineState& s = it->second;
-  return s.dead || s.running || s.wait != w.wait ? nullptr : &s;
+detail::RoutineState* Scheduler::Find(std::uint64_t id) const {
+  auto it = index_.find(id);
+  return it == index_.end() ? nullptr : slots_[it->second].get();
+}
+
+detail::RoutineState* Scheduler::Waiting(const Waiter& w) const {
+  detail::RoutineState& s = *slots_[w.slot];
+  return s.id != w.id || s.dead || s.running || s.wait != w.wait ? nullptr : &s;
 }
 
 bool Scheduler::OwnerGone(detail::RoutineState& s) {
@@ -208,11 +238,10 @@ bool Scheduler::OwnerGone(detail::RoutineState& s) {
 }
 
 void Scheduler::Stop(RoutineHandle handle) {
-  auto it = routines_.find(handle.id);
-  if (it == routines_.end() || it->second.dead) return;
-  detail::RoutineState& s = it->second;
-  Kill(s);
-  if (!s.running) Erase(s);
+  detail::RoutineState* s = Find(handle.id);
+  if (!s || s->dead) return;
+  Kill(*s);
+  if (!s->running) Erase(*s);
 }
 
 void Scheduler::StopAll(const Component* owner) {
@@ -225,8 +254,8 @@ void Scheduler::StopAll(const Component* owner) {
 }
 
 bool Scheduler::IsRunning(RoutineHandle handle) const {
-  auto it = routines_.find(handle.id);
-  return it != routines_.end() && !it->second.dead;
+  const detail::RoutineState* s = Find(handle.id);
+  return s && !s->dead;
 }
 
 void Scheduler::TakeDueTimers(std::vector<Timer>& heap, double now, std::uint64_t frame) {
@@ -235,10 +264,9 @@ void Scheduler::TakeDueTimers(std::vector<Timer>& heap, double now, std::uint64_
     std::pop_heap(heap.begin(), heap.end(), kLater);
     const Timer t = heap.back();
     heap.pop_back();
-    const detail::RoutineState* s = Waiting(t.waiter);
-    if (!s) {
+    if (!Waiting(t.waiter)) {
       if (staleTimers_ > 0) --staleTimers_;
-    } else if (s->frame >= frame) {
+    } else if (t.waiter.frame >= frame) {
       early.push_back(t);
     } else {
       due_.push_back(t.waiter);
@@ -266,13 +294,13 @@ void Scheduler::ResumePass() {
   due_.clear();
   TakeDueTimers(timers_, t.time(), frame);
   TakeDueTimers(realtimers_, t.unscaledTime(), frame);
+  // Stale entries go along and are dropped when reached.
   std::erase_if(nextFrame_, [&](const Waiter& w) {
-    const detail::RoutineState* s = Waiting(w);
-    if (s && s->frame < frame) due_.push_back(w);
-    return !s || s->frame < frame;
+    if (w.frame < frame) due_.push_back(w);
+    return w.frame < frame;
   });
-  std::sort(due_.begin(), due_.end(), kById);
-  if (!untilSorted_) std::sort(until_.begin(), until_.end(), kById);
+  SortById(due_);
+  if (!untilSorted_) SortById(until_);
   untilSorted_ = true;
   // Until waits made during this pass land in until_ and are first polled in the next one.
   batch_.swap(until_);
@@ -311,7 +339,7 @@ void Scheduler::EndOfFramePass() {
   // Waits made during this pass are for the next frame's.
   batch_.swap(endOfFrame_);
   endOfFrame_.clear();
-  std::sort(batch_.begin(), batch_.end(), kById);
+  SortById(batch_);
   std::size_t i = 0;
   Requeue keep{*this, batch_, i};
   while (i < batch_.size()) {

@@ -92,7 +92,8 @@ struct PredicateRef {
 };
 
 struct RoutineState {
-  std::uint64_t id = 0;
+  std::uint64_t id = 0;  // 0 while its slot is free
+  std::uint32_t slot = 0;
   Scheduler* scheduler = nullptr;
   Routine::Handle top;
   std::coroutine_handle<> leaf;  // the innermost coroutine that is waiting
@@ -204,7 +205,9 @@ class Scheduler {
   // One wait of one routine; stale once the routine resumed, re-suspended or died.
   struct Waiter {
     std::uint64_t id;
+    std::uint32_t slot;
     std::uint32_t wait;
+    std::uint64_t frame;  // of the suspension, so a pass can sort entries without reading states
   };
   struct Timer {
     double at;
@@ -219,7 +222,8 @@ class Scheduler {
   void Resume(detail::RoutineState& s);
   void Kill(detail::RoutineState& s);
   void Erase(detail::RoutineState& s);
-  detail::RoutineState* Waiting(const Waiter& w);
+  detail::RoutineState* Find(std::uint64_t id) const;
+  detail::RoutineState* Waiting(const Waiter& w) const;
   bool OwnerGone(detail::RoutineState& s);
   void Enqueue(detail::RoutineState& s);
   void TakeDueTimers(std::vector<Timer>& heap, double now, std::uint64_t frame);
@@ -236,7 +240,10 @@ class Scheduler {
   };
 
   Runtime& runtime_;
-  std::unordered_map<std::uint64_t, detail::RoutineState> routines_;  // nodes: states never move
+  // States never move (queues and owner lists point at them); a freed slot is reused.
+  std::vector<std::unique_ptr<detail::RoutineState>> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::unordered_map<std::uint64_t, std::uint32_t> index_;  // handle → slot
   std::unordered_map<const Component*, OwnedList> owned_;
   std::vector<Timer> timers_;      // scaled time
   std::vector<Timer> realtimers_;  // unscaled time
