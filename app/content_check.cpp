@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/template.h"
+#include "game/core/resource_catalogue.h"
 #include "game/core/resource_manager.h"
 
 namespace korvadine::app {
@@ -39,11 +41,35 @@ void CheckCatalogue(engine::Resources& resources, ContentReport& report) {
   }
 }
 
+// The game reads these tables whole with its own loaders and refuses what they refuse, so the
+// check runs the same loaders. A missing table is the catalogue's to report.
+void CheckGameTables(engine::Resources& resources, ContentReport& report) {
+  struct Table {
+    const catalogue::Entry& entry;
+    void (ResourceManager::*load)() const;
+  };
+  const Table tables[] = {
+      {catalogue::kTipsTable, &ResourceManager::LoadTipesMessage},
+      {catalogue::kWeaponDescriptionTable, &ResourceManager::LoadWeaponMessageThings},
+  };
+  for (const Table& table : tables) {
+    const std::filesystem::path file = resources.FileOf(table.entry.kind, table.entry.path);
+    if (file.empty()) continue;
+    try {
+      (ResourceManager::GetInstance()->*table.load)();
+    } catch (const std::exception& e) {
+      report.errors.push_back(fmt::format("{}: {}", file.generic_string(), e.what()));
+    }
+  }
+}
+
 }  // namespace
 
 ContentReport CheckContent(engine::Runtime& runtime) {
   ContentReport report;
   engine::Resources& resources = runtime.resources();
+  // Broken manifests and links that leave the content folder belong to no one asset.
+  for (std::string& error : resources.IndexErrors()) report.errors.push_back(std::move(error));
 
   std::vector<engine::Resources::Entry> catalog;
   try {
@@ -76,6 +102,7 @@ ContentReport CheckContent(engine::Runtime& runtime) {
     }
   }
   CheckCatalogue(resources, report);
+  CheckGameTables(resources, report);
   for (const auto& name : resources.SceneNames()) {
     try {
       runtime.ValidateScene(resources.LoadScene(name));
@@ -84,6 +111,8 @@ ContentReport CheckContent(engine::Runtime& runtime) {
       report.errors.push_back(e.what());
     }
   }
+  // Game messages quote content as it is; a NUL or a terminal escape must not reach the reader.
+  for (std::string& error : report.errors) error = engine::Printable(error);
   return report;
 }
 

@@ -517,6 +517,12 @@ std::vector<std::string> Resources::IndexErrors() {
   return out;
 }
 
+fs::path Resources::FileOf(AssetKind kind, std::string_view path) {
+  EnsureIndexed();
+  const auto it = byKey_.find({kind, Normalized(path)});
+  return it == byKey_.end() ? fs::path() : items_[it->second].entry.file;
+}
+
 std::vector<Resources::Entry> Resources::Catalog() {
   EnsureIndexed();
   std::vector<Entry> out;

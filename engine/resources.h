@@ -69,6 +69,8 @@ class Resources {
   // the content check.
   std::vector<std::string> IndexErrors();
 
+  // The file that declares the asset (its manifest, for a manifest asset); empty when there is none.
+  std::filesystem::path FileOf(AssetKind kind, std::string_view path);
   // Every indexed asset with its kind, in natural path order; for the content check.
   std::vector<Entry> Catalog();
   // Distinct asset paths in natural order.
