@@ -87,16 +87,16 @@ class DomReader {
   bool start_object(std::size_t n) { return Open(true) && dom_.start_object(n); }
   bool start_array(std::size_t n) { return Open(false) && dom_.start_array(n); }
   bool end_object() {
-    open_.pop_back();
+    --depth_;
     return dom_.end_object();
   }
   bool end_array() {
-    open_.pop_back();
+    --depth_;
     return dom_.end_array();
   }
   bool key(json::string_t& k) {
-    Container& top = open_.back();
-    if (!top.keys.insert(k).second) {
+    Container& top = open_[depth_ - 1];
+    if (!top.Add(k)) {
       duplicate_ = Join(Place(), k);
       return false;
     }
@@ -116,33 +116,57 @@ class DomReader {
 
  private:
   struct Container {
-    bool object;
-    std::string label;  // its place in its parent: "key" or "[i]"
-    std::string key;    // objects: the key of the value being read
-    std::size_t index = 0;
-    std::set<std::string, std::less<>> keys;
+    bool object = false;
+    std::string key;        // objects: the key of the value being read
+    std::size_t index = 0;  // arrays: how many values were begun
+    // The keys seen so far: a short list searched in place, a set once the object grows.
+    std::vector<std::string> few;
+    std::set<std::string, std::less<>> many;
+
+    bool Add(const std::string& k) {
+      constexpr std::size_t kFew = 16;
+      if (many.empty()) {
+        if (std::find(few.begin(), few.end(), k) != few.end()) return false;
+        if (few.size() < kFew) {
+          few.push_back(k);
+          return true;
+        }
+        many.insert(std::make_move_iterator(few.begin()), std::make_move_iterator(few.end()));
+        few.clear();
+      }
+      return many.insert(k).second;
+    }
   };
 
   // A value inside an array takes the next index.
   bool Value() {
-    if (!open_.empty() && !open_.back().object) ++open_.back().index;
+    if (depth_ > 0 && !open_[depth_ - 1].object) ++open_[depth_ - 1].index;
     return true;
   }
+  // Containers are reused level by level, keeping their storage.
   bool Open(bool object) {
-    std::string label;
-    if (!open_.empty()) label = open_.back().object ? open_.back().key : fmt::format("[{}]", open_.back().index);
     Value();
-    open_.push_back(Container{object, std::move(label), {}, 0, {}});
+    if (depth_ == open_.size()) open_.emplace_back();
+    Container& c = open_[depth_++];
+    c.object = object;
+    c.index = 0;
+    c.few.clear();
+    c.many.clear();
     return true;
   }
+  // Where the innermost open container stands; only asked when something is wrong.
   std::string Place() const {
     std::string place;
-    for (const Container& c : open_) place = Join(place, c.label);
+    for (std::size_t i = 1; i < depth_; ++i) {
+      const Container& parent = open_[i - 1];
+      place = Join(place, parent.object ? parent.key : fmt::format("[{}]", parent.index - 1));
+    }
     return place;
   }
 
   nlohmann::detail::json_sax_dom_parser<json> dom_;
-  std::vector<Container> open_;
+  std::vector<Container> open_;  // the first depth_ are open, outermost first
+  std::size_t depth_ = 0;
   std::string duplicate_;
   std::string error_;
   std::size_t errorAt_ = 0;
