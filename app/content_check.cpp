@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/template.h"
+#include "engine/validate.h"
 #include "game/core/resource_catalogue.h"
 #include "game/core/resource_manager.h"
 
@@ -87,7 +88,7 @@ ContentReport CheckContent(engine::Runtime& runtime) {
       }
       switch (entry.kind) {
         case engine::AssetKind::Template:
-          runtime.ValidateTemplate(*static_cast<const engine::Template*>(asset));
+          engine::ValidateTemplate(runtime, *static_cast<const engine::Template*>(asset));
           ++report.templates;
           break;
         case engine::AssetKind::Record:
@@ -105,7 +106,7 @@ ContentReport CheckContent(engine::Runtime& runtime) {
   CheckGameTables(resources, report);
   for (const auto& name : resources.SceneNames()) {
     try {
-      runtime.ValidateScene(resources.LoadScene(name));
+      engine::ValidateScene(runtime, resources.LoadScene(name));
       ++report.scenes;
     } catch (const std::exception& e) {
       report.errors.push_back(e.what());

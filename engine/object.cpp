@@ -24,9 +24,10 @@ const std::string& Component::name() const { return owner_->name(); }
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  owner_->runtime().HierarchyChanged();
   if (destroying_ || owner_->instantiating_ || !owner_->activeInHierarchy()) return;
   if (value) {
-    owner_->runtime().EnableComponent(this);
+    owner_->runtime().AwakeAndEnable(this);
   } else {
     owner_->runtime().DisableComponent(this, false);
   }
@@ -51,17 +52,35 @@ void Component::StopAllCoroutines() { runtime().scheduler().StopAll(this); }
 GameObject::GameObject(Runtime& runtime, std::string name) : runtime_(&runtime), name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
   t->owner_ = this;
-  t->updatable_ = false;
+  t->phases_ = 0;  // a transform has no per-frame hooks
   t->awoken_ = true;
   transform_ = t.get();
   components_.push_back(std::move(t));
   ++runtime_->liveObjects_;
+  runtime_->IndexName(this);
+  runtime_->IndexTag(this);
 }
 
 GameObject::~GameObject() {
+  runtime_->UnindexName(this);
+  runtime_->UnindexTag(this);
   for (auto& c : components_) c->MarkDead();
   components_.clear();
   --runtime_->liveObjects_;
+}
+
+void GameObject::SetName(std::string name) {
+  if (name == name_) return;
+  runtime_->UnindexName(this);
+  name_ = std::move(name);
+  runtime_->IndexName(this);
+}
+
+void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  runtime_->UnindexTag(this);
+  tag_ = std::move(tag);
+  runtime_->IndexTag(this);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -80,6 +99,7 @@ void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   const bool was = activeInHierarchy();
   activeSelf_ = value;
+  runtime_->HierarchyChanged();
   if (instantiating_ || destroying_) return;
   const bool now = activeInHierarchy();
   if (was == now) return;
@@ -103,14 +123,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   c->owner_ = this;
   components_.push_back(std::move(component));
   runtime_->RegisterComponent(c);
-  if (!instantiating_ && !destroying_ && activeInHierarchy()) {
-    c->awoken_ = true;
-    c->Awake();
-    if (c->enabled_ && !c->enabledCalled_ && !c->destroying_ && activeInHierarchy()) {
-      c->enabledCalled_ = true;
-      c->OnEnable();
-    }
-  }
+  if (!instantiating_ && !destroying_ && activeInHierarchy()) runtime_->AwakeAndEnable(c);
   return c;
 }
 
@@ -125,34 +138,81 @@ void GameObject::RemoveComponent(Component* component) {
 
 // ---- Transform ----
 
+void Transform::LocalChanged() {
+  if (worldStale_) return;  // the subtree below is stale already
+  worldStale_ = true;
+  inverseStale_ = true;
+  for (Transform* child : children_) child->LocalChanged();
+}
+
+void Transform::UpdateWorld() const {
+  if (!worldStale_) return;
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+  if (parent_) {
+    parent_->UpdateWorld();
+    world_ = parent_->world_ * local;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldStale_ = false;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  UpdateWorld();
+  return world_;
+}
+
+void Transform::UpdateInverse() const {
+  UpdateWorld();
+  if (!inverseStale_) return;
+  worldInverse_ = glm::inverse(world_);
+  inverseStale_ = false;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const {
+  UpdateInverse();
+  return worldInverse_;
 }
 
 Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  UpdateWorld();
+  return Vec3(world_[3]);
 }
 
 void Transform::SetPosition(const Vec3& world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  UpdateWorld();
+  return worldRotation_;
+}
 
 void Transform::SetRotation(const Quat& world) {
-  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+  if (!parent_) return localScale_;
+  UpdateWorld();
+  return worldScale_;
+}
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return Vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+  UpdateWorld();
+  return Vec3(world_ * glm::vec4(local, 1.0f));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+  UpdateInverse();
+  return Vec3(worldInverse_ * glm::vec4(world, 1.0f));
 }
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
@@ -215,11 +275,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   } else {
     rt.AttachRoot(&go, oldScene ? oldScene : &rt.activeScene());
   }
+  LocalChanged();
+  rt.HierarchyChanged();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     const Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1);
-    localScale_ = worldScale / glm::max(glm::abs(parentScale), Vec3(1e-6f)) * glm::sign(parentScale);
+    SetLocalScale(worldScale / glm::max(glm::abs(parentScale), Vec3(1e-6f)) * glm::sign(parentScale));
   }
   if (go.instantiating_ || go.destroying_) return;
   const bool nowActive = go.activeInHierarchy();
@@ -257,6 +319,7 @@ std::size_t Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(std::size_t index) {
+  runtime().HierarchyChanged();
   if (parent_) {
     auto& list = parent_->children_;
     std::erase(list, this);

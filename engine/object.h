@@ -9,6 +9,7 @@
 
 #include "engine/math.h"
 #include "engine/ref.h"
+#include "engine/system.h"
 
 namespace engine {
 
@@ -40,6 +41,14 @@ class Object {
  private:
   std::shared_ptr<detail::Anchor> anchor_;
 };
+
+// The per-frame hooks of a component. The runtime calls a component in a phase only when its type
+// overrides that hook (known when it was made by NewComponent or AddComponent<T>).
+enum class ComponentPhase : std::uint8_t { FixedUpdate, Update, LateUpdate, ApplicationPause };
+inline constexpr std::size_t kComponentPhaseCount = 4;
+
+template <class T, class... Args>
+std::unique_ptr<T> NewComponent(Args&&... args);
 
 // A behaviour attached to a GameObject. The engine calls the virtual hooks in a fixed order:
 // Awake then OnEnable when the object first becomes active in the hierarchy; Start once before
@@ -89,6 +98,10 @@ class Component : public Object {
   friend class GameObject;
   friend class Runtime;
   friend class Scheduler;
+  template <class T, class... Args>
+  friend std::unique_ptr<T> NewComponent(Args&&... args);
+  static constexpr std::uint8_t kAllPhases = (1u << kComponentPhaseCount) - 1;
+
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   // Set once a routine or scheduled call was ever owned, so teardown skips the scheduler's scan
@@ -98,7 +111,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroying_ = false;
-  bool updatable_ = true;  // Transform is never updated
+  std::uint8_t phases_ = kAllPhases;  // bit per ComponentPhase; all unless the type is known
   std::uint64_t order_ = 0;  // creation order, for stable update order
 };
 
@@ -109,11 +122,20 @@ class Transform final : public Component {
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
   const Vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    LocalChanged();
+  }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    LocalChanged();
+  }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    LocalChanged();
+  }
   Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-  void SetLocalEulerAngles(const Vec3& degrees) { localRotation_ = QuatFromEuler(degrees); }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
   Vec3 position() const;
   void SetPosition(const Vec3& world);
@@ -134,6 +156,7 @@ class Transform final : public Component {
   void Translate(const Vec3& delta, Space space = Space::Self);
 
   glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
@@ -157,11 +180,25 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Runtime;
+  // Marks the world values of this transform and everything below it stale.
+  void LocalChanged();
+  void UpdateWorld() const;
+  void UpdateInverse() const;
+
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // World values kept until a local value here or above changes. A stale mark always covers the
+  // whole subtree below the change, so a fresh transform has fresh ancestors and a read checks
+  // its own mark only.
+  mutable glm::mat4 world_{1.0f};
+  mutable glm::mat4 worldInverse_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool worldStale_ = true;
+  mutable bool inverseStale_ = true;
 };
 
 class GameObject final : public Object {
@@ -169,9 +206,9 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer);  // 0..31
@@ -202,7 +239,7 @@ class GameObject final : public Object {
   // this returns. It gets Start and Update from the next frame on.
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
-    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    auto c = NewComponent<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     Attach(std::move(c));
     return raw;
@@ -230,9 +267,40 @@ class GameObject final : public Object {
   bool instantiating_ = false;  // activation callbacks held until the whole tree is built
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  // Places in the runtime's name and tag indexes.
+  std::size_t nameSlot_ = 0;
+  std::size_t tagSlot_ = 0;
 };
 
 // ---- template members ----
+
+namespace detail {
+template <class T>
+constexpr std::uint8_t ComponentPhasesOf() {
+  using Hook = void (Component::*)();
+  const bool overrides[kComponentPhaseCount] = {  // in ComponentPhase order
+      Overrides<Hook, T>([]<class U>() -> decltype(&U::FixedUpdate) { return {}; }),
+      Overrides<Hook, T>([]<class U>() -> decltype(&U::Update) { return {}; }),
+      Overrides<Hook, T>([]<class U>() -> decltype(&U::LateUpdate) { return {}; }),
+      Overrides<void (Component::*)(bool), T>([]<class U>() -> decltype(&U::OnApplicationPause) { return {}; }),
+  };
+  std::uint8_t bits = 0;
+  for (std::size_t i = 0; i < kComponentPhaseCount; ++i) {
+    if (overrides[i]) bits = static_cast<std::uint8_t>(bits | 1u << i);
+  }
+  return bits;
+}
+}  // namespace detail
+
+// A component of type T whose per-frame hooks are known from its type. The type registry and
+// AddComponent<T> make components this way; one made otherwise is called in every phase.
+template <class T, class... Args>
+std::unique_ptr<T> NewComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "T must derive engine::Component");
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  static_cast<Component&>(*c).phases_ = detail::ComponentPhasesOf<T>();
+  return c;
+}
 
 template <class T>
 T* GameObject::GetComponent() const {

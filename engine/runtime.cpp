@@ -1,6 +1,7 @@
 #include "engine/runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -19,7 +20,20 @@ std::vector<Runtime*>& LiveRuntimes() {
   return live;
 }
 constexpr double kTimeEpsilon = 1e-9;
+// A name or tag shared by more objects than this is found by walking the scenes rather than by
+// sorting its bucket into walk order.
+constexpr std::size_t kIndexedCandidates = 16;
+constexpr std::string_view kDefaultTag = "Untagged";
 
+void RequireTime(double seconds, const char* what) {
+  if (!std::isfinite(seconds) || seconds < 0) {
+    throw std::invalid_argument(fmt::format("{} must be finite and zero or positive (got {})", what, seconds));
+  }
+}
+
+void RequireFinite(double seconds, const char* what) {
+  if (!std::isfinite(seconds)) throw std::invalid_argument(fmt::format("{} must be finite (got {})", what, seconds));
+}
 
 template <class Slots>
 void ClearSlot(Slots& slots, std::uint64_t order) {
@@ -39,6 +53,9 @@ Runtime::Runtime(RuntimeConfig config)
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad", true)),
       activeScene_(std::make_unique<Scene>("")) {
   if (config_.dataFolder.empty()) throw std::invalid_argument("a runtime needs a data folder");
+  if (!std::isfinite(config_.frameStep) || config_.frameStep <= 0) {
+    throw std::invalid_argument(fmt::format("the frame step must be finite and positive (got {})", config_.frameStep));
+  }
   files_ = std::make_unique<Files>(config_.dataFolder);
   prefs_ = std::make_unique<PrefsStore>(config_.dataFolder, config_.prefsBusyTimeoutMs);
   resources_ = std::make_unique<Resources>(config_.contentRoot);
@@ -54,6 +71,7 @@ Runtime::~Runtime() {
     while (!scene->roots_.empty()) DestroyNow(scene->roots_.back());
   }
   scheduler_.Clear();
+  for (auto& systems : systemsIn_) systems.clear();
   while (!singletons_.empty()) {
     auto slot = std::move(singletons_.back());
     singletons_.pop_back();
@@ -72,6 +90,32 @@ Runtime& Runtime::Current() {
 Runtime* Runtime::CurrentOrNull() {
   auto& live = LiveRuntimes();
   return live.empty() ? nullptr : live.back();
+}
+
+void* Runtime::FindOwned(std::type_index type) const {
+  auto it = singletonIndex_.find(type);
+  return it == singletonIndex_.end() ? nullptr : singletons_[it->second].ptr;
+}
+
+void Runtime::AddOwned(std::type_index type, void* ptr, std::shared_ptr<void> owner) {
+  singletons_.push_back({ptr, std::move(owner)});
+  singletonIndex_.emplace(type, singletons_.size() - 1);
+}
+
+void Runtime::AddSystem(engine::System* system, std::uint32_t phases) {
+  for (std::size_t i = 0; i < kSystemPhaseCount; ++i) {
+    if (phases & (1u << i)) systemsIn_[i].push_back(system);
+  }
+}
+
+void Runtime::RunSystems(SystemPhase phase) {
+  static constexpr void (engine::System::*kHooks[kSystemPhaseCount])() = {
+      &engine::System::AfterInput, &engine::System::FixedStep, &engine::System::AfterUpdate,
+      &engine::System::AfterLateUpdate, &engine::System::EndOfFrame};
+  const auto i = static_cast<std::size_t>(phase);
+  auto& systems = systemsIn_[i];
+  const std::size_t n = systems.size();  // one made during the phase joins it next time
+  for (std::size_t k = 0; k < n; ++k) (systems[k]->*kHooks[i])();
 }
 
 PrefsStore& Runtime::prefs() { return *prefs_; }
@@ -115,8 +159,8 @@ void Runtime::FinishInstantiate(GameObject* root) {
 }
 
 void Runtime::ValidateTemplate(const Template& tmpl) {
-  GameObject* holder = NewHeldObject("ContentCheck", nullptr, activeScene_.get());
   holdActivation_ = true;
+  GameObject* holder = NewHeldObject("ContentCheck", nullptr, activeScene_.get());
   try {
     Instantiate(tmpl, &holder->transform());
   } catch (...) {
@@ -147,11 +191,13 @@ void Runtime::ValidateScene(const SceneAsset& asset) {
 void Runtime::AttachRoot(GameObject* object, Scene* scene) {
   object->scene_ = scene;
   scene->roots_.push_back(object);
+  HierarchyChanged();
 }
 
 void Runtime::DetachRoot(GameObject* object) {
   if (object->scene_) std::erase(object->scene_->roots_, object);
   object->scene_ = nullptr;
+  HierarchyChanged();
 }
 
 void Runtime::ReorderRoot(GameObject* object, std::size_t index) {
@@ -162,30 +208,46 @@ void Runtime::ReorderRoot(GameObject* object, std::size_t index) {
 
 void Runtime::RegisterComponent(Component* c) {
   c->order_ = nextOrder_++;
-  if (c->updatable_) components_.push_back({c->order_, c});
+  for (std::size_t i = 0; i < kComponentPhaseCount; ++i) {
+    if (c->phases_ & (1u << i)) calledIn_[i].push_back({c->order_, c});
+  }
   pendingStart_.push_back({c->order_, c});
+  HierarchyChanged();
 }
 
 void Runtime::UnregisterComponent(Component* c) {
-  ClearSlot(components_, c->order_);
+  for (std::size_t i = 0; i < kComponentPhaseCount; ++i) {
+    if (c->phases_ & (1u << i)) ClearSlot(calledIn_[i], c->order_);
+  }
   ClearSlot(pendingStart_, c->order_);
   componentsDirty_ = true;
+  HierarchyChanged();
+}
+
+std::size_t Runtime::ComponentsCalledIn(ComponentPhase phase) const {
+  const auto& slots = calledIn_[static_cast<std::size_t>(phase)];
+  return static_cast<std::size_t>(
+      std::count_if(slots.begin(), slots.end(), [](const Slot& s) { return s.component != nullptr; }));
+}
+
+void Runtime::CallComponents(ComponentPhase phase) {
+  // The update phases; ApplicationPause is delivered by SetApplicationPaused.
+  static constexpr void (Component::*kHooks[])() = {&Component::FixedUpdate, &Component::Update,
+                                                    &Component::LateUpdate};
+  const auto i = static_cast<std::size_t>(phase);
+  auto& slots = calledIn_[i];
+  const std::size_t n = slots.size();  // components added during the phase are called next frame
+  for (std::size_t k = 0; k < n; ++k) {
+    Component* c = slots[k].component;
+    if (c && c->started_ && c->enabledCalled_) (c->*kHooks[i])();
+  }
 }
 
 void Runtime::Activate(GameObject* object) {
   // Index loops: Awake/OnEnable may add components or children.
   for (std::size_t i = 0; i < object->components_.size(); ++i) {
     if (!object->activeInHierarchy() || object->destroying_) return;
-    Component* c = object->components_[i].get();
-    if (c->destroying_) continue;
-    if (!c->awoken_) {
-      c->awoken_ = true;
-      c->Awake();
-    }
-    if (c->enabled_ && !c->enabledCalled_ && !c->destroying_ && object->activeInHierarchy()) {
-      c->enabledCalled_ = true;
-      c->OnEnable();
-    }
+    AwakeAndEnable(object->components_[i].get());
   }
   const std::vector<Transform*> children = object->transform_->children_;
   for (Transform* child : children) {
@@ -207,12 +269,14 @@ void Runtime::Deactivate(GameObject* object, bool stopRoutines) {
   }
 }
 
-void Runtime::EnableComponent(Component* c) {
+void Runtime::AwakeAndEnable(Component* c) {
+  if (c->destroying_) return;
   if (!c->awoken_) {
     c->awoken_ = true;
     c->Awake();
   }
-  if (!c->enabledCalled_ && c->enabled_) {
+  // Awake may have disabled, destroyed or deactivated it.
+  if (c->enabled_ && !c->enabledCalled_ && !c->destroying_ && c->owner_->activeInHierarchy()) {
     c->enabledCalled_ = true;
     c->OnEnable();
   }
@@ -226,11 +290,13 @@ void Runtime::DisableComponent(Component* c, bool stopRoutines) {
 }
 
 void Runtime::Destroy(GameObject* object, double delay) {
+  RequireFinite(delay, "a destroy delay");
   if (!object || !object->alive()) return;
   pendingDestroys_.push_back({Ref<Object>(object), object, nullptr, time_.time() + std::max(0.0, delay)});
 }
 
 void Runtime::Destroy(Component* component, double delay) {
+  RequireFinite(delay, "a destroy delay");
   if (!component || !component->alive()) return;
   if (dynamic_cast<Transform*>(component)) throw std::logic_error("a Transform cannot be destroyed on its own");
   pendingDestroys_.push_back(
@@ -247,6 +313,7 @@ void Runtime::DontDestroyOnLoad(GameObject* object) {
 
 void Runtime::DestroyNow(GameObject* object) {
   if (object->destroying_) return;
+  HierarchyChanged();
   if (object->activeInHierarchy() && !object->instantiating_) Deactivate(object, true);
   // Mark the whole tree first so lookups during OnDestroy no longer see it.
   std::vector<GameObject*> tree{object};
@@ -284,6 +351,7 @@ void Runtime::FreeTree(GameObject* object) {
 
 void Runtime::DestroyNow(Component* component) {
   if (component->destroying_) return;
+  HierarchyChanged();
   GameObject* owner = component->owner_;
   DisableComponent(component, true);
   component->destroying_ = true;
@@ -306,56 +374,154 @@ void Runtime::ProcessDestroys() {
   std::erase_if(pendingDestroys_, [](const PendingDestroy& p) { return !p.target || (!p.object && !p.component); });
 }
 
-GameObject* Runtime::Find(std::string_view name) const {
-  if (name.empty()) return nullptr;
-  if (name.find('/') != std::string_view::npos) {
-    std::string_view path = name;
-    if (path.front() == '/') path.remove_prefix(1);
-    const std::size_t slash = path.find('/');
-    const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+// ---- finds ----
+
+void Runtime::AddToIndex(ObjectIndex& index, const std::string& key, GameObject* o, std::size_t& slot) {
+  auto it = index.find(key);
+  if (it == index.end()) it = index.emplace(key, std::vector<GameObject*>{}).first;
+  slot = it->second.size();
+  it->second.push_back(o);
+  HierarchyChanged();
+}
+
+void Runtime::RemoveFromIndex(ObjectIndex& index, const std::string& key, std::size_t slot,
+                              std::size_t GameObject::*slotOf) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  auto& bucket = it->second;
+  // Swap the last one into the freed place.
+  bucket[slot] = bucket.back();
+  bucket[slot]->*slotOf = slot;
+  bucket.pop_back();
+  if (bucket.empty()) index.erase(it);
+  HierarchyChanged();
+}
+
+void Runtime::IndexTag(GameObject* o) {
+  if (o->tag_ != kDefaultTag) AddToIndex(byTag_, o->tag_, o, o->tagSlot_);
+}
+
+void Runtime::UnindexTag(GameObject* o) {
+  if (o->tag_ != kDefaultTag) RemoveFromIndex(byTag_, o->tag_, o->tagSlot_, &GameObject::tagSlot_);
+}
+
+bool Runtime::FindSees(const GameObject* o) const {
+  const Transform* t = o->transform_;
+  for (;;) {
+    if (!t->owner_->activeSelf_ || t->owner_->destroying_) return false;
+    if (!t->parent_) break;
+    t = t->parent_;
+  }
+  const Scene* scene = t->owner_->scene_;
+  return scene && (scene == activeScene_.get() || scene == persistentScene_.get());
+}
+
+bool Runtime::WalkPrecedes(const GameObject* a, const GameObject* b) const {
+  if (a == b) return false;
+  const Transform* ta = a->transform_;
+  const Transform* tb = b->transform_;
+  auto depth = [](const Transform* t) {
+    std::size_t d = 0;
+    for (; t->parent_; t = t->parent_) ++d;
+    return d;
+  };
+  std::size_t da = depth(ta), db = depth(tb);
+  // An ancestor comes before its descendants.
+  for (; da > db; --da) {
+    ta = ta->parent_;
+    if (ta == tb) return false;
+  }
+  for (; db > da; --db) {
+    tb = tb->parent_;
+    if (tb == ta) return true;
+  }
+  while (ta->parent_ != tb->parent_) {
+    ta = ta->parent_;
+    tb = tb->parent_;
+  }
+  if (const Transform* parent = ta->parent_) {
+    for (const Transform* c : parent->children_) {
+      if (c == ta || c == tb) return c == ta;
+    }
+    return false;
+  }
+  const Scene* sa = ta->owner_->scene_;
+  const Scene* sb = tb->owner_->scene_;
+  if (sa != sb) return sa == activeScene_.get();
+  for (const GameObject* root : sa->roots_) {
+    if (root == ta->owner_ || root == tb->owner_) return root == ta->owner_;
+  }
+  return false;
+}
+
+GameObject* Runtime::FirstInWalk(const ObjectIndex& index, std::string_view key, bool byTag) const {
+  auto it = index.find(key);
+  if (it == index.end()) return nullptr;
+  const auto& bucket = it->second;
+  if (bucket.size() > kIndexedCandidates) {
     GameObject* found = nullptr;
-    ForEachLoadedRoot([&](GameObject* root) {
-      if (found || root->name() != rootName) return;
-      Transform* t = root->transform().Find(rest);
-      if (t && t->gameObject().activeInHierarchy()) found = &t->gameObject();
+    WalkLoaded(false, [&](const GameObject* o) {
+      if ((byTag ? o->tag_ : o->name_) != key) return false;
+      found = const_cast<GameObject*>(o);
+      return true;
     });
     return found;
   }
-  GameObject* found = nullptr;
-  std::function<void(GameObject*)> visit = [&](GameObject* o) {
-    if (found || !o->activeSelf_ || o->destroying_) return;
-    if (o->name() == name) {
-      found = o;
-      return;
+  GameObject* best = nullptr;
+  for (GameObject* o : bucket) {
+    if (FindSees(o) && (!best || WalkPrecedes(o, best))) best = o;
+  }
+  return best;
+}
+
+GameObject* Runtime::Find(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  if (name.find('/') == std::string_view::npos) return FirstInWalk(byName_, name, false);
+  std::string_view path = name;
+  if (path.front() == '/') path.remove_prefix(1);
+  const std::size_t slash = path.find('/');
+  const std::string_view rootName = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  const Scene* const scenes[] = {activeScene_.get(), persistentScene_.get()};
+  for (const Scene* scene : scenes) {
+    for (GameObject* root : scene->roots_) {
+      if (root->name_ != rootName) continue;
+      Transform* t = root->transform_->Find(rest);
+      if (t && !t->owner_->destroying_ && t->owner_->activeInHierarchy()) return t->owner_;
     }
-    for (Transform* c : o->transform_->children_) visit(&c->gameObject());
-  };
-  ForEachLoadedRoot(visit);
-  return found;
+  }
+  return nullptr;
+}
+
+GameObject* Runtime::FindWithTag(std::string_view tag) const {
+  if (tag == kDefaultTag) {
+    GameObject* found = nullptr;
+    WalkLoaded(false, [&](const GameObject* o) {
+      if (o->tag_ != tag) return false;
+      found = const_cast<GameObject*>(o);
+      return true;
+    });
+    return found;
+  }
+  return FirstInWalk(byTag_, tag, true);
 }
 
 std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  std::function<void(GameObject*)> visit = [&](GameObject* o) {
-    if (!o->activeSelf_ || o->destroying_) return;
-    if (o->tag() == tag) out.push_back(o);
-    for (Transform* c : o->transform_->children_) visit(&c->gameObject());
-  };
-  ForEachLoadedRoot(visit);
-  return out;
-}
-
-GameObject* Runtime::FindWithTag(std::string_view tag) const {
-  auto all = FindGameObjectsWithTag(tag);
-  return all.empty() ? nullptr : all.front();
-}
-
-void Runtime::ForEachLoadedRoot(const std::function<void(GameObject*)>& fn) const {
-  for (const Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
-    const std::vector<GameObject*> roots = scene->roots_;
-    for (GameObject* root : roots) fn(root);
+  auto it = tag == kDefaultTag ? byTag_.end() : byTag_.find(tag);
+  if (tag != kDefaultTag && it == byTag_.end()) return out;
+  if (it != byTag_.end() && it->second.size() <= kIndexedCandidates) {
+    for (GameObject* o : it->second) {
+      if (FindSees(o)) out.push_back(o);
+    }
+    std::sort(out.begin(), out.end(), [this](const GameObject* a, const GameObject* b) { return WalkPrecedes(a, b); });
+    return out;
   }
+  WalkLoaded(false, [&](const GameObject* o) {
+    if (o->tag_ == tag) out.push_back(const_cast<GameObject*>(o));
+    return false;
+  });
+  return out;
 }
 
 // ---- scenes ----
@@ -427,23 +593,25 @@ void Runtime::RunFixedSteps() {
   while (fixedAccumulator_ + kTimeEpsilon >= time_.fixedDeltaTime_) {
     fixedAccumulator_ -= time_.fixedDeltaTime_;
     time_.fixedTime_ += time_.fixedDeltaTime_;
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i].component;
-      if (c && c->started_ && c->enabledCalled_) c->FixedUpdate();
-    }
+    CallComponents(ComponentPhase::FixedUpdate);
+    RunSystems(SystemPhase::FixedStep);  // physics simulates, then reports contacts
   }
 }
 
 void Runtime::CompactComponents() {
   if (!componentsDirty_) return;
-  std::erase_if(components_, [](const Slot& s) { return s.component == nullptr; });
+  for (auto& slots : calledIn_) std::erase_if(slots, [](const Slot& s) { return s.component == nullptr; });
   componentsDirty_ = false;
 }
 
 void Runtime::Step(double dt) {
   if (inFrame_) throw std::logic_error("Step called from inside a frame");
-  if (!(dt >= 0)) throw std::invalid_argument("frame step must be zero or positive");
+  RequireTime(dt, "a frame step");
+  // A huge time scale can still overflow the scaled step.
+  if (!std::isfinite(dt * time_.timeScale_)) {
+    throw std::invalid_argument(
+        fmt::format("a frame step of {} s at time scale {} is not finite", dt, time_.timeScale_));
+  }
   inFrame_ = true;
   struct FrameGuard {
     bool& flag;
@@ -456,33 +624,24 @@ void Runtime::Step(double dt) {
   time_.unscaledTime_ += dt;
   ++time_.frameCount_;
 
-  // The order of these phases is part of the engine's contract with game code.
+  // The order of these phases is the engine's contract with game code; a new system joins at
+  // one of the RunSystems points, never through a call hidden elsewhere.
   input_.BeginFrame();
+  RunSystems(SystemPhase::AfterInput);
   RunStarts();
-  RunFixedSteps();  // physics and contacts join here
-  {
-    const std::size_t n = components_.size();  // components added during Update start next frame
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i].component;
-      if (c && c->started_ && c->enabledCalled_) c->Update();
-    }
-  }
+  RunFixedSteps();  // each fixed step: FixedUpdate, then the FixedStep systems (physics, contacts)
+  CallComponents(ComponentPhase::Update);
   scheduler_.ResumePass();
   scheduler_.InvokePass();
-  for (std::size_t i = 0; i < afterUpdateHooks_.size(); ++i) afterUpdateHooks_[i]();
-  {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i].component;
-      if (c && c->started_ && c->enabledCalled_) c->LateUpdate();
-    }
-  }
-  for (std::size_t i = 0; i < afterLateUpdateHooks_.size(); ++i) afterLateUpdateHooks_[i]();
+  RunSystems(SystemPhase::AfterUpdate);  // tweens: they see this frame's Update and routines
+  CallComponents(ComponentPhase::LateUpdate);
+  RunSystems(SystemPhase::AfterLateUpdate);
   scheduler_.EndOfFramePass();
   ProcessDestroys();
   UpdateAsyncLoads();
   ProcessSceneSwitch();
   CompactComponents();
+  RunSystems(SystemPhase::EndOfFrame);
   // Last, so the frame's preference writes, OnDestroy and scene-switch ones included, become
   // durable together: a crash loses the whole frame or nothing. (The store commits what is
   // still open when the runtime goes.)
@@ -490,11 +649,13 @@ void Runtime::Step(double dt) {
 }
 
 void Runtime::RunFor(double seconds) {
+  RequireTime(seconds, "a run length");
   const double end = time_.unscaledTime_ + seconds;
   while (time_.unscaledTime_ + kTimeEpsilon < end) Step();
 }
 
 bool Runtime::RunUntil(const std::function<bool()>& pred, double limitSeconds) {
+  RequireTime(limitSeconds, "a run limit");
   const double end = time_.unscaledTime_ + limitSeconds;
   while (!pred()) {
     if (time_.unscaledTime_ + kTimeEpsilon >= end) return false;
@@ -503,12 +664,9 @@ bool Runtime::RunUntil(const std::function<bool()>& pred, double limitSeconds) {
   return true;
 }
 
-void Runtime::AddFrameHook(FramePhase phase, std::function<void()> hook) {
-  (phase == FramePhase::AfterUpdate ? afterUpdateHooks_ : afterLateUpdateHooks_).push_back(std::move(hook));
-}
-
 void Runtime::SetApplicationPaused(bool paused) {
-  for (const Slot& s : std::vector<Slot>(components_)) {
+  // A copy: handlers may add or destroy components.
+  for (const Slot& s : std::vector<Slot>(calledIn_[static_cast<std::size_t>(ComponentPhase::ApplicationPause)])) {
     if (s.component && s.component->awoken_) s.component->OnApplicationPause(paused);
   }
   // A paused app may be killed without another frame: what the handlers stored is made durable now.

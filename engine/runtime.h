@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -8,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +23,7 @@
 #include "engine/random.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "engine/system.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -30,13 +34,16 @@ class Resources;
 class Template;
 struct SceneAsset;
 struct TemplateNode;
+namespace detail {
+struct LoaderAccess;
+}
 
 struct RuntimeConfig {
   std::filesystem::path contentRoot;  // holds scenes/ and resources/
   std::filesystem::path dataFolder;   // persistent data: preferences, saved files
   DeviceFacts device;
   std::uint64_t seed = 1;
-  double frameStep = 1.0 / 60.0;  // Step() without an argument
+  double frameStep = 1.0 / 60.0;  // Step() without an argument; finite and positive
   int prefsBusyTimeoutMs = 2000;
   bool logToConsole = true;
   // Settings of the service stand-ins, read by the layers that own them.
@@ -72,15 +79,39 @@ class Runtime {
   Files& files();
   Resources& resources();
 
-  // Plain singletons: created on first use, destroyed with the runtime (newest first).
+  // Plain singletons: created on first use, destroyed with the runtime (newest first, together
+  // with the systems).
   template <class T>
   T& Singleton() {
-    auto it = singletonIndex_.find(std::type_index(typeid(T)));
-    if (it != singletonIndex_.end()) return *static_cast<T*>(singletons_[it->second].ptr);
+    static_assert(!std::is_base_of_v<engine::System, T>, "a system is made by GetOrCreate");
+    if (void* found = FindOwned(typeid(T))) return *static_cast<T*>(found);
     auto owned = std::make_shared<T>();
     T* raw = owned.get();
-    singletons_.push_back({raw, std::move(owned)});
-    singletonIndex_.emplace(std::type_index(typeid(T)), singletons_.size() - 1);
+    AddOwned(typeid(T), raw, std::move(owned));
+    return *raw;
+  }
+
+  // ---- systems ----
+  // This runtime's system of type T, or null before the first GetOrCreate<T>().
+  template <class T>
+  T* System() const {
+    static_assert(std::is_base_of_v<engine::System, T>, "T must derive engine::System");
+    return static_cast<T*>(FindOwned(typeid(T)));
+  }
+  // Made on first call (from this runtime when T takes one); it joins the phases T overrides
+  // from the next time Step() reaches them.
+  template <class T>
+  T& GetOrCreate() {
+    if (T* found = System<T>()) return *found;
+    std::shared_ptr<T> owned;
+    if constexpr (std::is_constructible_v<T, Runtime&>) {
+      owned = std::make_shared<T>(*this);
+    } else {
+      owned = std::make_shared<T>();
+    }
+    T* raw = owned.get();
+    AddOwned(typeid(T), raw, std::move(owned));
+    AddSystem(raw, detail::SystemPhasesOf<T>());
     return *raw;
   }
 
@@ -98,27 +129,39 @@ class Runtime {
   void Destroy(Component* component, double delay = 0);
   void DontDestroyOnLoad(GameObject* object);
 
-  // Global finds see active objects only. `name` may be a path "Root/Child".
+  // Global finds see active objects of the loaded scenes only and answer with the first match in
+  // walk order: the active scene, then the persistent one; roots in order, each depth first.
+  // `name` may be a path "Root/Child".
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     T* found = nullptr;
-    ForEachLoadedRoot([&](GameObject* root) {
-      if (!found) found = root->GetComponentInChildren<T>(includeInactive);
+    WalkLoaded(includeInactive, [&](const GameObject* o) {
+      return ForEachComponentOf<T>(o, [&](T* t) {
+        found = t;
+        return true;
+      });
     });
     return found;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    ForEachLoadedRoot([&](GameObject* root) {
-      for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    WalkLoaded(includeInactive, [&](const GameObject* o) {
+      return ForEachComponentOf<T>(o, [&](T* t) {
+        out.push_back(t);
+        return false;
+      });
     });
     return out;
   }
   std::size_t liveObjectCount() const { return liveObjects_; }
+  // Moves on whenever what a global find could answer may have changed: an object made or
+  // destroyed, renamed, retagged, activated, reparented or reordered, a component added, removed,
+  // enabled or disabled. Caches of find results (the main camera) compare it.
+  std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
   // ---- scenes ----
   Scene& activeScene() { return *activeScene_; }
@@ -132,21 +175,26 @@ class Runtime {
   std::vector<std::function<void(const std::string&)>> sceneLoaded;
 
   // ---- frame loop ----
+  // Times are seconds; a negative or non-finite one is refused (std::invalid_argument).
   void Step(double dt);
   void Step() { Step(config_.frameStep); }
   // Steps whole frames of the configured step until `seconds` of unscaled time have passed.
   void RunFor(double seconds);
   // Steps until pred() holds (checked before each frame) or `limitSeconds` of unscaled time pass.
   bool RunUntil(const std::function<bool()>& pred, double limitSeconds);
-  // Engine systems that tick with the frame (tweens, UI) hook in here rather than being
-  // components. AfterUpdate runs right after routines and scheduled calls, before LateUpdate.
-  enum class FramePhase { AfterUpdate, AfterLateUpdate };
-  void AddFrameHook(FramePhase phase, std::function<void()> hook);
 
-  // Delivers OnApplicationPause to every live component.
+  // Delivers OnApplicationPause to every awake component whose type handles it.
   void SetApplicationPaused(bool paused);
+  // Live components the frame calls in `phase` (those whose type overrides its hook).
+  std::size_t ComponentsCalledIn(ComponentPhase phase) const;
 
-  // ---- for the template loader ----
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend struct detail::LoaderAccess;  // the template loader and the content check
+
+  // ---- for the template loader (see engine/loader_access.h) ----
   // An object built with its activation held until FinishInstantiate(root).
   GameObject* NewHeldObject(std::string name, Transform* parent, Scene* scene);
   void FinishInstantiate(GameObject* root);
@@ -155,11 +203,6 @@ class Runtime {
   // objects away: the content check's way to prove a template or scene complete.
   void ValidateTemplate(const Template& tmpl);
   void ValidateScene(const SceneAsset& asset);
-
- private:
-  friend class GameObject;
-  friend class Component;
-  friend class Transform;
 
   struct SingletonSlot {
     void* ptr;
@@ -172,12 +215,71 @@ class Runtime {
     double at;
   };
 
-  void ForEachLoadedRoot(const std::function<void(GameObject*)>& fn) const;
+  struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Objects by name or tag, each bucket in no particular order.
+  using ObjectIndex = std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
+
+  void* FindOwned(std::type_index type) const;
+  void AddOwned(std::type_index type, void* ptr, std::shared_ptr<void> owner);
+  void AddSystem(engine::System* system, std::uint32_t phases);
+  void RunSystems(SystemPhase phase);
+  void CallComponents(ComponentPhase phase);
+
+  // Depth first through the loaded scenes until fn(object) returns true; inactive subtrees are
+  // skipped unless asked for. Nothing a find calls can change the tree, so nothing is copied.
+  template <class Fn>
+  bool WalkLoaded(bool includeInactive, Fn&& fn) const {
+    const Scene* const scenes[] = {activeScene_.get(), persistentScene_.get()};
+    for (const Scene* scene : scenes) {
+      for (GameObject* root : scene->roots_) {
+        if (WalkTree(root, includeInactive, fn)) return true;
+      }
+    }
+    return false;
+  }
+  template <class Fn>
+  static bool WalkTree(const GameObject* o, bool includeInactive, Fn& fn) {
+    if (o->destroying_ || (!includeInactive && !o->activeSelf_)) return false;
+    if (fn(o)) return true;
+    for (const Transform* child : o->transform_->children_) {
+      if (WalkTree(child->owner_, includeInactive, fn)) return true;
+    }
+    return false;
+  }
+  // Components of T on one object until fn(component) returns true; the object's transform
+  // (always its first component) is skipped unless T could be one.
+  template <class T, class Fn>
+  static bool ForEachComponentOf(const GameObject* o, Fn&& fn) {
+    const auto& cs = o->components_;
+    for (std::size_t i = std::is_base_of_v<T, Transform> ? 0 : 1; i < cs.size(); ++i) {
+      if (cs[i]->destroying_) continue;
+      if (T* t = dynamic_cast<T*>(cs[i].get()); t && fn(t)) return true;
+    }
+    return false;
+  }
+  bool FindSees(const GameObject* o) const;
+  bool WalkPrecedes(const GameObject* a, const GameObject* b) const;
+  GameObject* FirstInWalk(const ObjectIndex& index, std::string_view key, bool byTag) const;
+  void IndexName(GameObject* o) { AddToIndex(byName_, o->name_, o, o->nameSlot_); }
+  void UnindexName(GameObject* o) { RemoveFromIndex(byName_, o->name_, o->nameSlot_, &GameObject::nameSlot_); }
+  void IndexTag(GameObject* o);
+  void UnindexTag(GameObject* o);
+  void AddToIndex(ObjectIndex& index, const std::string& key, GameObject* o, std::size_t& slot);
+  // `slotOf` names the member that holds an object's place in this index.
+  void RemoveFromIndex(ObjectIndex& index, const std::string& key, std::size_t slot,
+                       std::size_t GameObject::*slotOf);
+  void HierarchyChanged() { ++hierarchyVersion_; }
+
   void RegisterComponent(Component* c);
   // Awake/OnEnable or OnDisable through a subtree whose activeInHierarchy changed.
   void Activate(GameObject* object);
   void Deactivate(GameObject* object, bool stopRoutines);
-  void EnableComponent(Component* c);
+  // Awake (the first time), then OnEnable if the component is enabled and its object active: the
+  // one place that order is written.
+  void AwakeAndEnable(Component* c);
   void DisableComponent(Component* c, bool stopRoutines);
   void AttachRoot(GameObject* object, Scene* scene);
   void DetachRoot(GameObject* object);
@@ -210,7 +312,8 @@ class Runtime {
     std::uint64_t order;
     Component* component;  // null once freed; compacted at the end of the frame
   };
-  std::vector<Slot> components_;  // updatable components in creation order
+  // Per ComponentPhase, the components whose type overrides its hook, in creation order.
+  std::array<std::vector<Slot>, kComponentPhaseCount> calledIn_;
   std::vector<Slot> pendingStart_;
   bool componentsDirty_ = false;
   std::uint64_t nextOrder_ = 1;
@@ -218,13 +321,15 @@ class Runtime {
   std::vector<PendingDestroy> pendingDestroys_;
   std::optional<std::string> pendingScene_;
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
-  std::vector<SingletonSlot> singletons_;
+  std::vector<SingletonSlot> singletons_;  // plain singletons and systems, in creation order
   std::map<std::type_index, std::size_t> singletonIndex_;
+  std::array<std::vector<engine::System*>, kSystemPhaseCount> systemsIn_;
+  ObjectIndex byName_;
+  ObjectIndex byTag_;  // the default tag is left out: nearly everything has it
+  std::uint64_t hierarchyVersion_ = 0;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
   bool holdActivation_ = false;  // set while validating
-  std::vector<std::function<void()>> afterUpdateHooks_;
-  std::vector<std::function<void()>> afterLateUpdateHooks_;
 };
 
 // Free helpers on the current runtime, for game code.

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/content_json.h"
+#include "engine/loader_access.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/types.h"
@@ -351,7 +352,7 @@ class Builder {
 
   GameObject* Build(const TemplateNode& node, Transform* parent, Scene* scene, const Scope* scope,
                     const fs::path& file, const std::string& path, bool top) {
-    GameObject* go = runtime_.NewHeldObject(node.name, parent, scene);
+    GameObject* go = detail::LoaderAccess::NewHeldObject(runtime_, node.name, parent, scene);
     if (top) tops_.push_back(go);
     go->SetTag(node.tag);
     go->SetLayer(node.layer);
@@ -414,7 +415,7 @@ struct CopyJob {
 
 GameObject* CopyTree(Runtime& runtime, const GameObject& src, Transform* parent, Scene* scene, ObjectRemap& remap,
                      std::vector<CopyJob>& jobs, GameObject** top) {
-  GameObject* go = runtime.NewHeldObject(src.name(), parent, scene);
+  GameObject* go = detail::LoaderAccess::NewHeldObject(runtime, src.name(), parent, scene);
   if (top && !*top) *top = go;
   go->SetTag(src.tag());
   go->SetLayer(src.layer());
@@ -461,7 +462,7 @@ GameObject* FromTemplate(Runtime& runtime, const Template& tmpl, Transform* pare
     throw;
   }
   GameObject* root = builder.tops().front();
-  runtime.FinishInstantiate(root);
+  detail::LoaderAccess::FinishInstantiate(runtime, root);
   return root;
 }
 
@@ -487,7 +488,7 @@ GameObject* FromLive(Runtime& runtime, const GameObject& original, Transform* pa
     if (root) destroyNow(root);
     throw;
   }
-  runtime.FinishInstantiate(root);
+  detail::LoaderAccess::FinishInstantiate(runtime, root);
   return root;
 }
 

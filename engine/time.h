@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
@@ -21,11 +22,15 @@ class Time {
   std::uint64_t frameCount() const { return frameCount_; }
   double timeScale() const { return timeScale_; }
   void SetTimeScale(double scale) {
-    if (!(scale >= 0)) throw std::invalid_argument("time scale must be zero or positive");
+    if (!std::isfinite(scale) || scale < 0) {
+      throw std::invalid_argument("time scale must be finite and zero or positive");
+    }
     timeScale_ = scale;
   }
   void SetFixedDeltaTime(double dt) {
-    if (!(dt > 0)) throw std::invalid_argument("fixed delta time must be positive");
+    if (!std::isfinite(dt) || dt <= 0) {
+      throw std::invalid_argument("fixed delta time must be finite and positive");
+    }
     fixedDeltaTime_ = dt;
   }
   // Frame-rate request from the game; headless runs only record it.

@@ -305,7 +305,7 @@ class TypeRegistry {
     static_assert(std::is_base_of_v<engine::Component, T>, "T must derive engine::Component");
     TypeInfo& info = Slot(std::move(name), typeid(T), TypeInfo::Kind::Component);
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-      info.newComponent = [] { return std::unique_ptr<engine::Component>(std::make_unique<T>()); };
+      info.newComponent = [] { return std::unique_ptr<engine::Component>(engine::NewComponent<T>()); };
     }
     info.fromComponent = [](engine::Component* c) -> void* { return static_cast<T*>(c); };
     return TypeBuilder<T>(info);

@@ -506,13 +506,11 @@ Tween To(std::function<Color()> get, std::function<void(Color)> set, Color targe
 
 // ---- TweenManager ----
 
-TweenManager::TweenManager() : runtime_(Runtime::Current()) {
-  runtime_.AddFrameHook(Runtime::FramePhase::AfterUpdate, [this] { Tick(); });
-}
+TweenManager::TweenManager(Runtime& runtime) : runtime_(runtime) {}
 
 TweenManager::~TweenManager() = default;
 
-TweenManager& TweenManager::Get() { return Runtime::Current().Singleton<TweenManager>(); }
+TweenManager& TweenManager::Get() { return Runtime::Current().GetOrCreate<TweenManager>(); }
 
 void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) { tweens_.push_back(std::move(tween)); }
 

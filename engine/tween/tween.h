@@ -7,6 +7,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/system.h"
 #include "engine/tween/ease.h"
 
 namespace engine {
@@ -123,10 +124,11 @@ Tween To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 target, 
 Tween To(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 target, double seconds);
 Tween To(std::function<Color()> get, std::function<void(Color)> set, Color target, double seconds);
 
-// Drives every top-level tween of one runtime from a frame hook; created with the first tween.
-class TweenManager {
+// Drives every top-level tween of one runtime after each frame's Update; the runtime's system,
+// created with the first tween.
+class TweenManager final : public System {
  public:
-  TweenManager();  // hooks into Runtime::Current()
+  explicit TweenManager(Runtime& runtime);
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
   ~TweenManager();
@@ -140,6 +142,7 @@ class TweenManager {
   void KillAll(bool complete = false);
 
  private:
+  void AfterUpdate() override { Tick(); }
   void Tick();
 
   Runtime& runtime_;

@@ -22,7 +22,8 @@ class Camera : public Component {
     return layer >= 0 && layer < 32 && (static_cast<std::uint32_t>(cullingMask) >> layer & 1u) != 0;
   }
 
-  // The first active enabled camera on an object tagged "MainCamera", or null.
+  // The first active enabled camera on an object tagged "MainCamera", or null. The answer is kept
+  // until the hierarchy changes (Runtime::hierarchyVersion).
   static Camera* Main(Runtime& runtime);
 };
 

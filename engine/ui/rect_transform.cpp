@@ -122,16 +122,4 @@ float CanvasScaler::scaleFactor(float screenWidth, float screenHeight) const {
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
-// ---- Camera ----
-
-Camera* Camera::Main(Runtime& runtime) {
-  for (GameObject* go : runtime.FindGameObjectsWithTag(kMainCameraTag)) {
-    if (!go->activeInHierarchy()) continue;
-    for (Camera* cam : go->GetComponents<Camera>()) {
-      if (cam->enabled()) return cam;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace engine::ui

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/loader_access.h"
 #include "engine/runtime.h"
 #include "tests/common/test_runtime.h"
 #include "tests/engine/probe.h"
@@ -28,15 +29,16 @@ TEST_F(LifecycleTest, AddComponentAwakesAtOnceAndStartsBeforeFirstUpdate) {
 }
 
 TEST_F(LifecycleTest, HeldTreeActivatesParentBeforeChildren) {
-  GameObject* root = rt().NewHeldObject("Root", nullptr, nullptr);
-  GameObject* child = rt().NewHeldObject("Child", &root->transform(), nullptr);
-  GameObject* grandChild = rt().NewHeldObject("GrandChild", &child->transform(), nullptr);
+  using Loader = engine::detail::LoaderAccess;
+  GameObject* root = Loader::NewHeldObject(rt(), "Root", nullptr, nullptr);
+  GameObject* child = Loader::NewHeldObject(rt(), "Child", &root->transform(), nullptr);
+  GameObject* grandChild = Loader::NewHeldObject(rt(), "GrandChild", &child->transform(), nullptr);
   child->AddComponent<Probe>(&calls, "child");
   root->AddComponent<Probe>(&calls, "root1");
   root->AddComponent<Probe>(&calls, "root2");
   grandChild->AddComponent<Probe>(&calls, "grand");
   EXPECT_THAT(calls, IsEmpty()) << "callbacks are held while the tree is built";
-  rt().FinishInstantiate(root);
+  Loader::FinishInstantiate(rt(), root);
   EXPECT_THAT(calls, ElementsAre("root1:Awake", "root1:OnEnable", "root2:Awake", "root2:OnEnable", "child:Awake",
                                  "child:OnEnable", "grand:Awake", "grand:OnEnable"));
 }

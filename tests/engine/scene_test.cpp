@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/runtime.h"
 #include "engine/types.h"
+#include "engine/ui/camera.h"
 #include "tests/common/test_runtime.h"
 #include "tests/engine/probe.h"
 
@@ -143,6 +148,125 @@ TEST_F(SceneTest, SameSeedSameRandomSequence) {
   const std::vector<std::string> names{"a", "b"};
   EXPECT_THAT(names, ::testing::Contains(rt().random().Pick(names)));
   EXPECT_THROW(rt().random().Pick(std::vector<int>{}), std::invalid_argument);
+}
+
+// ---- global finds ----
+
+class FindTest : public RuntimeTest {};
+
+TEST_F(FindTest, FindsFollowRenameRetagDeactivationAndDestroy) {
+  engine::GameObject* root = rt().CreateGameObject("Root");
+  engine::GameObject* go = rt().CreateGameObject("Scout", &root->transform());
+  go->SetTag("Enemy");
+  go->AddComponent<Probe>();
+  struct Case {
+    const char* change;
+    std::function<void(engine::GameObject*)> apply;
+    const char* name;  // the name it should be found by, or null for not found by any
+    bool byTag;
+  };
+  const Case cases[] = {
+      {"nothing", [](auto*) {}, "Scout", true},
+      {"renamed", [](auto* o) { o->SetName("Sniper"); }, "Sniper", true},
+      {"renamed back", [](auto* o) { o->SetName("Scout"); }, "Scout", true},
+      {"retagged", [](auto* o) { o->SetTag("Friend"); }, "Scout", false},
+      {"tagged again", [](auto* o) { o->SetTag("Enemy"); }, "Scout", true},
+      {"deactivated", [](auto* o) { o->SetActive(false); }, nullptr, false},
+      {"reactivated", [](auto* o) { o->SetActive(true); }, "Scout", true},
+      {"parent deactivated", [](auto* o) { o->transform().parent()->gameObject().SetActive(false); }, nullptr, false},
+      {"parent reactivated", [](auto* o) { o->transform().parent()->gameObject().SetActive(true); }, "Scout", true},
+  };
+  for (const Case& c : cases) {
+    c.apply(go);
+    SCOPED_TRACE(c.change);
+    EXPECT_EQ(rt().Find("Scout"), c.name && std::string(c.name) == "Scout" ? go : nullptr);
+    EXPECT_EQ(rt().Find("Sniper"), c.name && std::string(c.name) == "Sniper" ? go : nullptr);
+    EXPECT_EQ(rt().Find("Root/Scout"), c.name && std::string(c.name) == "Scout" ? go : nullptr);
+    EXPECT_EQ(rt().FindWithTag("Enemy"), c.byTag ? go : nullptr);
+    EXPECT_EQ(rt().FindGameObjectsWithTag("Enemy").size(), c.byTag ? 1u : 0u);
+    EXPECT_EQ(rt().FindObjectOfType<Probe>(), c.name ? go->GetComponent<Probe>() : nullptr);
+  }
+  rt().Destroy(go);
+  EXPECT_EQ(rt().Find("Scout"), go) << "destroy waits for the end of the frame";
+  Frames(1);
+  EXPECT_EQ(rt().Find("Scout"), nullptr);
+  EXPECT_EQ(rt().FindWithTag("Enemy"), nullptr);
+  EXPECT_EQ(rt().FindObjectOfType<Probe>(), nullptr);
+  engine::GameObject* again = rt().CreateGameObject("Scout");
+  EXPECT_EQ(rt().Find("Scout"), again) << "a new object of the name is found";
+}
+
+// Several matches: the first in walk order wins, whatever order they were made or indexed in.
+TEST_F(FindTest, SeveralMatchesAnswerInWalkOrder) {
+  for (int count : {3, 40}) {  // a few (sorted from the index) and many (walked)
+    SCOPED_TRACE(count);
+    Start();
+    std::vector<engine::GameObject*> made;
+    for (int i = 0; i < count; ++i) {
+      made.push_back(rt().CreateGameObject("Enemy"));
+      made.back()->SetTag("Enemy");
+    }
+    engine::GameObject* keeper = made[0];
+    rt().DontDestroyOnLoad(keeper);  // the persistent scene comes after the active one
+    engine::GameObject* last = made.back();
+    last->transform().SetAsFirstSibling();
+    EXPECT_EQ(rt().Find("Enemy"), last);
+    EXPECT_EQ(rt().FindWithTag("Enemy"), last);
+
+    // A child comes after its parent and before the parent's next sibling.
+    engine::GameObject* second = rt().activeScene().roots()[1];
+    engine::GameObject* child = rt().CreateGameObject("Enemy", &last->transform());
+    child->SetTag("Enemy");
+    std::vector<engine::GameObject*> all = rt().FindGameObjectsWithTag("Enemy");
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(count + 1));
+    EXPECT_EQ(all[0], last);
+    EXPECT_EQ(all[1], child);
+    EXPECT_EQ(all[2], second);
+    EXPECT_EQ(all.back(), keeper);
+
+    last->SetActive(false);
+    EXPECT_EQ(rt().Find("Enemy"), second) << "the inactive one and its child are skipped";
+    EXPECT_EQ(rt().FindWithTag("Enemy"), second);
+  }
+}
+
+TEST_F(FindTest, TheDefaultTagIsFoundByWalking) {
+  engine::GameObject* a = rt().CreateGameObject("A");
+  rt().CreateGameObject("B")->SetTag("Player");
+  EXPECT_EQ(rt().FindWithTag("Untagged"), a);
+  EXPECT_EQ(rt().FindGameObjectsWithTag("Untagged"), std::vector<engine::GameObject*>{a});
+  a->SetTag("Player");
+  EXPECT_EQ(rt().FindWithTag("Untagged"), nullptr);
+  EXPECT_EQ(rt().FindGameObjectsWithTag("Player").size(), 2u);
+}
+
+TEST_F(FindTest, MainCameraFollowsTagActivationEnabledFlagAndDestroy) {
+  using engine::ui::Camera;
+  EXPECT_EQ(Camera::Main(rt()), nullptr);
+  engine::GameObject* first = rt().CreateGameObject("First");
+  Camera* a = first->AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(rt()), nullptr) << "untagged";
+  first->SetTag(Camera::kMainCameraTag);
+  EXPECT_EQ(Camera::Main(rt()), a);
+  EXPECT_EQ(Camera::Main(rt()), a);
+
+  Camera* b = rt().CreateGameObject("Second")->AddComponent<Camera>();
+  b->gameObject().SetTag(Camera::kMainCameraTag);
+  EXPECT_EQ(Camera::Main(rt()), a) << "the first in walk order";
+  a->SetEnabled(false);
+  EXPECT_EQ(Camera::Main(rt()), b);
+  a->SetEnabled(true);
+  EXPECT_EQ(Camera::Main(rt()), a);
+  first->SetActive(false);
+  EXPECT_EQ(Camera::Main(rt()), b);
+  first->SetActive(true);
+  b->gameObject().transform().SetAsFirstSibling();
+  EXPECT_EQ(Camera::Main(rt()), b) << "reordered roots";
+  rt().Destroy(b);
+  Frames(1);
+  EXPECT_EQ(Camera::Main(rt()), a);
+  first->SetTag("Untagged");
+  EXPECT_EQ(Camera::Main(rt()), nullptr);
 }
 
 }  // namespace
