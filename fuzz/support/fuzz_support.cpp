@@ -1,0 +1,136 @@
+#include "fuzz/support/fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/template.h"
+#include "engine/types.h"
+#include "game/register_game.h"
+
+namespace korvadine::fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path MakeScratch() {
+  std::error_code ec;
+  fs::path base = "/dev/shm";
+  if (!fs::is_directory(base, ec)) base = fs::temp_directory_path();
+  fs::path dir = base / ("korvadine-fuzz-" + std::to_string(::getpid()));
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void RemoveScratch() {
+  std::error_code ec;
+  fs::remove_all(ScratchDir(), ec);
+}
+
+}  // namespace
+
+const fs::path& ScratchDir() {
+  static const fs::path dir = [] {
+    fs::path d = MakeScratch();
+    std::atexit(RemoveScratch);
+    return d;
+  }();
+  return dir;
+}
+
+fs::path FreshDir(std::string_view name) {
+  const fs::path dir = ScratchDir() / name;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void WriteFile(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("fuzz: could not write " + file.string());
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path ShippedContent() { return KORVADINE_SOURCE_CONTENT_DIR; }
+
+engine::RuntimeConfig QuietConfig(fs::path contentRoot, fs::path dataFolder) {
+  engine::RuntimeConfig c;
+  c.contentRoot = std::move(contentRoot);
+  c.dataFolder = std::move(dataFolder);
+  c.seed = 7;
+  c.logToConsole = false;
+  c.prefsBusyTimeoutMs = 0;
+  return c;
+}
+
+void RegisterTypes() {
+  static const bool done = [] {
+    RegisterGameTypes();
+    auto& reg = engine::TypeRegistry::Get();
+    reg.Enum<FuzzMode>({{"Calm", FuzzMode::Calm}, {"Wild", FuzzMode::Wild}});
+    reg.Record<FuzzRecord>("FuzzRecord")
+        .Field("count", &FuzzRecord::count)
+        .Field("ratio", &FuzzRecord::ratio)
+        .Field("length", &FuzzRecord::length)
+        .Field("flag", &FuzzRecord::flag)
+        .Field("label", &FuzzRecord::label)
+        .Field("tint", &FuzzRecord::tint)
+        .Field("v2", &FuzzRecord::v2)
+        .Field("v3", &FuzzRecord::v3)
+        .Field("v4", &FuzzRecord::v4)
+        .Field("rotation", &FuzzRecord::rotation)
+        .Field("mode", &FuzzRecord::mode)
+        .Field("counts", &FuzzRecord::counts)
+        .Field("labels", &FuzzRecord::labels)
+        .Field("grid", &FuzzRecord::grid)
+        .Field("icon", &FuzzRecord::icon)
+        .Field("holder", &FuzzRecord::holder)
+        .Field("clip", &FuzzRecord::clip)
+        .Field("prefab", &FuzzRecord::prefab)
+        .Field("texture", &FuzzRecord::texture)
+        .Field("text", &FuzzRecord::text)
+        .Field("next", &FuzzRecord::next)
+        .Field("others", &FuzzRecord::others);
+    return true;
+  }();
+  (void)done;
+}
+
+unsigned Touch(const engine::Asset* asset) {
+  if (!asset) return 0;
+  unsigned sum = static_cast<unsigned>(asset->path.size() + asset->name.size());
+  if (const auto* holder = dynamic_cast<const engine::SpriteHolder*>(asset); holder && holder->sprite) {
+    sum += static_cast<unsigned>(holder->sprite->width) + static_cast<unsigned>(holder->sprite->name.size());
+  }
+  const auto* r = dynamic_cast<const FuzzRecord*>(asset);
+  for (int hops = 0; r && hops < 8; ++hops, r = r->next) {
+    sum += static_cast<unsigned>(r->count) + static_cast<unsigned>(r->label.size() + r->others.size());
+    for (const FuzzRecord* o : r->others) sum += o ? static_cast<unsigned>(o->count) : 0u;
+    if (r->icon) sum += static_cast<unsigned>(r->icon->width);
+    if (r->holder && r->holder->sprite) sum += static_cast<unsigned>(r->holder->sprite->height);
+    if (r->text) sum += static_cast<unsigned>(r->text->text.size());
+    if (r->prefab) sum += static_cast<unsigned>(r->prefab->root.name.size());
+  }
+  return sum;
+}
+
+void Fail(std::string_view what) {
+  std::fprintf(stderr, "fuzz invariant broken: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::abort();
+}
+
+}  // namespace korvadine::fuzz
