@@ -7,6 +7,7 @@
 #include "engine/template.h"
 #include "engine/validate.h"
 #include "game/core/resource_catalogue.h"
+#include "game/core/audio_manager.h"
 #include "game/core/resource_manager.h"
 
 namespace korvadine::app {
@@ -61,6 +62,12 @@ void CheckGameTables(engine::Resources& resources, ContentReport& report) {
     } catch (const std::exception& e) {
       report.errors.push_back(fmt::format("{}: {}", file.generic_string(), e.what()));
     }
+  }
+  // The audio service indexes its clips by name; the error names both files.
+  try {
+    AudioManager::IndexClips(ResourceManager::GetInstance()->GetAllAudioClip());
+  } catch (const std::exception& e) {
+    report.errors.push_back(e.what());
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/asset.h"
 #include "engine/audio/audio_source.h"
+#include "engine/resources.h"
 #include "engine/runtime.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
@@ -35,12 +36,22 @@ void AudioManager::Awake() {
 void AudioManager::LoadClips() {
   if (!isLoad) return;
   clipList = ResourceManager::GetInstance()->GetAllAudioClip();
-  for (const engine::AudioClip* clip : clipList) {
-    if (!allAudioClip.emplace(clip->name, clip).second) {
-      throw std::logic_error(fmt::format("two audio clips are named \"{}\"", clip->name));
-    }
-  }
+  allAudioClip = IndexClips(clipList);
   isLoad = false;
+}
+
+std::map<std::string, const engine::AudioClip*> AudioManager::IndexClips(
+    const std::vector<const engine::AudioClip*>& clips) {
+  std::map<std::string, const engine::AudioClip*> byName;
+  for (const engine::AudioClip* clip : clips) {
+    const auto [it, added] = byName.emplace(clip->name, clip);
+    if (added) continue;
+    engine::Resources& store = engine::Runtime::Current().resources();
+    throw engine::ContentError(fmt::format("two audio clips are named \"{}\": {} and {}", clip->name,
+                                           store.FileOf(engine::AssetKind::AudioClip, it->second->path).generic_string(),
+                                           store.FileOf(engine::AssetKind::AudioClip, clip->path).generic_string()));
+  }
+  return byName;
 }
 
 void AudioManager::Update() {

@@ -48,6 +48,10 @@ class AudioManager : public engine::Component {
   engine::AudioSource* musicSource() const { return _musicAudioSource.get(); }
   engine::AudioSource* soundSource() const { return _soundAudioSource.get(); }
 
+  // Clips by name. Two clips of one name are a content fault: engine::ContentError naming both
+  // files. The content check calls this too, so it refuses what the game refuses.
+  static std::map<std::string, const engine::AudioClip*> IndexClips(const std::vector<const engine::AudioClip*>& clips);
+
   std::map<std::string, const engine::AudioClip*> allAudioClip;
   std::vector<const engine::AudioClip*> clipList;
   bool isLoad = true;

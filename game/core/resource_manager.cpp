@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/content_json.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "game/core/resource_catalogue.h"
@@ -58,8 +59,9 @@ nlohmann::json ReadTable(std::string_view path, const char* arrayKey) {
   if (!text) TableError(fmt::format("{}: the text resource is missing", path));
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text->text);
-  } catch (const nlohmann::json::parse_error& e) {
+    // The content reader, so a table is held to the caps and key rules of every other file.
+    doc = engine::content::ParseJsonText(Store().FileOf(engine::AssetKind::TextAsset, path), text->text);
+  } catch (const engine::ContentError& e) {
     TableError(fmt::format("{}: not valid JSON: {}", path, e.what()));
   }
   if (!doc.is_object() || !doc.contains(arrayKey) || !doc[arrayKey].is_array()) {

@@ -74,6 +74,14 @@ TEST_F(ContentCheckTest, EachFaultTheGameRefusesIsNamedByFile) {
                Replaced(Shipped("WeaponDescription/WeaponDescription.json"), "\"portuguese_Des\"", "\"pt\""));
        },
        "resources/WeaponDescription/WeaponDescription.json: WeaponDescription/WeaponDescription: weapons[0]"},
+      {"a tip given a key twice",
+       [this] {
+         Put("Tips/Tips.json", Replaced(Shipped("Tips/Tips.json"), "\"english_Des\"", "\"english_Des\": \"x\", \"english_Des\""));
+       },
+       "resources/Tips/Tips.json: Tips/Tips: not valid JSON: "},
+      {"two clips of one name",
+       [this] { Put("Music/Extra/Sound_Button.clip.json", R"({"length": 0.3})"); },
+       "resources/Music/Extra/Sound_Button.clip.json"},
       {"a duplicate key",
        [this] { Put("Extra/Twice.sprite.json", R"({"width": 4, "height": 4, "height": 8})"); },
        "resources/Extra/Twice.sprite.json: height: duplicate key"},

@@ -136,8 +136,10 @@ TEST_F(AudioManagerTest, ClipErrors) {
   try {
     go->SetActive(true);
     FAIL() << "expected a duplicate clip error";
-  } catch (const std::logic_error& e) {
-    EXPECT_THAT(e.what(), HasSubstr("Sound_Button"));
+  } catch (const engine::ContentError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("two audio clips are named \"Sound_Button\""));
+    EXPECT_THAT(e.what(), HasSubstr("Music/manifest.json"));
+    EXPECT_THAT(e.what(), HasSubstr("Music/Extra/Sound_Button.clip.json"));
   }
 }
 
