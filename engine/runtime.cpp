@@ -303,6 +303,17 @@ void Runtime::Destroy(Component* component, double delay) {
       {Ref<Object>(component), nullptr, component, time_.time() + std::max(0.0, delay)});
 }
 
+bool Runtime::DestroyPending(const GameObject* object) const {
+  if (!object) return false;
+  for (const PendingDestroy& p : pendingDestroys_) {
+    if (!p.object || !p.target) continue;
+    for (const Transform* t = &object->transform(); t; t = t->parent()) {
+      if (&t->gameObject() == p.object) return true;
+    }
+  }
+  return false;
+}
+
 void Runtime::DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
   GameObject* root = &object->transform_->root().gameObject();

@@ -127,6 +127,9 @@ class Runtime {
   // Deferred to the end of the frame (or `delay` seconds of game time later).
   void Destroy(GameObject* object, double delay = 0);
   void Destroy(Component* component, double delay = 0);
+  // True while a Destroy of this object or of one above it waits for the end of the frame or its
+  // delay: a pool must not hand such an object out again.
+  bool DestroyPending(const GameObject* object) const;
   void DontDestroyOnLoad(GameObject* object);
 
   // Global finds see active objects of the loaded scenes only and answer with the first match in

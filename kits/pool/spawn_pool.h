@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -40,10 +41,15 @@ class SpawnPool : public engine::Component {
     bool spawned;
   };
 
-  void ForgetDestroyed();
+  // Drops what was destroyed elsewhere, once the table has doubled since the last sweep.
+  void SweepDestroyed();
   std::size_t Count(bool spawned) const;
 
-  std::vector<Instance> instances_;
+  // Keyed by address; an entry counts only while its Ref still reads that address.
+  std::unordered_map<const engine::GameObject*, Instance> instances_;
+  // Despawned instances per template, the last despawned on top.
+  std::unordered_map<const engine::Template*, std::vector<engine::Ref<engine::GameObject>>> free_;
+  std::size_t sweepAt_ = 0;
 };
 
 }  // namespace kits

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <vector>
+
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/template.h"
@@ -108,6 +112,70 @@ TEST_F(PoolTest, DestroyedInstancesAreNeverReused) {
   EXPECT_TRUE(fresh->alive());
   EXPECT_EQ(ProbeOf(fresh).enables, 1) << "a new instance, not a dead one";
   EXPECT_EQ(pool->spawnedCount(), 1u);
+}
+
+TEST_F(PoolTest, AnInstanceWhoseDestroyIsPendingIsNeverHandedOut) {
+  struct Case {
+    const char* name;
+    bool destroyWhileSpawned;  // destroyed, then despawned by a holder that did not know
+    double delay;
+  };
+  for (const Case c : {Case{"pooled, destroyed this frame", false, 0.0},
+                       Case{"pooled, destroyed after a delay", false, 0.5},
+                       Case{"destroyed this frame, then despawned", true, 0.0}}) {
+    SCOPED_TRACE(c.name);
+    GameObject* doomed = Spawn(bullet);
+    if (c.destroyWhileSpawned) {
+      rt().Destroy(doomed, c.delay);
+      pool->Despawn(doomed);
+    } else {
+      pool->Despawn(doomed);
+      rt().Destroy(doomed, c.delay);
+    }
+    GameObject* handed = Spawn(bullet);
+    EXPECT_NE(handed, doomed);
+    Ref<GameObject> handedRef = handed;
+    rt().RunFor(c.delay + 0.05);
+    ASSERT_TRUE(handedRef) << "the spawn was destroyed under its user";
+    EXPECT_TRUE(handed->activeInHierarchy());
+    EXPECT_TRUE(pool->IsSpawned(handed));
+    pool->Despawn(handed);
+  }
+  // The pool object's own destroy takes its pooled instances along.
+  GameObject* pooled = Spawn(bullet);
+  pool->Despawn(pooled);
+  rt().Destroy(&pool->gameObject());
+  EXPECT_NE(Spawn(bullet), pooled);
+}
+
+TEST_F(PoolTest, AmongManyOnlyDespawnedInstancesOfTheSameTemplateAreReused) {
+  std::vector<GameObject*> bullets, shells;
+  for (int i = 0; i < 60; ++i) {
+    bullets.push_back(Spawn(bullet));
+    shells.push_back(Spawn(shell));
+  }
+  std::set<GameObject*> freed;
+  for (int i = 0; i < 60; i += 2) {
+    pool->Despawn(bullets[i]);
+    pool->Despawn(shells[i + 1]);
+    freed.insert(bullets[i]);
+  }
+  // One freed bullet is destroyed elsewhere, one spawned bullet too.
+  GameObject* destroyedFree = bullets[10];
+  rt().Destroy(destroyedFree);
+  rt().Destroy(bullets[11]);
+  Frames(1);
+  freed.erase(destroyedFree);
+  EXPECT_EQ(pool->spawnedCount(), 59u);
+  EXPECT_EQ(pool->pooledCount(), 59u);
+
+  std::set<GameObject*> reused;
+  for (std::size_t i = 0; i < freed.size(); ++i) reused.insert(Spawn(bullet));
+  EXPECT_EQ(reused, freed) << "each freed bullet once, no shell, no spawned one, not the destroyed one";
+  GameObject* extra = Spawn(bullet);
+  EXPECT_EQ(freed.count(extra), 0u);
+  EXPECT_EQ(ProbeOf(extra).enables, 1) << "a new instance once the free bullets ran out";
+  EXPECT_EQ(pool->pooledCount(), 30u) << "the freed shells";
 }
 
 TEST_F(PoolTest, PooledInstanceOutlivesItsSpawnTimeParent) {
