@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/routine.h"
 #include "engine/runtime.h"
@@ -147,8 +146,10 @@ void Transform::LocalChanged() {
 
 void Transform::UpdateWorld() const {
   if (!worldStale_) return;
-  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+  // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  const glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0), glm::vec4(r[1] * localScale_.y, 0),
+                        glm::vec4(r[2] * localScale_.z, 0), glm::vec4(localPosition_, 1));
   if (parent_) {
     parent_->UpdateWorld();
     world_ = parent_->world_ * local;
