@@ -332,24 +332,38 @@ const Asset* Resources::LoadAsset(AssetKind kind, std::string_view rawPath) {
                                 KindName(kind), key.second, content::Limits::kLoadChain, chain, key.second));
     }
     // Published before it is filled so assets that name each other resolve; withdrawn if
-    // the parse fails.
+    // the parse fails, together with every asset cached while it was parsed: those may point
+    // at it (a record naming it back).
+    const std::size_t mark = cachedInChain_.size();
     loading_.push_back(key);
     try {
       std::unique_ptr<Asset> parsed = Parse(item);
       loading_.pop_back();
       // Parse stored its placeholder in the cache already.
       if (!cache_.contains(key)) cache_[key] = std::move(parsed);
+      NoteCached(key);
       return cache_[key].get();
     } catch (...) {
       loading_.pop_back();
       cache_.erase(key);
+      for (std::size_t i = mark; i < cachedInChain_.size(); ++i) cache_.erase(cachedInChain_[i]);
+      cachedInChain_.resize(mark);
       throw;
     }
   }
   auto parsed = Parse(item);
   const Asset* raw = parsed.get();
   cache_[key] = std::move(parsed);
+  NoteCached(key);
   return raw;
+}
+
+void Resources::NoteCached(const Key& key) {
+  if (loading_.empty()) {
+    cachedInChain_.clear();  // the outermost load is done: what it cached stays
+  } else {
+    cachedInChain_.push_back(key);
+  }
 }
 
 std::unique_ptr<Asset> Resources::Parse(const Item& item) {

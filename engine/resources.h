@@ -106,6 +106,7 @@ class Resources {
   std::filesystem::path RealRoot() const;
   void AddItem(Item item);
   std::unique_ptr<Asset> Parse(const Item& item);
+  void NoteCached(const Key& key);
   void EnsureScenesIndexed() const;
 
   std::filesystem::path contentRoot_;
@@ -114,6 +115,7 @@ class Resources {
   std::map<Key, std::size_t> byKey_;
   std::map<Key, std::unique_ptr<Asset>> cache_;
   std::vector<Key> loading_;  // templates and records being parsed, outermost first
+  std::vector<Key> cachedInChain_;  // cached while loading_ was not empty, dropped if the chain fails
   std::vector<std::string> indexErrors_;
 
   mutable bool scenesIndexed_ = false;
