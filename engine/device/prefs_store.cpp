@@ -86,7 +86,23 @@ PrefsStore::PrefsStore(const fs::path& dataFolder, PrefsAccess access, int busyT
     cache_.clear();
     state = FileState::New;
   }
-  OpenWritable(state, busyTimeoutMs);
+  try {
+    OpenWritable(state, busyTimeoutMs);
+  } catch (const PrefsOpenError& e) {
+    // Some damage shows only to a writer (a page the read-only checks never reached).
+    if (access != PrefsAccess::ReadWriteReplacingDamaged || setAside_ || e.problem() != PrefsOpenProblem::Damaged) {
+      throw;
+    }
+    upsert_.reset();
+    delete_.reset();
+    deleteAll_.reset();
+    begin_.reset();
+    commit_.reset();
+    db_.reset();
+    setAside_ = SetAsideDamaged();
+    cache_.clear();
+    OpenWritable(FileState::New, busyTimeoutMs);
+  }
 }
 
 PrefsStore::~PrefsStore() { Commit(); }
