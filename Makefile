@@ -46,9 +46,9 @@ test-asan: asan
 	@cd $(BUILD)/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
-# libFuzzer harnesses (clang, ASan + UBSan) over the seed corpus in $(BUILD)/fuzz/fuzz/corpus/;
-# the regression inputs under fuzz/regressions/ run first. A finding is written as
-# $(BUILD)/fuzz/<harness>-crash-... and stops the run.
+# libFuzzer harnesses (clang, ASan + UBSan). `make fuzz` grows the corpus in $(BUILD)/fuzz/fuzz/corpus/,
+# which starts as the seeds; the regression inputs under fuzz/regressions/ are among them. A
+# finding is written as $(BUILD)/fuzz/<harness>-crash-... and stops the run.
 fuzz-build: deps
 	@cmake -S . -B $(BUILD)/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
 		-DCMAKE_CXX_COMPILER=clang++-14 -DKORVADINE_FUZZ=ON -DKORVADINE_TESTS=OFF -DKORVADINE_BENCH=OFF >/dev/null
@@ -61,11 +61,13 @@ fuzz: fuzz-build
 		grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' $(BUILD)/fuzz/$$f.log; \
 		test $$rc -eq 0 || { tail -n 40 $(BUILD)/fuzz/$$f.log; exit 1; }; done
 
-# A few seconds per harness, so a regression shows in `make test`.
+# A few seconds per harness over the seeds alone (what it finds goes to a scratch folder), so a
+# regression shows in `make test` and the time does not grow with the corpus.
 test-fuzz: fuzz-build
-	@for f in $(FUZZERS); do \
+	@for f in $(FUZZERS); do rm -rf $(BUILD)/fuzz/test-corpus/$$f && mkdir -p $(BUILD)/fuzz/test-corpus/$$f && \
 		$(FUZZ_ENV) $(BUILD)/fuzz/fuzz/fuzz_$$f -max_total_time=3 -timeout=10 -print_final_stats=1 \
-			-artifact_prefix=$(BUILD)/fuzz/$$f- $(BUILD)/fuzz/fuzz/corpus/$$f >$(BUILD)/fuzz/$$f.log 2>&1 \
+			-artifact_prefix=$(BUILD)/fuzz/$$f- $(BUILD)/fuzz/test-corpus/$$f $(BUILD)/fuzz/fuzz/seeds/$$f \
+			>$(BUILD)/fuzz/$$f.log 2>&1 \
 			|| { echo "fuzz_$$f failed:"; tail -n 40 $(BUILD)/fuzz/$$f.log; exit 1; }; \
 		echo "fuzz_$$f: ok, $$(sed -n 's/^stat::number_of_executed_units: *//p' $(BUILD)/fuzz/$$f.log) runs"; done
 
