@@ -30,8 +30,8 @@ using ObjectRemap = std::unordered_map<const Object*, Object*>;
 // "spawns[2]"), empty at the value itself; callers prepend their own part.
 class FieldError : public std::runtime_error {
  public:
-  FieldError(std::string where, const std::string& message)
-      : std::runtime_error(message), where(std::move(where)) {}
+  FieldError(std::string place, const std::string& message)
+      : std::runtime_error(message), where(std::move(place)) {}
   std::string where;
 };
 

@@ -51,7 +51,7 @@ std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
     return out;
   };
   bytes += be32(13) + ihdr;
-  bytes += be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(ihdr.data()), ihdr.size())));
+  bytes += be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(ihdr.data()), static_cast<uInt>(ihdr.size()))));
   for (const char* empty : {"IDAT", "IEND"}) {
     bytes += be32(0) + empty + be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(empty), 4)));
   }

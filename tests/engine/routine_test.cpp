@@ -392,29 +392,29 @@ TEST_F(RoutineTest, StopByHandleAmongManyStopsOnlyThatOne) {
     int* r = &ran[i];
     switch (i % 4) {
       case 0:
-        handles.push_back(owner->StartCoroutine([](int* r) -> Routine {
+        handles.push_back(owner->StartCoroutine([](int* count) -> Routine {
           co_await engine::Wait(0.5);
-          ++*r;
+          ++*count;
         }(r)));
         break;
       case 1:
-        handles.push_back(owner->StartCoroutine([](int* r) -> Routine {
+        handles.push_back(owner->StartCoroutine([](int* count) -> Routine {
           co_await engine::NextFrame();
           co_await engine::WaitRealtime(0.5);
-          ++*r;
+          ++*count;
         }(r)));
         break;
       case 2:
-        handles.push_back(owner->StartCoroutine([](int* r, const bool* g) -> Routine {
+        handles.push_back(owner->StartCoroutine([](int* count, const bool* g) -> Routine {
           co_await engine::Until([g] { return *g; });
-          ++*r;
+          ++*count;
         }(r, &go)));
         break;
       default:
-        handles.push_back(owner->StartCoroutine([](int* r) -> Routine {
+        handles.push_back(owner->StartCoroutine([](int* count) -> Routine {
           for (;;) {
             co_await engine::EndOfFrame();
-            ++*r;
+            ++*count;
           }
         }(r)));
     }

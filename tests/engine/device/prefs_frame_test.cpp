@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Triggers, PrefsRefusalTest,
                          ::testing::Values(RefusalCase{"StatementUndone", "ABORT", false},
                                            RefusalCase{"TransactionDropped", "ROLLBACK", false},
                                            RefusalCase{"TransactionDroppedAfterDeleteAll", "ROLLBACK", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 
 class PrefsCommitFailureTest : public PrefsFolderTest {};

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"LookalikeWithMoreTables",
                     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL)"
                     " WITHOUT ROWID; CREATE TABLE extra (x); INSERT INTO extra VALUES (1);"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PrefsOpenTest, AnUnmarkedStoreOfEarlierVersionsIsAdoptedAndMarked) {
   fs::create_directories(folder_);

@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PrefsStoreCorruptTest,
     ::testing::Values(CorruptCase{"ShortGarbage", 20, 0}, CorruptCase{"PageOfGarbage", 4096, 0},
                       CorruptCase{"ValidHeaderTrashedTablePage", 4096, 4096}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PrefsStoreTest, KeyOfAnotherKindReadsAsDefault) {
   PrefsStore store(folder_);

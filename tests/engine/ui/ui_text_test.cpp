@@ -85,7 +85,8 @@ TEST(RichTextColorTest, AcceptsNamesAndEveryHexForm) {
     Color expected;
   };
   const auto rgb = [](int r, int g, int b, int a = 255) {
-    return Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    return Color{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+                 static_cast<float>(a) / 255.0f};
   };
   const Case cases[] = {
       {"black", rgb(0, 0, 0)},           {"blue", rgb(0, 0, 255)},          {"green", rgb(0, 128, 0)},
