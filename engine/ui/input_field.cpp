@@ -16,7 +16,7 @@ void InputField::Set(std::string_view value, bool notify) {
   if (characterLimit > 0) value = Utf8Prefix(value, static_cast<std::size_t>(characterLimit));
   if (value == text_) return;
   text_ = std::string(value);
-  if (notify) NotifyAll(onValueChanged, text_);
+  if (notify) onValueChanged.Invoke(text_);
 }
 
 void InputField::ActivateInputField() {
@@ -32,7 +32,7 @@ void InputField::DeactivateInputField() {
   focused_ = false;
   InputFocus& focus = runtime().Singleton<InputFocus>();
   if (focus.field.get() == this) focus.field.reset();
-  NotifyAll(onEndEdit, text_);
+  onEndEdit.Invoke(text_);
 }
 
 void InputField::Type(std::string_view characters) {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/ui/selectable.h"
 
@@ -14,8 +12,8 @@ namespace engine::ui {
 class InputField : public Selectable {
  public:
   int characterLimit = 0;  // in characters; 0 = no limit
-  std::vector<std::function<void(const std::string&)>> onValueChanged;
-  std::vector<std::function<void(const std::string&)>> onEndEdit;
+  Listeners<const std::string&> onValueChanged;
+  Listeners<const std::string&> onEndEdit;
 
   const std::string& text() const { return text_; }
   // Cut to characterLimit; onValueChanged runs when the text changes.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/listeners.h"
 
 namespace engine::ui {
 
@@ -100,7 +99,7 @@ void ScrollRect::SetAxes(Vec2 value, bool x, bool y) {
     if ((axis == 0 ? x : y) && !std::isnan(value[axis])) MoveTo(axis, std::clamp(value[axis], 0.0f, 1.0f));
   }
   const Vec2 after = normalizedPosition();
-  if (after != before) NotifyAll(onValueChanged, after);
+  if (after != before) onValueChanged.Invoke(after);
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {
@@ -116,7 +115,7 @@ void ScrollRect::OnDrag(PointerEventData& data) {
     MoveTo(axis, std::clamp(Normalized(axis), 0.0f, 1.0f));
   }
   const Vec2 after = normalizedPosition();
-  if (after != before) NotifyAll(onValueChanged, after);
+  if (after != before) onValueChanged.Invoke(after);
 }
 
 }  // namespace engine::ui

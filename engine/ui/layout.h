@@ -1,10 +1,8 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "engine/ref.h"
 #include "engine/types.h"
+#include "engine/ui/listeners.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"
 
@@ -60,7 +58,7 @@ class ScrollRect : public Component, public PointerHandler {
   Ref<RectTransform> viewport;
   bool horizontal = true;
   bool vertical = true;
-  std::vector<std::function<void(Vec2)>> onValueChanged;
+  Listeners<Vec2> onValueChanged;
 
   Vec2 normalizedPosition() const { return {Normalized(0), Normalized(1)}; }
   void SetNormalizedPosition(Vec2 value) { SetAxes(value, true, true); }

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <vector>
+#include "engine/listeners.h"
 
 namespace engine::ui {
 
-// Runs every listener over a snapshot, so a listener may add or remove listeners safely.
-template <class F, class... Args>
-void NotifyAll(const std::vector<F>& listeners, const Args&... args) {
-  const std::vector<F> snapshot = listeners;
-  for (const F& f : snapshot) {
-    if (f) f(args...);
-  }
-}
+// Widget callbacks (onClick, onValueChanged, ...) are engine listener lists: a listener added
+// with an owner dies with it.
+using engine::ListenerId;
+using engine::Listeners;
 
 }  // namespace engine::ui

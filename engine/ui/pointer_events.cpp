@@ -15,24 +15,32 @@ void Deliver(PointerHandler& handler, EventTriggerType type, PointerEventData& d
   }
 }
 
-void EventTrigger::AddListener(EventTriggerType type, std::function<void(PointerEventData&)> callback) {
-  for (Entry& e : triggers) {
-    if (e.type == type) {
-      e.callbacks.push_back(std::move(callback));
-      return;
-    }
+namespace {
+EventTrigger::Entry& EntryOf(std::vector<EventTrigger::Entry>& triggers, EventTriggerType type) {
+  for (EventTrigger::Entry& e : triggers) {
+    if (e.type == type) return e;
   }
-  triggers.push_back({type, {std::move(callback)}});
+  triggers.push_back({type, {}});
+  return triggers.back();
+}
+}  // namespace
+
+ListenerId EventTrigger::AddListener(EventTriggerType type, Listeners<PointerEventData&>::Fn callback) {
+  return EntryOf(triggers, type).callbacks.Add(std::move(callback));
+}
+
+ListenerId EventTrigger::AddListener(EventTriggerType type, const Object& owner,
+                                     Listeners<PointerEventData&>::Fn callback) {
+  return EntryOf(triggers, type).callbacks.Add(owner, std::move(callback));
 }
 
 void EventTrigger::Invoke(EventTriggerType type, PointerEventData& data) {
-  // A callback may add listeners; it runs over the entries as they were.
-  const std::vector<Entry> entries = triggers;
-  for (const Entry& e : entries) {
-    if (e.type != type) continue;
-    for (const auto& callback : e.callbacks) {
-      if (callback) callback(data);
-    }
+  // By index over the entries present now: a callback may add entries (and move the vector);
+  // each list walks its own snapshot.
+  const Ref<EventTrigger> self(this);
+  const std::size_t n = triggers.size();
+  for (std::size_t i = 0; i < n && self && i < triggers.size(); ++i) {
+    if (triggers[i].type == type) triggers[i].callbacks.Invoke(data);
   }
 }
 

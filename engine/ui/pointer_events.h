@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
+#include "engine/listeners.h"
 #include "engine/math.h"
 #include "engine/object.h"
 
@@ -41,12 +41,13 @@ class EventTrigger : public Component, public PointerHandler {
  public:
   struct Entry {
     EventTriggerType type = EventTriggerType::PointerClick;
-    std::vector<std::function<void(PointerEventData&)>> callbacks;
+    Listeners<PointerEventData&> callbacks;
   };
   std::vector<Entry> triggers;
 
-  // Appends to the entry of that type (made if missing).
-  void AddListener(EventTriggerType type, std::function<void(PointerEventData&)> callback);
+  // Appends to the entry of that type (made if missing). With an owner, the callback dies with it.
+  ListenerId AddListener(EventTriggerType type, Listeners<PointerEventData&>::Fn callback);
+  ListenerId AddListener(EventTriggerType type, const Object& owner, Listeners<PointerEventData&>::Fn callback);
 
   void OnPointerEnter(PointerEventData& d) override { Invoke(EventTriggerType::PointerEnter, d); }
   void OnPointerExit(PointerEventData& d) override { Invoke(EventTriggerType::PointerExit, d); }

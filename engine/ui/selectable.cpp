@@ -3,7 +3,7 @@
 namespace engine::ui {
 
 void Button::OnPointerClick(PointerEventData&) {
-  if (IsInteractable()) NotifyAll(onClick);
+  if (IsInteractable()) onClick.Invoke();
 }
 
 }  // namespace engine::ui

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "engine/object.h"
 #include "engine/ui/listeners.h"
 #include "engine/ui/pointer_events.h"
@@ -22,7 +19,7 @@ class Selectable : public Component, public PointerHandler {
 
 class Button : public Selectable {
  public:
-  std::vector<std::function<void()>> onClick;
+  Listeners<> onClick;
 
   void OnPointerClick(PointerEventData& data) override;
 };

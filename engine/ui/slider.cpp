@@ -18,7 +18,7 @@ float Slider::ClampValue(float value) const {
 void Slider::Set(float value, bool notify) {
   const float before = this->value();
   value_ = ClampValue(value);
-  if (notify && this->value() != before) NotifyAll(onValueChanged, this->value());
+  if (notify && this->value() != before) onValueChanged.Invoke(this->value());
 }
 
 float Slider::normalizedValue() const {

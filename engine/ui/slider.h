@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "engine/ui/selectable.h"
 
 namespace engine::ui {
@@ -17,7 +14,7 @@ class Slider : public Selectable {
   float maxValue = 1;
   bool wholeNumbers = false;
   Direction direction = Direction::LeftToRight;
-  std::vector<std::function<void(float)>> onValueChanged;
+  Listeners<float> onValueChanged;
 
   // Always within the range (and whole, with wholeNumbers), whatever was stored.
   float value() const { return ClampValue(value_); }

@@ -15,7 +15,7 @@ void Toggle::Set(bool value, bool notify) {
   }
   isOn_ = value;
   if (group && value) group->NotifyToggleOn(*this, notify);
-  if (notify) NotifyAll(onValueChanged, value);
+  if (notify) onValueChanged.Invoke(value);
 }
 
 void Toggle::SetGroup(ToggleGroup* group) {
@@ -66,7 +66,7 @@ void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool sendCallback) {
   for (Toggle* other : toggles()) {
     if (other == &toggle || !other->isOn_) continue;
     other->isOn_ = false;
-    if (sendCallback) NotifyAll(other->onValueChanged, false);
+    if (sendCallback) other->onValueChanged.Invoke(false);
   }
 }
 

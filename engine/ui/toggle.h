@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "engine/ref.h"
@@ -13,7 +12,7 @@ class ToggleGroup;
 // An on/off switch. In a group it is a member while active and enabled.
 class Toggle : public Selectable {
  public:
-  std::vector<std::function<void(bool)>> onValueChanged;
+  Listeners<bool> onValueChanged;
 
   bool isOn() const { return isOn_; }
   // Listeners run when the state changes. Turning one on turns the group's others off (their

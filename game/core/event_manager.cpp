@@ -8,12 +8,15 @@ namespace korvadine {
 
 void EventManager::CheckAnd_AddNewListener(std::string_view name, const detail::Signature& handler) {
   auto it = entries_.find(name);
-  if (it == entries_.end()) it = entries_.emplace(std::string(name), Entry{}).first;
+  if (it == entries_.end()) {
+    it = entries_.emplace(std::string(name), Entry{}).first;
+    ++generation_;
+  }
   const Entry& e = it->second;
-  if (!e.handlers.empty() && e.signature != &handler) {
+  if (HasLive(e) && &e.signature->get() != &handler) {
     throw EventSignatureError(fmt::format(
         "trying to add incorrect eventCode Is {0}  need Listener eventCode Is {1} , given listener eventCode Is {2}.",
-        name, e.signature->text, handler.text));
+        name, e.signature->get().text, handler.text));
   }
 }
 
@@ -21,48 +24,110 @@ bool EventManager::CheckIsCanRemoveListener(std::string_view name, const detail:
   auto it = entries_.find(name);
   if (it == entries_.end()) return false;
   const Entry& e = it->second;
-  if (!e.handlers.empty() && e.signature != &handler) {
+  if (HasLive(e) && &e.signature->get() != &handler) {
     throw EventSignatureError(fmt::format(
         "trying to remove incorrect eventCode Is {0}  need Listener eventCode Is {1} , given listener eventCode Is "
         "{2}.",
-        name, e.signature->text, handler.text));
+        name, e.signature->get().text, handler.text));
   }
   return true;
 }
 
-void EventManager::Add(std::string_view name, std::unique_ptr<detail::HandlerBase> handler) {
-  CheckAnd_AddNewListener(name, *handler->signature);
-  Entry& e = entries_.find(name)->second;
-  e.signature = handler->signature;
-  e.handlers.push_back(std::move(handler));
+bool EventManager::HasLive(const Entry& e) {
+  return std::any_of(e.handlers.begin(), e.handlers.end(), [](const detail::Slot& h) { return h.Live(); });
 }
 
-void EventManager::Remove(std::string_view name, const detail::HandlerBase& probe) {
-  if (!CheckIsCanRemoveListener(name, *probe.signature)) return;
-  Entry& e = entries_.find(name)->second;
-  // The most recently added equal handler goes first.
-  auto it = std::find_if(e.handlers.rbegin(), e.handlers.rend(),
-                         [&](const auto& h) { return h->identity == probe.identity; });
-  if (it == e.handlers.rend()) return;
-  auto pos = std::next(it).base();
-  if (triggerDepth_ > 0) graveyard_.push_back(std::move(*pos));
-  e.handlers.erase(pos);
+void EventManager::Compact(Entry& e) {
+  std::erase_if(e.handlers, [](const detail::Slot& h) { return !h.Live(); });
+  e.dirty = false;
   if (e.handlers.empty()) e.signature = nullptr;
 }
 
-void EventManager::Clear() {
+void EventManager::Add(std::string_view name, detail::Slot slot) {
+  CheckAnd_AddNewListener(name, slot.handler->signature->get());
+  Entry& e = entries_.find(name)->second;
+  // Handlers whose objects died since the last trigger go now, while nothing walks the list.
+  if (triggerDepth_ == 0) Compact(e);
+  e.signature = slot.handler->signature;
+  e.handlers.push_back(std::move(slot));
+}
+
+void EventManager::Remove(std::string_view name, const detail::HandlerBase& probe) {
+  if (!CheckIsCanRemoveListener(name, probe.signature->get())) return;
+  Entry& e = entries_.find(name)->second;
+  // The most recently added equal handler goes first. A dead one never matches: its address may
+  // belong to a new object by now.
+  auto it = std::find_if(e.handlers.rbegin(), e.handlers.rend(),
+                         [&](const detail::Slot& h) { return h.Live() && h.handler->identity == probe.identity; });
+  if (it == e.handlers.rend()) return;
   if (triggerDepth_ > 0) {
-    for (auto& [name, e] : entries_) {
-      for (auto& h : e.handlers) graveyard_.push_back(std::move(h));
-    }
+    it->removedAt = removalEpoch_++;
+    MarkDirty(e);
+  } else {
+    e.handlers.erase(std::next(it).base());
+  }
+  if (!HasLive(e)) e.signature = nullptr;
+}
+
+void EventManager::MarkDirty(Entry& e) {
+  if (e.dirty) return;
+  e.dirty = true;
+  dirty_.push_back(&e);
+  pendingEnd_ = true;
+}
+
+void EventManager::CheckTrigger(const Entry& e, std::string_view name, const detail::SignatureTag& given) const {
+  if (!HasLive(e)) return;
+  ThrowTriggerMismatch(name, e.signature->get(), given.get());
+}
+
+void EventManager::EndTrigger() {
+  pendingEnd_ = false;
+  // Freeing a handler may run arbitrary destructors: work on local copies.
+  std::vector<Entry*> dirty;
+  dirty.swap(dirty_);
+  for (Entry* e : dirty) Compact(*e);
+  std::vector<EntryMap> cleared;
+  cleared.swap(clearedTables_);
+}
+
+void EventManager::Clear() {
+  // A walk in progress keeps its entry: the table is parked until the outermost trigger ends.
+  if (triggerDepth_ > 0) {
+    clearedTables_.push_back(std::move(entries_));
+    pendingEnd_ = true;
   }
   entries_.clear();
+  dirty_.clear();
+  lastName_.clear();
   lastEntry_ = nullptr;
+  ForgetKeys();
+}
+
+EventManager::Entry* EventManager::FindEntrySlow(std::string_view name) {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return nullptr;
+  lastName_.assign(name.data(), name.size());
+  lastEntry_ = &it->second;
+  return lastEntry_;
+}
+
+void EventManager::ForgetKeys() { keyLines_.fill(KeyLine{}); }
+
+EventManager::Entry* EventManager::ResolveKeySlow(std::string_view name, KeyLine& line) {
+  auto it = entries_.find(name);
+  line.data = name.data();
+  line.size = name.size();
+  line.entry = it == entries_.end() ? nullptr : &it->second;
+  line.generation = generation_;
+  return line.entry;
 }
 
 std::size_t EventManager::ListenerCount(std::string_view name) const {
   auto it = entries_.find(name);
-  return it == entries_.end() ? 0 : it->second.handlers.size();
+  if (it == entries_.end()) return 0;
+  const auto& hs = it->second.handlers;
+  return static_cast<std::size_t>(std::count_if(hs.begin(), hs.end(), [](const detail::Slot& h) { return h.Live(); }));
 }
 
 void EventManager::ThrowTriggerMismatch(std::string_view name, const detail::Signature& handler,

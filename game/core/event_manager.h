@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/object.h"
+#include "engine/ref.h"
 #include "game/core/type_names.h"
 
 namespace korvadine {
@@ -53,6 +55,14 @@ const Signature& SignatureOf() {
   return s;
 }
 
+// The address of this tag is the identity of a type list, known at link time: a trigger compares
+// it without the guard of SignatureOf's local static.
+struct SignatureTag {
+  const Signature& (*get)();
+};
+template <class... Args>
+inline constexpr SignatureTag kSignatureTag{&SignatureOf<Args...>};
+
 // Triggers pass string literals and views as std::string, so "x" matches a string handler.
 template <class T>
 using EventArg = std::conditional_t<std::is_convertible_v<T, std::string_view> &&
@@ -69,31 +79,75 @@ struct HandlerIdentity {
   }
 };
 
+// The cold part of a handler: who it is (for removal), what keeps its owner observable, and the
+// callable it owns, if any.
 struct HandlerBase {
-  const Signature* signature = nullptr;
+  const SignatureTag* signature = nullptr;
   HandlerIdentity identity;
+  engine::Ref<engine::Object> owner;  // set when the receiver or owner is an engine object
   virtual ~HandlerBase() = default;
 };
 
+template <class Fn>
+struct CallableHandler final : HandlerBase {
+  Fn fn;
+  explicit CallableHandler(Fn f) : fn(std::move(f)) {}
+};
+
+// The arguments of one trigger, by reference.
 template <class... Args>
-struct TypedHandler : HandlerBase {
-  virtual void Call(const Args&... args) const = 0;
+using ArgPack = std::tuple<const Args&...>;
+
+inline constexpr bool kAlwaysAlive = true;
+inline constexpr std::uint64_t kNeverRemoved = ~std::uint64_t{0};
+
+// What a trigger reads per handler, laid out flat so the walk touches one record, tests one
+// condition and makes one call into the thunk. One cache line each (and a shift, not a divide,
+// for the walk's count).
+struct alignas(64) Slot {
+  using Thunk = void (*)(const Slot&, const void* args);
+
+  Thunk call = nullptr;
+  void* target = nullptr;  // the receiver, or the CallableHandler
+  alignas(void*) unsigned char op[2 * sizeof(void*)]{};  // member or free function pointer
+  // The owner's liveness flag (read without going through the Ref, which `handler->owner`
+  // holds), or a constant true for handlers without an owner.
+  const bool* alive = &kAlwaysAlive;
+  std::uint64_t removedAt = kNeverRemoved;  // removal epoch, when removed during a trigger
+  std::unique_ptr<HandlerBase> handler;
+
+  void Own(const engine::Object* o) {
+    handler->owner = const_cast<engine::Object*>(o);
+    alive = &o->anchor()->alive;
+  }
+  bool OwnerGone() const { return !*alive; }
+  bool Removed() const { return removedAt != kNeverRemoved; }
+  // Neither removed nor past its owner.
+  bool Live() const { return !Removed() && !OwnerGone(); }
+  // In a trigger that began at this removal epoch: not removed before it, and its owner alive.
+  bool RunsIn(std::uint64_t epoch) const { return *alive & (removedAt >= epoch); }
 };
 
 template <class R, class Fn, class... Args>
-struct MemberHandler final : TypedHandler<Args...> {
-  R* receiver;
+void CallMember(const Slot& s, const void* args) {
   Fn fn;
-  MemberHandler(R* r, Fn f) : receiver(r), fn(f) {}
-  void Call(const Args&... args) const override { (receiver->*fn)(args...); }
-};
+  std::memcpy(&fn, s.op, sizeof(Fn));
+  R* receiver = static_cast<R*>(s.target);
+  std::apply([&](const Args&... a) { (receiver->*fn)(a...); }, *static_cast<const ArgPack<Args...>*>(args));
+}
 
 template <class Fn, class... Args>
-struct FunctionHandler final : TypedHandler<Args...> {
+void CallFunction(const Slot& s, const void* args) {
   Fn fn;
-  explicit FunctionHandler(Fn f) : fn(std::move(f)) {}
-  void Call(const Args&... args) const override { fn(args...); }
-};
+  std::memcpy(&fn, s.op, sizeof(Fn));
+  std::apply([&](const Args&... a) { fn(a...); }, *static_cast<const ArgPack<Args...>*>(args));
+}
+
+template <class Holder, class... Args>
+void CallCallable(const Slot& s, const void* args) {
+  const Holder* h = static_cast<const Holder*>(s.target);
+  std::apply([&](const Args&... a) { h->fn(a...); }, *static_cast<const ArgPack<Args...>*>(args));
+}
 
 template <class Op>
 HandlerIdentity MakeIdentity(const void* receiver, const Op& op) {
@@ -108,15 +162,18 @@ HandlerIdentity MakeIdentity(const void* receiver, const Op& op) {
 }  // namespace detail
 
 // A typed event name: the handler and trigger argument types are checked at compile time when
-// the key is used, and again at run time by the bus.
+// the key is used, and again at run time by the bus. The name is a constant (a literal), so the
+// bus may remember where it resolved it by the name's address.
 template <class... Args>
 struct EventKey {
+  consteval EventKey(std::string_view n) : name(n) {}
   std::string_view name;
 };
 
 // The process-wide publish/subscribe bus keyed by event name. Handlers run at once, on the
-// raiser's stack, in subscription order; a trigger walks a snapshot, so handlers may subscribe,
-// unsubscribe or raise events while it runs.
+// raiser's stack, in subscription order. A trigger runs the handlers present when it began:
+// handlers may subscribe, unsubscribe or raise events while it runs. A handler whose receiver or
+// owner is an engine object is skipped, then dropped, once that object is destroyed.
 class EventManager {
  public:
   EventManager() = default;
@@ -124,6 +181,7 @@ class EventManager {
   EventManager& operator=(const EventManager&) = delete;
 
   // ---- by name, checked at run time ----
+  // A receiver that is an engine object is held by Ref: the handler dies with it.
   template <class R, class... P>
   void AddEventListener(std::string_view name, R* receiver, void (R::*fn)(P...)) {
     Add(name, MakeMember(receiver, fn));
@@ -132,23 +190,27 @@ class EventManager {
   void AddEventListener(std::string_view name, void (*fn)(P...)) {
     Add(name, MakeFunction(fn));
   }
-  // A callable whose identity is (owner, key), for handlers that are not member functions.
-  template <class... Args, class F>
-  void AddEventListener(std::string_view name, const void* owner, std::string_view key, F&& fn);
+  // A callable whose identity is (owner, key), for handlers that are not member functions. An
+  // owner that is an engine object also bounds its life: the callable never runs after it.
+  template <class... Args, class O, class F>
+  void AddEventListener(std::string_view name, const O* owner, std::string_view key, F&& fn) {
+    Add(name, MakeCallable<Args...>(owner, key, std::forward<F>(fn)));
+  }
   template <class R, class... P>
   void RemoveEventListener(std::string_view name, R* receiver, void (R::*fn)(P...)) {
-    Remove(name, *MakeMember(receiver, fn));
+    Remove(name, *MakeMember(receiver, fn).handler);
   }
   template <class... P>
   void RemoveEventListener(std::string_view name, void (*fn)(P...)) {
-    Remove(name, *MakeFunction(fn));
+    Remove(name, *MakeFunction(fn).handler);
   }
   template <class... Args>
   void RemoveEventListener(std::string_view name, const void* owner, std::string_view key);
 
   template <class... A>
   void TriggerEvent(std::string_view name, const A&... args) {
-    Trigger<detail::EventArg<A>...>(name, static_cast<const detail::EventArg<A>&>(detail::EventArg<A>(args))...);
+    Dispatch<detail::EventArg<A>...>(FindEntry(name), name,
+                                     static_cast<const detail::EventArg<A>&>(detail::EventArg<A>(args))...);
   }
 
   // ---- by typed key ----
@@ -158,6 +220,11 @@ class EventManager {
                   "handler arguments do not match the event");
     AddEventListener(key.name, receiver, fn);
   }
+  template <class... Args, class O, class F>
+  void AddEventListener(const EventKey<Args...>& key, const O* owner, std::string_view id, F&& fn) {
+    static_assert(std::is_invocable_v<F&, const Args&...>, "handler arguments do not match the event");
+    Add(key.name, MakeCallable<Args...>(owner, id, std::forward<F>(fn)));
+  }
   template <class... Args, class R, class... P>
   void RemoveEventListener(const EventKey<Args...>& key, R* receiver, void (R::*fn)(P...)) {
     static_assert(std::is_same_v<std::tuple<Args...>, std::tuple<std::remove_cvref_t<P>...>>,
@@ -165,13 +232,17 @@ class EventManager {
     RemoveEventListener(key.name, receiver, fn);
   }
   template <class... Args>
+  void RemoveEventListener(const EventKey<Args...>& key, const void* owner, std::string_view id) {
+    RemoveEventListener<Args...>(key.name, owner, id);
+  }
+  template <class... Args>
   void TriggerEvent(const EventKey<Args...>& key, const std::type_identity_t<Args>&... args) {
-    Trigger<Args...>(key.name, args...);
+    Dispatch<Args...>(ResolveKey(key.name), key.name, args...);
   }
 
   bool IsContainsEvent(std::string_view name) const { return entries_.find(name) != entries_.end(); }
   void Clear();
-  // Handlers currently under the name (0 for an unknown name).
+  // Live handlers under the name (0 for an unknown name); one whose object is gone does not count.
   std::size_t ListenerCount(std::string_view name) const;
 
   // The two checks run by add and remove.
@@ -180,8 +251,11 @@ class EventManager {
 
  private:
   struct Entry {
-    const detail::Signature* signature = nullptr;  // null while empty
-    std::vector<std::unique_ptr<detail::HandlerBase>> handlers;
+    const detail::SignatureTag* signature = nullptr;  // null while no handler is live
+    // Erased in place when no trigger runs; during a trigger removals are marked and erased
+    // after it, so a walk by index sees the list as it began.
+    std::vector<detail::Slot> handlers;
+    bool dirty = false;  // holds marked or dead handlers
   };
   // FNV-1a inline: event names are short, and a call into the library hash costs more than
   // the whole walk for a single handler. Not noexcept, so the table caches each node's hash.
@@ -193,98 +267,149 @@ class EventManager {
       return static_cast<std::size_t>(h);
     }
   };
+  using EntryMap = std::unordered_map<std::string, Entry, NameHash, std::equal_to<>>;
 
   template <class R, class... P>
-  static std::unique_ptr<detail::HandlerBase> MakeMember(R* receiver, void (R::*fn)(P...)) {
+  static detail::Slot MakeMember(R* receiver, void (R::*fn)(P...)) {
     using Fn = void (R::*)(P...);
-    auto h = std::make_unique<detail::MemberHandler<R, Fn, std::remove_cvref_t<P>...>>(receiver, fn);
-    h->signature = &detail::SignatureOf<std::remove_cvref_t<P>...>();
-    h->identity = detail::MakeIdentity(receiver, fn);
-    return h;
+    detail::Slot slot;
+    slot.handler = std::make_unique<detail::HandlerBase>();
+    slot.handler->signature = &detail::kSignatureTag<std::remove_cvref_t<P>...>;
+    slot.handler->identity = detail::MakeIdentity(receiver, fn);
+    slot.call = &detail::CallMember<R, Fn, std::remove_cvref_t<P>...>;
+    slot.target = receiver;
+    static_assert(sizeof(Fn) <= sizeof(slot.op));
+    std::memcpy(slot.op, &fn, sizeof(Fn));
+    if constexpr (std::is_base_of_v<engine::Object, R>) {
+      if (receiver) slot.Own(receiver);
+    }
+    return slot;
   }
   template <class... P>
-  static std::unique_ptr<detail::HandlerBase> MakeFunction(void (*fn)(P...)) {
+  static detail::Slot MakeFunction(void (*fn)(P...)) {
     using Fn = void (*)(P...);
-    auto h = std::make_unique<detail::FunctionHandler<Fn, std::remove_cvref_t<P>...>>(fn);
-    h->signature = &detail::SignatureOf<std::remove_cvref_t<P>...>();
-    h->identity = detail::MakeIdentity(nullptr, fn);
-    return h;
+    detail::Slot slot;
+    slot.handler = std::make_unique<detail::HandlerBase>();
+    slot.handler->signature = &detail::kSignatureTag<std::remove_cvref_t<P>...>;
+    slot.handler->identity = detail::MakeIdentity(nullptr, fn);
+    slot.call = &detail::CallFunction<Fn, std::remove_cvref_t<P>...>;
+    std::memcpy(slot.op, &fn, sizeof(Fn));
+    return slot;
+  }
+  template <class... Args, class O, class F>
+  static detail::Slot MakeCallable(const O* owner, std::string_view key, F&& fn) {
+    using Holder = detail::CallableHandler<std::function<void(const Args&...)>>;
+    auto holder = std::make_unique<Holder>(std::function<void(const Args&...)>(std::forward<F>(fn)));
+    detail::Slot slot;
+    slot.call = &detail::CallCallable<Holder, Args...>;
+    slot.target = holder.get();
+    slot.handler = std::move(holder);
+    slot.handler->signature = &detail::kSignatureTag<Args...>;
+    slot.handler->identity =
+        detail::MakeIdentity(static_cast<const void*>(owner), std::hash<std::string_view>{}(key));
+    if constexpr (std::is_base_of_v<engine::Object, O>) {
+      if (owner) slot.Own(owner);
+    }
+    return slot;
   }
 
-  void Add(std::string_view name, std::unique_ptr<detail::HandlerBase> handler);
+  void Add(std::string_view name, detail::Slot slot);
   void Remove(std::string_view name, const detail::HandlerBase& probe);
   [[noreturn]] void ThrowTriggerMismatch(std::string_view name, const detail::Signature& handler,
                                          const detail::Signature& given) const;
+  static bool HasLive(const Entry& e);
+  // Erases marked and dead handlers; only while no trigger runs.
+  static void Compact(Entry& e);
+  void EndTrigger();
 
+  // Inlined at each trigger: a call into a shared walk costs as much as the walk of one handler.
   template <class... Args>
-  void Trigger(std::string_view name, const Args&... args);
+  [[gnu::always_inline]] inline void Dispatch(Entry* entry, std::string_view name, const Args&... args);
+  // A trigger whose arguments differ from the entry's: silent when no handler is live (those
+  // whose objects are gone keep the old signature until erased), an error otherwise.
+  [[gnu::noinline]] void CheckTrigger(const Entry& e, std::string_view name, const detail::SignatureTag& given) const;
+  [[gnu::noinline]] void MarkDirty(Entry& e);
 
   // Events are raised in bursts of the same name; the last hit skips the table. Entries are
   // nodes that only Clear() frees, so the pointer stays valid until then.
-  const Entry* FindEntry(std::string_view name) {
+  Entry* FindEntry(std::string_view name) {
     if (lastEntry_ && name == lastName_) return lastEntry_;
-    auto it = entries_.find(name);
-    if (it == entries_.end()) return nullptr;
-    lastName_.assign(name);
-    lastEntry_ = &it->second;
-    return lastEntry_;
+    return FindEntrySlow(name);
   }
+  Entry* FindEntrySlow(std::string_view name);
 
-  std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
-  // Handlers removed while a trigger may still hold them; freed when the outermost trigger ends.
-  std::vector<std::unique_ptr<detail::HandlerBase>> graveyard_;
+  // A typed key's name is a constant, so its address and length identify it: each key resolves
+  // through the table once, then through this direct-mapped cache. A miss is remembered until
+  // a new entry appears.
+  struct KeyLine {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    Entry* entry = nullptr;
+    std::uint64_t generation = 0;
+  };
+  static constexpr std::size_t kKeyLines = 64;
+  Entry* ResolveKey(std::string_view name) {
+    KeyLine& line = keyLines_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 4) % kKeyLines];
+    if (line.data == name.data() && line.size == name.size() && (line.entry || line.generation == generation_)) {
+      return line.entry;
+    }
+    return ResolveKeySlow(name, line);
+  }
+  Entry* ResolveKeySlow(std::string_view name, KeyLine& line);
+  void ForgetKeys();
+
+  EntryMap entries_;
+  // Tables cleared while a trigger walks one of their entries; freed when the outermost ends.
+  std::vector<EntryMap> clearedTables_;
+  std::vector<Entry*> dirty_;  // entries to compact when the outermost trigger ends
+  bool pendingEnd_ = false;    // dirty_ or clearedTables_ holds something
   int triggerDepth_ = 0;
+  // A removal during a trigger is stamped with this and bumps it: walks that began at or
+  // before the stamp still run the handler, later ones skip it.
+  std::uint64_t removalEpoch_ = 0;
+  std::uint64_t generation_ = 1;  // bumped whenever an entry is made
   std::string lastName_;
-  const Entry* lastEntry_ = nullptr;
+  Entry* lastEntry_ = nullptr;
+  std::array<KeyLine, kKeyLines> keyLines_{};
 };
-
-template <class... Args, class F>
-void EventManager::AddEventListener(std::string_view name, const void* owner, std::string_view key, F&& fn) {
-  using Fn = std::function<void(const Args&...)>;
-  auto h = std::make_unique<detail::FunctionHandler<Fn, Args...>>(Fn(std::forward<F>(fn)));
-  h->signature = &detail::SignatureOf<Args...>();
-  h->identity = detail::MakeIdentity(owner, std::hash<std::string_view>{}(key));
-  Add(name, std::move(h));
-}
 
 template <class... Args>
 void EventManager::RemoveEventListener(std::string_view name, const void* owner, std::string_view key) {
   detail::HandlerBase probe;
-  probe.signature = &detail::SignatureOf<Args...>();
+  probe.signature = &detail::kSignatureTag<Args...>;
   probe.identity = detail::MakeIdentity(owner, std::hash<std::string_view>{}(key));
   Remove(name, probe);
 }
 
 template <class... Args>
-void EventManager::Trigger(std::string_view name, const Args&... args) {
+void EventManager::Dispatch(Entry* entry, std::string_view name, const Args&... args) {
   static_assert(sizeof...(Args) <= 3, "events carry at most three arguments");
-  const Entry* entry = FindEntry(name);
-  if (!entry || entry->handlers.empty()) return;
-  const detail::Signature* given = &detail::SignatureOf<Args...>();
-  // Snapshot raw pointers; removals during the walk park handlers in the graveyard.
-  constexpr std::size_t kInline = 16;
-  const auto& live = entry->handlers;
-  const std::size_t n = live.size();
-  std::array<const detail::HandlerBase*, kInline> inlineSnapshot;
-  std::vector<const detail::HandlerBase*> heapSnapshot;
-  const detail::HandlerBase** snapshot = inlineSnapshot.data();
-  if (n > kInline) {
-    heapSnapshot.resize(n);
-    snapshot = heapSnapshot.data();
+  if (!entry) return;
+  const std::size_t n = entry->handlers.size();
+  if (n == 0) return;
+  // Every live handler of an entry shares its signature, so one check covers the walk.
+  if (entry->signature != &detail::kSignatureTag<Args...>) [[unlikely]] {
+    CheckTrigger(*entry, name, detail::kSignatureTag<Args...>);
+    return;
   }
-  for (std::size_t i = 0; i < n; ++i) snapshot[i] = live[i].get();
-
   struct DepthGuard {
     EventManager& m;
     explicit DepthGuard(EventManager& mm) : m(mm) { ++m.triggerDepth_; }
     ~DepthGuard() {
-      if (--m.triggerDepth_ == 0) m.graveyard_.clear();
+      if (--m.triggerDepth_ == 0 && m.pendingEnd_) m.EndTrigger();
     }
   } guard(*this);
+  const std::uint64_t epoch = removalEpoch_;
+  const detail::ArgPack<Args...> pack(args...);
+  // By index: handlers added during the walk land past n (and may move the vector), and
+  // removals only mark.
   for (std::size_t i = 0; i < n; ++i) {
-    const detail::HandlerBase* h = snapshot[i];
-    if (h->signature != given) ThrowTriggerMismatch(name, *h->signature, *given);
-    static_cast<const detail::TypedHandler<Args...>*>(h)->Call(args...);
+    const detail::Slot& h = entry->handlers[i];
+    if (!h.RunsIn(epoch)) [[unlikely]] {
+      if (h.OwnerGone()) MarkDirty(*entry);
+      continue;
+    }
+    h.call(h, &pack);
   }
 }
 

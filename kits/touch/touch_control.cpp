@@ -2,15 +2,6 @@
 
 namespace kits {
 
-namespace {
-// Copied first: a listener may change the list it is in.
-void Fire(std::vector<std::function<void()>> callbacks) {
-  for (const auto& callback : callbacks) {
-    if (callback) callback();
-  }
-}
-}  // namespace
-
 void TouchControl::Activate() { gameObject().SetActive(true); }
 
 void TouchControl::Deactivate() { gameObject().SetActive(false); }
@@ -19,7 +10,7 @@ void TouchControl::TouchDown() {
   if (held_ || !isActiveAndEnabled()) return;
   held_ = true;
   OnPressed();
-  Fire(onDown);
+  onDown.Invoke();
 }
 
 void TouchControl::TouchMove(bool insideControl) {
@@ -34,7 +25,7 @@ void TouchControl::Release() {
   if (!held_) return;
   held_ = false;
   OnReleased();
-  Fire(onUp);
+  onUp.Invoke();
 }
 
 }  // namespace kits

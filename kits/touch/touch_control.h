@@ -1,8 +1,6 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
+#include "engine/listeners.h"
 #include "engine/object.h"
 
 namespace kits {
@@ -24,8 +22,8 @@ class TouchControl : public engine::Component {
   void TouchMove(bool insideControl);
   void TouchUp();
 
-  std::vector<std::function<void()>> onDown;
-  std::vector<std::function<void()>> onUp;
+  engine::Listeners<> onDown;
+  engine::Listeners<> onUp;
 
   // However the control goes away (object or component), the finger is let go.
   void OnDisable() override;

@@ -20,8 +20,8 @@ class TouchTest : public korvadine::test::RuntimeTest {
   template <class T>
   T* Make(const char* name, engine::Transform* parent = nullptr) {
     T* c = rt().CreateGameObject(name, parent)->AddComponent<T>();
-    c->onDown.push_back([this] { ++downs; });
-    c->onUp.push_back([this] { ++ups; });
+    c->onDown.Add([this] { ++downs; });
+    c->onUp.Add([this] { ++ups; });
     return c;
   }
   int downs = 0;

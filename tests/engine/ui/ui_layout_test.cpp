@@ -139,7 +139,7 @@ TEST_F(UiLayoutTest, ScrollRectPositionsAndClampedDrag) {
   scroll->content = &content;
   scroll->horizontal = false;
   std::vector<Vec2> heard;
-  scroll->onValueChanged.push_back([&heard](Vec2 v) { heard.push_back(v); });
+  scroll->onValueChanged.Add([&heard](Vec2 v) { heard.push_back(v); });
 
   EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
   scroll->SetVerticalNormalizedPosition(0);

@@ -55,7 +55,7 @@ class UiPointerTest : public korvadine::test::UiTest {
     w.button = Node("Button_Close", w.panel);
     w.image = w.button->AddComponent<engine::ui::Image>();
     w.widget = w.button->AddComponent<Button>();
-    w.widget->onClick.push_back([clicks] { ++*clicks; });
+    w.widget->onClick.Add([clicks] { ++*clicks; });
     return w;
   }
   // Notes every event an EventTrigger on `go` receives, with the press object and position.
@@ -106,7 +106,7 @@ TEST_F(UiPointerTest, TapDeliversEachEventToEveryHandlerInComponentOrder) {
   Window w = MakeWindow("Canvas", &clicks);
   std::vector<std::string> log;
   std::vector<PointerEventData> data;
-  w.widget->onClick.push_back([&log] { log.emplace_back("button"); });
+  w.widget->onClick.Add([&log] { log.emplace_back("button"); });
   Record(w.button, log, &data);  // added after the button: hears each event after it
 
   ASSERT_TRUE(engine::ui::Tap(rt(), "Canvas/Panel/Button_Close"));
@@ -121,7 +121,7 @@ TEST_F(UiPointerTest, TapDeliversEachEventToEveryHandlerInComponentOrder) {
 TEST_F(UiPointerTest, ClickThatClosesTheWindowEndsTheTap) {
   int clicks = 0;
   Window w = MakeWindow("Canvas", &clicks);
-  w.widget->onClick.push_back([&w] { w.panel->SetActive(false); });
+  w.widget->onClick.Add([&w] { w.panel->SetActive(false); });
   std::vector<std::string> log;
   Record(w.button, log);
   ASSERT_TRUE(engine::ui::Tap(rt(), "Canvas/Panel/Button_Close"));

@@ -30,7 +30,7 @@ class UiToggleTest : public korvadine::test::UiTest {
     for (const char* name : {"A", "B", "C"}) {
       Toggle* t = Node(name, tabs)->AddComponent<Toggle>();
       t->SetGroup(group);
-      t->onValueChanged.push_back([this, name](bool on) { log.push_back(std::string(name) + (on ? ":on" : ":off")); });
+      t->onValueChanged.Add([this, name](bool on) { log.push_back(std::string(name) + (on ? ":on" : ":off")); });
       toggles.push_back(t);
     }
     toggles[0]->SetIsOnWithoutNotify(true);
@@ -131,7 +131,7 @@ TEST_F(UiSliderTest, ValueIsClampedAndListenersRunOnlyOnChange) {
     s->wholeNumbers = c.whole;
     s->SetValueWithoutNotify(c.start);
     std::vector<float> heard;
-    s->onValueChanged.push_back([&heard](float v) { heard.push_back(v); });
+    s->onValueChanged.Add([&heard](float v) { heard.push_back(v); });
     s->SetValue(c.set);
     EXPECT_FLOAT_EQ(s->value(), c.expected);
     EXPECT_EQ(heard, c.notified ? std::vector<float>{c.expected} : std::vector<float>{});
@@ -141,7 +141,7 @@ TEST_F(UiSliderTest, ValueIsClampedAndListenersRunOnlyOnChange) {
 TEST_F(UiSliderTest, WithoutNotifyAndRangeChangesStayInRange) {
   auto* s = Node("Volume", MakeCanvas())->AddComponent<Slider>();
   int heard = 0;
-  s->onValueChanged.push_back([&heard](float) { ++heard; });
+  s->onValueChanged.Add([&heard](float) { ++heard; });
   s->SetValueWithoutNotify(0.8f);
   EXPECT_FLOAT_EQ(s->value(), 0.8f);
   s->maxValue = 0.5f;  // narrowing the range pulls the value in
@@ -157,7 +157,7 @@ TEST_F(UiSliderTest, DragPutsTheValueUnderTheFinger) {
   s->minValue = 0;
   s->maxValue = 100;
   std::vector<float> heard;
-  s->onValueChanged.push_back([&heard](float v) { heard.push_back(v); });
+  s->onValueChanged.Add([&heard](float v) { heard.push_back(v); });
 
   ASSERT_TRUE(engine::ui::Drag(rt(), "Canvas/Volume", {860, 540}, {1010, 540}, 3));
   EXPECT_FLOAT_EQ(s->value(), 75);
@@ -202,8 +202,8 @@ TEST_F(UiInputFieldTest, CharacterLimitCutsLongerInput) {
 
     field->SetText("");
     std::vector<std::string> changes, ends;
-    field->onValueChanged.push_back([&changes](const std::string& s) { changes.push_back(s); });
-    field->onEndEdit.push_back([&ends](const std::string& s) { ends.push_back(s); });
+    field->onValueChanged.Add([&changes](const std::string& s) { changes.push_back(s); });
+    field->onEndEdit.Add([&ends](const std::string& s) { ends.push_back(s); });
     ASSERT_TRUE(engine::ui::TypeText(rt(), std::string("Canvas/") + c.name, c.typed));
     EXPECT_EQ(field->text(), c.expected);
     EXPECT_EQ(changes.size(), engine::ui::Utf8Length(c.expected));  // one per accepted character
@@ -217,7 +217,7 @@ TEST_F(UiInputFieldTest, OneFieldHasFocusAndGreyedOutFieldsTakeNoInput) {
   auto* name = Node("Name", canvas)->AddComponent<InputField>();
   auto* code = Node("Code", canvas)->AddComponent<InputField>();
   std::vector<std::string> nameEnds;
-  name->onEndEdit.push_back([&nameEnds](const std::string& s) { nameEnds.push_back(s); });
+  name->onEndEdit.Add([&nameEnds](const std::string& s) { nameEnds.push_back(s); });
 
   ASSERT_TRUE(engine::ui::Tap(rt(), "Canvas/Name"));
   name->Type("bob");
