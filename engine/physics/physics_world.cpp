@@ -1,0 +1,618 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/physics.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+namespace {
+
+btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Quat Gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// Bullet needs finite ends; an unbounded query stops this far out.
+constexpr float kMaxQueryLength = 1e5f;
+constexpr float kMinExtent = 1e-4f;
+// A contact point this far apart or closer counts as touching (solid pairs rest a hair apart).
+constexpr float kTouching = 1e-3f;
+
+// How a collider sits in the world. Only pairs with a body (kinematic or dynamic) on at least one
+// side are tested against each other; static and plain colliders never pair among themselves.
+enum class BodyKind : std::uint8_t { Static, Plain, Kinematic, Dynamic };
+
+bool IsBody(BodyKind k) { return k == BodyKind::Kinematic || k == BodyKind::Dynamic; }
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
+  switch (s.kind) {
+    case ColliderShape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(s.size.x, kMinExtent));
+    case ColliderShape::Kind::Box:
+      return std::make_unique<btBoxShape>(Bt(glm::max(s.size * 0.5f, Vec3(kMinExtent))));
+    case ColliderShape::Kind::Capsule: {
+      const float r = std::max(s.size.x, kMinExtent);
+      const float cylinder = std::max(s.size.y - 2 * r, 0.0f);
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+  }
+  return std::make_unique<btSphereShape>(kMinExtent);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  struct Entry {
+    Collider* collider = nullptr;
+    std::uint64_t serial = 0;  // order of entry; pairs and results are ordered by it
+    Rigidbody* body = nullptr;
+    BodyKind kind = BodyKind::Plain;
+    ColliderShape shape;
+    Vec3 position{0};  // the object's pose when last synced
+    Quat rotation{1, 0, 0, 0};
+    bool trigger = false;
+    std::size_t moverSlot = 0;
+    std::unique_ptr<btCollisionShape> btShape;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for dynamic bodies
+  };
+
+  struct Pair {
+    Entry* a;  // the lower serial; only compared once the pair has left the table
+    Entry* b;
+    bool trigger;
+    // Held for delivery: handlers may take either side out of the world meanwhile.
+    Ref<Collider> ca, cb;
+    Ref<Rigidbody> ba, bb;
+    bool enteredA = false;  // enter delivered to that side: an exit is owed
+    bool enteredB = false;
+    bool seen = false;  // touching in the latest step
+  };
+  using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+  struct Enter {
+    PairKey key;
+    Vec3 point;
+    Vec3 normalOnB;  // from b towards a
+  };
+
+  explicit Impl(Runtime& rt)
+      : runtime(rt),
+        dispatcher(&config),
+        world(&dispatcher, &broadphase, &solver, &config) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    // Static geometry is refreshed by hand when it moves; bodies every step.
+    world.setForceUpdateAllAabbs(false);
+  }
+
+  ~Impl() {
+    for (auto& e : entries) RemoveFromBullet(*e);
+  }
+
+  Runtime& runtime;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  std::vector<std::unique_ptr<Entry>> entries;  // slot = Collider::slot_
+  std::vector<Entry*> movers;                   // every entry that is not static
+  std::map<PairKey, Pair> pairs;
+  std::uint64_t nextSerial = 1;
+  bool delivering = false;
+
+  static Entry* EntryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
+
+  BodyKind KindOf(const Collider& c, Rigidbody* rb) const {
+    if (rb) return !rb->isKinematic && &rb->gameObject() == &c.gameObject() ? BodyKind::Dynamic : BodyKind::Kinematic;
+    return c.gameObject().isStatic() ? BodyKind::Static : BodyKind::Plain;
+  }
+
+  btTransform PoseOf(const Entry& e) const {
+    return btTransform(Bt(e.rotation), Bt(e.position + e.rotation * e.shape.center));
+  }
+
+  void Build(Entry& e) {
+    Collider& c = *e.collider;
+    e.body = c.attachedRigidbody();
+    e.kind = KindOf(c, e.body);
+    e.shape = c.WorldShape();
+    e.position = c.transform().position();
+    e.rotation = c.transform().rotation();
+    e.trigger = c.isTrigger;
+    e.btShape = MakeShape(e.shape);
+    int flags = 0;
+    if (e.kind == BodyKind::Dynamic) {
+      const float mass = std::max(e.body->mass, 1e-3f);
+      btVector3 inertia(0, 0, 0);
+      e.btShape->calculateLocalInertia(mass, inertia);
+      auto rb = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, e.btShape.get(), inertia));
+      e.object = std::move(rb);
+    } else {
+      e.object = std::make_unique<btCollisionObject>();
+      e.object->setCollisionShape(e.btShape.get());
+      flags |= e.kind == BodyKind::Kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    }
+    if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    e.object->setCollisionFlags(e.object->getCollisionFlags() | flags);
+    e.object->setUserPointer(&e);
+    e.object->setWorldTransform(PoseOf(e));
+    if (e.kind != BodyKind::Static) e.object->setActivationState(DISABLE_DEACTIVATION);
+    const int group = IsBody(e.kind) ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter;
+    const int mask = IsBody(e.kind) ? btBroadphaseProxy::AllFilter
+                                    : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    if (auto* rb = btRigidBody::upcast(e.object.get())) {
+      world.addRigidBody(rb, group, mask);
+      rb->setGravity(e.body->useGravity ? world.getGravity() : btVector3(0, 0, 0));
+      rb->setLinearVelocity(Bt(e.body->velocity_));
+      e.body->velocitySet_ = false;
+    } else {
+      world.addCollisionObject(e.object.get(), group, mask);
+    }
+    if (e.kind != BodyKind::Static) {
+      e.moverSlot = movers.size();
+      movers.push_back(&e);
+    }
+  }
+
+  void RemoveFromBullet(Entry& e) {
+    if (!e.object) return;
+    if (auto* rb = btRigidBody::upcast(e.object.get())) {
+      world.removeRigidBody(rb);
+    } else {
+      world.removeCollisionObject(e.object.get());
+    }
+    e.object.reset();
+    e.btShape.reset();
+    if (e.kind != BodyKind::Static) {
+      movers[e.moverSlot] = movers.back();
+      movers[e.moverSlot]->moverSlot = e.moverSlot;
+      movers.pop_back();
+    }
+  }
+
+  // Brings one entry up to its collider; true when anything changed.
+  void Sync(Entry& e) {
+    Collider& c = *e.collider;
+    const BodyKind kind = KindOf(c, e.body);
+    const ColliderShape shape = c.WorldShape();
+    if (kind != e.kind || shape != e.shape || c.isTrigger != e.trigger) {
+      RemoveFromBullet(e);
+      Build(e);
+      world.updateSingleAabb(e.object.get());
+      return;
+    }
+    const Vec3 p = c.transform().position();
+    const Quat q = c.transform().rotation();
+    if (p != e.position || q != e.rotation) {
+      e.position = p;
+      e.rotation = q;
+      e.object->setWorldTransform(PoseOf(e));
+      if (auto* rb = btRigidBody::upcast(e.object.get())) rb->setInterpolationWorldTransform(PoseOf(e));
+      world.updateSingleAabb(e.object.get());
+    }
+    if (e.kind == BodyKind::Dynamic && e.body->velocitySet_) {
+      btRigidBody::upcast(e.object.get())->setLinearVelocity(Bt(e.body->velocity_));
+      e.body->velocitySet_ = false;
+    }
+  }
+
+  void SyncMovers() {
+    for (std::size_t i = 0; i < movers.size(); ++i) Sync(*movers[i]);
+  }
+
+  void SyncAll() {
+    for (auto& e : entries) Sync(*e);
+  }
+
+  void WriteBackDynamic() {
+    for (Entry* e : movers) {
+      if (e->kind != BodyKind::Dynamic) continue;
+      auto* rb = btRigidBody::upcast(e->object.get());
+      const btTransform& t = rb->getWorldTransform();
+      const Quat q = Gl(t.getRotation());
+      Transform& tr = e->collider->transform();
+      tr.SetRotation(q);
+      tr.SetPosition(Gl(t.getOrigin()) - q * e->shape.center);
+      e->position = tr.position();
+      e->rotation = tr.rotation();
+      e->body->velocity_ = Gl(rb->getLinearVelocity());
+    }
+  }
+
+  bool Accepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers) const {
+    const Entry* e = EntryOf(o);
+    if (!e) return false;
+    if (triggers == QueryTriggers::Ignore && e->trigger) return false;
+    return (mask >> e->collider->gameObject().layer()) & 1u;
+  }
+
+  // ---- contacts ----
+
+  // Everything on the collider's object hears its contacts, and the body's object when the body
+  // sits above; a behaviour that is switched off hears them too.
+  static std::vector<Ref<Component>> ReceiversOf(Collider& c, Rigidbody* body) {
+    std::vector<Ref<Component>> out;
+    for (const auto& comp : c.gameObject().components()) out.emplace_back(comp.get());
+    if (body && &body->gameObject() != &c.gameObject()) {
+      for (const auto& comp : body->gameObject().components()) out.emplace_back(comp.get());
+    }
+    return out;
+  }
+
+  void Collect(std::vector<Enter>& enters) {
+    for (auto& [key, pair] : pairs) pair.seen = false;
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      Entry* e0 = EntryOf(m->getBody0());
+      Entry* e1 = EntryOf(m->getBody1());
+      if (!e0 || !e1 || (!IsBody(e0->kind) && !IsBody(e1->kind))) continue;
+      if (e0->body && e0->body == e1->body) continue;  // parts of one body
+      int deepest = -1;
+      for (int k = 0; k < m->getNumContacts(); ++k) {
+        const float d = m->getContactPoint(k).getDistance();
+        if (d <= kTouching && (deepest < 0 || d < m->getContactPoint(deepest).getDistance())) deepest = k;
+      }
+      if (deepest < 0) continue;
+      const bool swap = e0->serial > e1->serial;
+      Entry* a = swap ? e1 : e0;
+      Entry* b = swap ? e0 : e1;
+      const PairKey key{a->serial, b->serial};
+      auto [it, fresh] =
+          pairs.try_emplace(key, Pair{a, b, a->trigger || b->trigger, a->collider, b->collider, a->body, b->body});
+      it->second.seen = true;
+      if (fresh) {
+        const btManifoldPoint& cp = m->getContactPoint(deepest);
+        // Bullet's normal points from body1 towards body0.
+        const Vec3 n01 = Gl(cp.m_normalWorldOnB);
+        enters.push_back({key, Gl(swap ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA()), swap ? -n01 : n01});
+      }
+    }
+  }
+
+  // While the pair is still in the table both sides are in the world: a handler that takes
+  // either out settles the pair's exits then, and the rest of its enter is dropped.
+  void DeliverEnter(const Enter& ev) {
+    auto it = pairs.find(ev.key);
+    if (it == pairs.end()) return;
+    const Pair p = it->second;
+    if (p.trigger) {
+      it->second.enteredA = true;
+      for (auto& r : ReceiversOf(*p.ca, p.ba.get())) {
+        if (r && p.cb) r->OnTriggerEnter(*p.cb);
+      }
+      it = pairs.find(ev.key);
+      if (it == pairs.end()) return;
+      it->second.enteredB = true;
+      for (auto& r : ReceiversOf(*p.cb, p.bb.get())) {
+        if (r && p.ca) r->OnTriggerEnter(*p.ca);
+      }
+      return;
+    }
+    const Vec3 va = p.ba ? p.ba->velocity() : Vec3(0);
+    const Vec3 vb = p.bb ? p.bb->velocity() : Vec3(0);
+    const Collision forA{p.cb.get(), p.bb.get(), ev.point, ev.normalOnB, vb - va};
+    const Collision forB{p.ca.get(), p.ba.get(), ev.point, -ev.normalOnB, va - vb};
+    for (auto& r : ReceiversOf(*p.ca, p.ba.get())) {
+      if (r && p.cb) r->OnCollisionEnter(forA);
+    }
+    if (pairs.find(ev.key) == pairs.end()) return;
+    for (auto& r : ReceiversOf(*p.cb, p.bb.get())) {
+      if (r && p.ca) r->OnCollisionEnter(forB);
+    }
+  }
+
+  // One exit per side that heard the enter. The side in `quiet` is going away and hears none.
+  static void DeliverExit(const Pair& p, const Collider* quiet) {
+    if (p.enteredA && p.ca && p.ca.get() != quiet) {
+      for (auto& r : ReceiversOf(*p.ca, p.ba.get())) {
+        if (r && p.cb) r->OnTriggerExit(*p.cb);
+      }
+    }
+    if (p.enteredB && p.cb && p.cb.get() != quiet) {
+      for (auto& r : ReceiversOf(*p.cb, p.bb.get())) {
+        if (r && p.ca) r->OnTriggerExit(*p.ca);
+      }
+    }
+  }
+
+  void Contacts() {
+    std::vector<Enter> enters;
+    Collect(enters);
+    std::vector<Pair> exits;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+      if (it->second.seen) {
+        ++it;
+        continue;
+      }
+      if (it->second.trigger) exits.push_back(it->second);
+      it = pairs.erase(it);
+    }
+    // Exits first: a pair that parted and touched again within one step cannot arise here.
+    for (const Pair& p : exits) DeliverExit(p, nullptr);
+    for (const Enter& ev : enters) DeliverEnter(ev);
+  }
+};
+
+// ---- the system ----
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<Impl>(runtime)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& e : impl_->entries) e->collider->world_ = nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Of(Runtime& runtime) { return runtime.GetOrCreate<PhysicsWorld>(); }
+
+void PhysicsWorld::Add(Collider& collider) {
+  if (collider.world_) return;
+  auto e = std::make_unique<Impl::Entry>();
+  e->collider = &collider;
+  e->serial = impl_->nextSerial++;
+  impl_->Build(*e);
+  collider.world_ = this;
+  collider.slot_ = static_cast<std::uint32_t>(impl_->entries.size());
+  impl_->entries.push_back(std::move(e));
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+  if (collider.world_ != this) return;
+  auto& entries = impl_->entries;
+  Impl::Entry* e = entries[collider.slot_].get();
+  // Settle its pairs first, so nothing a handler does can raise them again.
+  std::vector<Impl::Pair> owed;
+  for (auto it = impl_->pairs.begin(); it != impl_->pairs.end();) {
+    if (it->second.a == e || it->second.b == e) {
+      if (it->second.trigger) owed.push_back(it->second);
+      it = impl_->pairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // A collider only switched off still has its object's behaviours listening; one that goes with
+  // its object (deactivated or destroyed) does not.
+  const Collider* quiet = collider.enabled() ? &collider : nullptr;
+  for (const Impl::Pair& p : owed) Impl::DeliverExit(p, quiet);
+  // Handlers may have added or removed colliders: look the slot up again.
+  const std::uint32_t slot = collider.slot_;
+  impl_->RemoveFromBullet(*entries[slot]);
+  entries[slot] = std::move(entries.back());
+  entries[slot]->collider->slot_ = slot;
+  entries.pop_back();
+  collider.world_ = nullptr;
+}
+
+void PhysicsWorld::BodyChanged(GameObject& object) {
+  for (Collider* c : object.GetComponentsInChildren<Collider>(true)) {
+    if (c->world_ != this) continue;
+    Impl::Entry& e = *impl_->entries[c->slot_];
+    Rigidbody* body = c->attachedRigidbody();
+    if (body == e.body && impl_->KindOf(*c, body) == e.kind) continue;
+    impl_->RemoveFromBullet(e);
+    impl_->Build(e);
+  }
+}
+
+void PhysicsWorld::FixedStep() {
+  impl_->SyncAll();
+  impl_->world.stepSimulation(static_cast<btScalar>(impl_->runtime.time().fixedDeltaTime()), 0);
+  impl_->WriteBackDynamic();
+  impl_->Contacts();
+}
+
+std::vector<Collider*> PhysicsWorld::Colliders() const {
+  std::vector<Impl::Entry*> sorted;
+  for (auto& e : impl_->entries) sorted.push_back(e.get());
+  std::sort(sorted.begin(), sorted.end(), [](auto* x, auto* y) { return x->serial < y->serial; });
+  std::vector<Collider*> out;
+  for (auto* e : sorted) out.push_back(e->collider);
+  return out;
+}
+
+std::size_t PhysicsWorld::colliderCount() const { return impl_->entries.size(); }
+
+// ---- queries ----
+
+namespace {
+
+using Entry = PhysicsWorld::Impl::Entry;
+
+struct Filter {
+  const PhysicsWorld::Impl* impl;
+  LayerMask mask;
+  QueryTriggers triggers;
+  bool operator()(const btBroadphaseProxy* proxy) const {
+    return impl->Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+  }
+};
+
+struct Hit {
+  float fraction;
+  Vec3 point;
+  Vec3 normal;
+  const Entry* entry;
+};
+
+// Every accepted collider the ray crosses, one hit each; a ray that starts inside a collider does
+// not hit it (Bullet reports such a hit at the start with no proper normal).
+struct RayHits final : btCollisionWorld::RayResultCallback {
+  RayHits(Filter f, bool first) : filter(f), firstOnly(first) {}
+  Filter filter;
+  bool firstOnly;
+  std::vector<Hit> hits;
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (r.m_hitFraction <= 0 || n.length2() < 1e-12f) return m_closestHitFraction;
+    n.normalize();
+    const Hit h{r.m_hitFraction, Vec3(0), Gl(n), PhysicsWorld::Impl::EntryOf(r.m_collisionObject)};
+    if (firstOnly) {
+      hits.assign(1, h);
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      return r.m_hitFraction;
+    }
+    hits.push_back(h);
+    m_collisionObject = r.m_collisionObject;
+    return m_closestHitFraction;  // keep the whole length
+  }
+};
+
+struct SweepHit final : btCollisionWorld::ConvexResultCallback {
+  explicit SweepHit(Filter f) : filter(f) {}
+  Filter filter;
+  std::optional<Hit> hit;
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    // Touching at the start is an overlap, not a hit.
+    if (r.m_hitFraction <= 0) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() > 1e-12f) n.normalize();
+    m_closestHitFraction = r.m_hitFraction;
+    hit = Hit{r.m_hitFraction, Gl(r.m_hitPointLocal), Gl(n), PhysicsWorld::Impl::EntryOf(r.m_hitCollisionObject)};
+    return r.m_hitFraction;
+  }
+};
+
+struct Overlaps final : btCollisionWorld::ContactResultCallback {
+  Overlaps(Filter f, const btCollisionObject* q) : filter(f), probe(q) {}
+  Filter filter;
+  const btCollisionObject* probe;
+  std::vector<const Entry*> found;
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter(proxy); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > 0) return 0;
+    const btCollisionObject* other = w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+    const Entry* e = PhysicsWorld::Impl::EntryOf(other);
+    if (e && std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
+    return 0;
+  }
+};
+
+bool ValidRay(const Vec3& direction, float maxDistance) {
+  return std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z) &&
+         glm::dot(direction, direction) > 1e-12f && maxDistance > 0 && !std::isnan(maxDistance);
+}
+
+}  // namespace
+
+std::vector<RaycastHit> PhysicsWorld::RayHitsOf(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                LayerMask mask, QueryTriggers triggers, bool firstOnly) {
+  if (!ValidRay(direction, maxDistance)) return {};
+  impl_->SyncMovers();
+  const Vec3 dir = glm::normalize(direction);
+  const float length = std::min(maxDistance, kMaxQueryLength);
+  const Vec3 to = origin + dir * length;
+  RayHits cb(Filter{impl_.get(), mask, triggers}, firstOnly);
+  impl_->world.rayTest(Bt(origin), Bt(to), cb);
+  std::sort(cb.hits.begin(), cb.hits.end(), [](const Hit& x, const Hit& y) {
+    return x.fraction != y.fraction ? x.fraction < y.fraction : x.entry->serial < y.entry->serial;
+  });
+  std::vector<RaycastHit> out;
+  out.reserve(cb.hits.size());
+  for (const Hit& h : cb.hits) {
+    const float d = h.fraction * length;
+    out.push_back({origin + dir * d, h.normal, d, h.entry->collider});
+  }
+  return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                LayerMask mask, QueryTriggers triggers) {
+  auto hits = RayHitsOf(origin, direction, maxDistance, mask, triggers, true);
+  if (hits.empty()) return std::nullopt;
+  return hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 LayerMask mask, QueryTriggers triggers) {
+  return RayHitsOf(origin, direction, maxDistance, mask, triggers, false);
+}
+
+std::optional<RaycastHit> PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, LayerMask mask,
+                                                 QueryTriggers triggers) {
+  return Raycast(from, to - from, glm::length(to - from), mask, triggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                                   float maxDistance, LayerMask mask, QueryTriggers triggers) {
+  if (!ValidRay(direction, maxDistance) || !(radius > 0)) return std::nullopt;
+  impl_->SyncMovers();
+  const Vec3 dir = glm::normalize(direction);
+  const float length = std::min(maxDistance, kMaxQueryLength);
+  btSphereShape sphere(radius);
+  const btTransform from(btQuaternion::getIdentity(), Bt(origin));
+  const btTransform to(btQuaternion::getIdentity(), Bt(origin + dir * length));
+  SweepHit cb(Filter{impl_.get(), mask, triggers});
+  impl_->world.convexSweepTest(&sphere, from, to, cb);
+  if (!cb.hit) return std::nullopt;
+  return RaycastHit{cb.hit->point, cb.hit->normal, cb.hit->fraction * length, cb.hit->entry->collider};
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapWith(btCollisionShape& shape, const Vec3& center, const Quat& rotation,
+                                                 LayerMask mask, QueryTriggers triggers) {
+  impl_->SyncMovers();
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(Bt(rotation), Bt(center)));
+  Overlaps cb(Filter{impl_.get(), mask, triggers}, &probe);
+  impl_->world.contactTest(&probe, cb);
+  std::sort(cb.found.begin(), cb.found.end(), [](const Entry* x, const Entry* y) { return x->serial < y->serial; });
+  std::vector<Collider*> out;
+  out.reserve(cb.found.size());
+  for (const Entry* e : cb.found) out.push_back(e->collider);
+  return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                                   QueryTriggers triggers) {
+  if (!(radius > 0)) return {};
+  btSphereShape sphere(radius);
+  return OverlapWith(sphere, center, Quat(1, 0, 0, 0), mask, triggers);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                LayerMask mask, QueryTriggers triggers) {
+  if (!(halfExtents.x > 0 && halfExtents.y > 0 && halfExtents.z > 0)) return {};
+  btBoxShape box(Bt(halfExtents));
+  return OverlapWith(box, center, glm::normalize(rotation), mask, triggers);
+}
+
+// ---- on the current runtime ----
+
+namespace {
+PhysicsWorld& Current() { return PhysicsWorld::Of(Runtime::Current()); }
+}  // namespace
+
+std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                           LayerMask mask, QueryTriggers triggers) {
+  return Current().Raycast(origin, direction, maxDistance, mask, triggers);
+}
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                            LayerMask mask, QueryTriggers triggers) {
+  return Current().RaycastAll(origin, direction, maxDistance, mask, triggers);
+}
+std::optional<RaycastHit> Physics::Linecast(const Vec3& from, const Vec3& to, LayerMask mask,
+                                            QueryTriggers triggers) {
+  return Current().Linecast(from, to, mask, triggers);
+}
+std::optional<RaycastHit> Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                              float maxDistance, LayerMask mask, QueryTriggers triggers) {
+  return Current().SphereCast(origin, radius, direction, maxDistance, mask, triggers);
+}
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                              QueryTriggers triggers) {
+  return Current().OverlapSphere(center, radius, mask, triggers);
+}
+
+}  // namespace engine
