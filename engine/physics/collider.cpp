@@ -35,8 +35,7 @@ Bounds Collider::bounds() const {
   const Quat rot = transform().rotation();
   const Vec3 c = transform().position() + rot * s.center;
   switch (s.kind) {
-    case ColliderShape::Kind::Sphere:
-      return {c, Vec3(s.size.x)};
+    case ColliderShape::Kind::Sphere: return {c, Vec3(s.size.x)};
     case ColliderShape::Kind::Box: {
       // The box's half axes projected on the world axes.
       const glm::mat3 r = glm::mat3_cast(rot);

@@ -77,7 +77,7 @@ class BoxCollider final : public Collider {
 class CapsuleCollider final : public Collider {
  public:
   float radius = 0.5f;
-  float height = 2;  // end to end, caps included; never less than 2 × radius
+  float height = 2;   // end to end, caps included; never less than 2 × radius
   int direction = 1;  // the long axis: 0 = X, 1 = Y, 2 = Z
   ColliderShape WorldShape() const override;
 };
@@ -108,7 +108,7 @@ class Rigidbody final : public Component {
 
 // What OnCollisionEnter hears about the other side.
 struct Collision {
-  Collider* collider = nullptr;  // the other side's collider
+  Collider* collider = nullptr;    // the other side's collider
   Rigidbody* rigidbody = nullptr;  // its body, if any
   Vec3 point{0, 0, 0};             // a contact point in world space
   Vec3 normal{0, 0, 0};            // from the other side towards this one

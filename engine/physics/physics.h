@@ -64,8 +64,9 @@ class PhysicsWorld final : public System {
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide);
   // The same for an oriented box (`halfExtents` along the rotated axes).
-  std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation = Quat(1, 0, 0, 0),
-                                    LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+  std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,
+                                    const Quat& rotation = Quat(1, 0, 0, 0), LayerMask mask = kAllLayers,
+                                    QueryTriggers triggers = QueryTriggers::Collide);
 
   // Colliders in the world now, in the order they entered it.
   std::vector<Collider*> Colliders() const;
@@ -80,8 +81,8 @@ class PhysicsWorld final : public System {
   friend class Rigidbody;
   std::vector<RaycastHit> RayHitsOf(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                                     QueryTriggers triggers, bool firstOnly);
-  std::vector<Collider*> OverlapWith(btCollisionShape& shape, const Vec3& center, const Quat& rotation,
-                                     LayerMask mask, QueryTriggers triggers);
+  std::vector<Collider*> OverlapWith(btCollisionShape& shape, const Vec3& center, const Quat& rotation, LayerMask mask,
+                                     QueryTriggers triggers);
   void Add(Collider& collider);
   void Remove(Collider& collider);
   // Re-reads which body each collider under `object` belongs to.
@@ -95,8 +96,8 @@ struct Physics {
   static std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                            LayerMask mask = kDefaultRaycastLayers,
                                            QueryTriggers triggers = QueryTriggers::Collide);
-  static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
-                                            float maxDistance = kInfinity, LayerMask mask = kDefaultRaycastLayers,
+  static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                                            LayerMask mask = kDefaultRaycastLayers,
                                             QueryTriggers triggers = QueryTriggers::Collide);
   static std::optional<RaycastHit> Linecast(const Vec3& from, const Vec3& to, LayerMask mask = kDefaultRaycastLayers,
                                             QueryTriggers triggers = QueryTriggers::Collide);

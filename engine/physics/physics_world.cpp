@@ -20,6 +20,7 @@ Quat Gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 // Bullet needs finite ends; an unbounded query stops this far out.
 constexpr float kMaxQueryLength = 1e5f;
 constexpr float kMinExtent = 1e-4f;
+constexpr float kBoxMargin = 1e-3f;
 // A contact point this far apart or closer counts as touching (solid pairs rest a hair apart).
 constexpr float kTouching = 1e-3f;
 
@@ -31,10 +32,13 @@ bool IsBody(BodyKind k) { return k == BodyKind::Kinematic || k == BodyKind::Dyna
 
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
   switch (s.kind) {
-    case ColliderShape::Kind::Sphere:
-      return std::make_unique<btSphereShape>(std::max(s.size.x, kMinExtent));
-    case ColliderShape::Kind::Box:
-      return std::make_unique<btBoxShape>(Bt(glm::max(s.size * 0.5f, Vec3(kMinExtent))));
+    case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(s.size.x, kMinExtent));
+    case ColliderShape::Kind::Box: {
+      auto box = std::make_unique<btBoxShape>(Bt(glm::max(s.size * 0.5f, Vec3(kMinExtent))));
+      // Bullet's default margin rounds corners by 4 cm; line-of-sight tests graze corners.
+      box->setMargin(std::min(box->getMargin(), kBoxMargin));
+      return box;
+    }
     case ColliderShape::Kind::Capsule: {
       const float r = std::max(s.size.x, kMinExtent);
       const float cylinder = std::max(s.size.y - 2 * r, 0.0f);
@@ -49,6 +53,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+  static constexpr std::size_t kNoSlot = ~std::size_t{0};
   struct Entry {
     Collider* collider = nullptr;
     std::uint64_t serial = 0;  // order of entry; pairs and results are ordered by it
@@ -58,7 +63,7 @@ struct PhysicsWorld::Impl {
     Vec3 position{0};  // the object's pose when last synced
     Quat rotation{1, 0, 0, 0};
     bool trigger = false;
-    std::size_t moverSlot = 0;
+    std::size_t moverSlot = kNoSlot;
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for dynamic bodies
   };
@@ -82,17 +87,14 @@ struct PhysicsWorld::Impl {
     Vec3 normalOnB;  // from b towards a
   };
 
-  explicit Impl(Runtime& rt)
-      : runtime(rt),
-        dispatcher(&config),
-        world(&dispatcher, &broadphase, &solver, &config) {
+  explicit Impl(Runtime& rt) : runtime(rt), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.setGravity(btVector3(0, -9.81f, 0));
     // Static geometry is refreshed by hand when it moves; bodies every step.
     world.setForceUpdateAllAabbs(false);
   }
 
   ~Impl() {
-    for (auto& e : entries) RemoveFromBullet(*e);
+    for (auto& e : entries) Unbuild(*e);
   }
 
   Runtime& runtime;
@@ -103,6 +105,8 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world;
   std::vector<std::unique_ptr<Entry>> entries;  // slot = Collider::slot_
   std::vector<Entry*> movers;                   // every entry that is not static
+  // Added since the last sync: fields are often set right after AddComponent.
+  std::vector<Entry*> fresh;
   std::map<PairKey, Pair> pairs;
   std::uint64_t nextSerial = 1;
   bool delivering = false;
@@ -132,12 +136,14 @@ struct PhysicsWorld::Impl {
       const float mass = std::max(e.body->mass, 1e-3f);
       btVector3 inertia(0, 0, 0);
       e.btShape->calculateLocalInertia(mass, inertia);
-      auto rb = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, e.btShape.get(), inertia));
+      auto rb = std::make_unique<btRigidBody>(
+          btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, e.btShape.get(), inertia));
       e.object = std::move(rb);
     } else {
       e.object = std::make_unique<btCollisionObject>();
       e.object->setCollisionShape(e.btShape.get());
-      flags |= e.kind == BodyKind::Kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+      flags |=
+          e.kind == BodyKind::Kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     }
     if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.object->setCollisionFlags(e.object->getCollisionFlags() | flags);
@@ -145,8 +151,8 @@ struct PhysicsWorld::Impl {
     e.object->setWorldTransform(PoseOf(e));
     if (e.kind != BodyKind::Static) e.object->setActivationState(DISABLE_DEACTIVATION);
     const int group = IsBody(e.kind) ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter;
-    const int mask = IsBody(e.kind) ? btBroadphaseProxy::AllFilter
-                                    : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    const int mask =
+        IsBody(e.kind) ? btBroadphaseProxy::AllFilter : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
     if (auto* rb = btRigidBody::upcast(e.object.get())) {
       world.addRigidBody(rb, group, mask);
       rb->setGravity(e.body->useGravity ? world.getGravity() : btVector3(0, 0, 0));
@@ -155,13 +161,9 @@ struct PhysicsWorld::Impl {
     } else {
       world.addCollisionObject(e.object.get(), group, mask);
     }
-    if (e.kind != BodyKind::Static) {
-      e.moverSlot = movers.size();
-      movers.push_back(&e);
-    }
   }
 
-  void RemoveFromBullet(Entry& e) {
+  void Unbuild(Entry& e) {
     if (!e.object) return;
     if (auto* rb = btRigidBody::upcast(e.object.get())) {
       world.removeRigidBody(rb);
@@ -170,11 +172,28 @@ struct PhysicsWorld::Impl {
     }
     e.object.reset();
     e.btShape.reset();
-    if (e.kind != BodyKind::Static) {
-      movers[e.moverSlot] = movers.back();
-      movers[e.moverSlot]->moverSlot = e.moverSlot;
-      movers.pop_back();
+  }
+
+  // Keeps `movers` to the entries that are not static. Removal swaps the last one in, so a walk
+  // over movers that may remove goes backwards.
+  void SetMover(Entry& e, bool mover) {
+    const bool was = e.moverSlot != kNoSlot;
+    if (mover == was) return;
+    if (mover) {
+      e.moverSlot = movers.size();
+      movers.push_back(&e);
+      return;
     }
+    movers[e.moverSlot] = movers.back();
+    movers[e.moverSlot]->moverSlot = e.moverSlot;
+    movers.pop_back();
+    e.moverSlot = kNoSlot;
+  }
+
+  void Rebuild(Entry& e) {
+    Unbuild(e);
+    Build(e);
+    SetMover(e, e.kind != BodyKind::Static);
   }
 
   // Brings one entry up to its collider; true when anything changed.
@@ -183,8 +202,7 @@ struct PhysicsWorld::Impl {
     const BodyKind kind = KindOf(c, e.body);
     const ColliderShape shape = c.WorldShape();
     if (kind != e.kind || shape != e.shape || c.isTrigger != e.trigger) {
-      RemoveFromBullet(e);
-      Build(e);
+      Rebuild(e);
       world.updateSingleAabb(e.object.get());
       return;
     }
@@ -204,11 +222,14 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncMovers() {
-    for (std::size_t i = 0; i < movers.size(); ++i) Sync(*movers[i]);
+    for (std::size_t i = movers.size(); i-- > 0;) Sync(*movers[i]);
+    for (Entry* e : fresh) Sync(*e);
+    fresh.clear();
   }
 
   void SyncAll() {
     for (auto& e : entries) Sync(*e);
+    fresh.clear();
   }
 
   void WriteBackDynamic() {
@@ -265,10 +286,10 @@ struct PhysicsWorld::Impl {
       Entry* a = swap ? e1 : e0;
       Entry* b = swap ? e0 : e1;
       const PairKey key{a->serial, b->serial};
-      auto [it, fresh] =
+      auto [it, added] =
           pairs.try_emplace(key, Pair{a, b, a->trigger || b->trigger, a->collider, b->collider, a->body, b->body});
       it->second.seen = true;
-      if (fresh) {
+      if (added) {
         const btManifoldPoint& cp = m->getContactPoint(deepest);
         // Bullet's normal points from body1 towards body0.
         const Vec3 n01 = Gl(cp.m_normalWorldOnB);
@@ -356,7 +377,8 @@ void PhysicsWorld::Add(Collider& collider) {
   auto e = std::make_unique<Impl::Entry>();
   e->collider = &collider;
   e->serial = impl_->nextSerial++;
-  impl_->Build(*e);
+  impl_->Rebuild(*e);
+  if (e->kind == BodyKind::Static) impl_->fresh.push_back(e.get());
   collider.world_ = this;
   collider.slot_ = static_cast<std::uint32_t>(impl_->entries.size());
   impl_->entries.push_back(std::move(e));
@@ -382,7 +404,9 @@ void PhysicsWorld::Remove(Collider& collider) {
   for (const Impl::Pair& p : owed) Impl::DeliverExit(p, quiet);
   // Handlers may have added or removed colliders: look the slot up again.
   const std::uint32_t slot = collider.slot_;
-  impl_->RemoveFromBullet(*entries[slot]);
+  std::erase(impl_->fresh, entries[slot].get());
+  impl_->SetMover(*entries[slot], false);
+  impl_->Unbuild(*entries[slot]);
   entries[slot] = std::move(entries.back());
   entries[slot]->collider->slot_ = slot;
   entries.pop_back();
@@ -395,8 +419,7 @@ void PhysicsWorld::BodyChanged(GameObject& object) {
     Impl::Entry& e = *impl_->entries[c->slot_];
     Rigidbody* body = c->attachedRigidbody();
     if (body == e.body && impl_->KindOf(*c, body) == e.kind) continue;
-    impl_->RemoveFromBullet(e);
-    impl_->Build(e);
+    impl_->Rebuild(e);
   }
 }
 
@@ -492,7 +515,8 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
     if (cp.getDistance() > 0) return 0;
-    const btCollisionObject* other = w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+    const btCollisionObject* other =
+        w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
     const Entry* e = PhysicsWorld::Impl::EntryOf(other);
     if (e && std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
     return 0;
@@ -594,16 +618,15 @@ namespace {
 PhysicsWorld& Current() { return PhysicsWorld::Of(Runtime::Current()); }
 }  // namespace
 
-std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                           LayerMask mask, QueryTriggers triggers) {
+std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                                           QueryTriggers triggers) {
   return Current().Raycast(origin, direction, maxDistance, mask, triggers);
 }
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             LayerMask mask, QueryTriggers triggers) {
   return Current().RaycastAll(origin, direction, maxDistance, mask, triggers);
 }
-std::optional<RaycastHit> Physics::Linecast(const Vec3& from, const Vec3& to, LayerMask mask,
-                                            QueryTriggers triggers) {
+std::optional<RaycastHit> Physics::Linecast(const Vec3& from, const Vec3& to, LayerMask mask, QueryTriggers triggers) {
   return Current().Linecast(from, to, mask, triggers);
 }
 std::optional<RaycastHit> Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
