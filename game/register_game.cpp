@@ -7,6 +7,7 @@
 #include "engine/types.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
+#include "engine/navigation/navigation_system.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/register_ui.h"
 #include "game/core/audio_manager.h"
@@ -21,6 +22,7 @@ namespace korvadine {
 void RegisterGameTypes() {
   engine::RegisterAudioTypes();
   engine::RegisterPhysicsTypes();
+  engine::RegisterNavigationTypes();
   engine::RegisterTweenTypes();
   engine::ui::RegisterUiTypes();
   kits::RegisterKitTypes();

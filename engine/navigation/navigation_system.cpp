@@ -1,0 +1,364 @@
+#include "engine/navigation/navigation_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/runtime.h"
+#include "engine/types.h"
+
+namespace engine {
+
+namespace {
+
+// A body further than this from where the system left it was moved by someone else.
+constexpr float kMovedAway = 1e-3f;
+// Corners closer than this count as reached.
+constexpr float kReach = 1e-3f;
+// Agents start keeping apart at this many times the sum of their radii.
+constexpr float kSeparationReach = 2.0f;
+constexpr float kMinTurnSpeed = 0.05f;
+
+float LengthXZ(const Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+Vec3 FlatXZ(const Vec3& v) { return {v.x, 0, v.z}; }
+
+Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
+  const Vec3 d = target - current;
+  const float len = glm::length(d);
+  if (len <= maxDelta || len < 1e-6f) return target;
+  return current + d * (maxDelta / len);
+}
+
+Vec3 ClampLength(const Vec3& v, float maxLength) {
+  const float len = glm::length(v);
+  return len > maxLength && len > 0 ? v * (maxLength / len) : v;
+}
+
+float WrapDegrees(float d) {
+  d = std::fmod(d + 180.0f, 360.0f);
+  if (d < 0) d += 360.0f;
+  return d - 180.0f;
+}
+
+}  // namespace
+
+NavigationSystem::NavigationSystem(Runtime& runtime)
+    : runtime_(runtime), self_(std::make_shared<NavigationSystem*>(this)) {
+  std::weak_ptr<NavigationSystem*> self = self_;
+  runtime_.sceneLoaded.push_back([self](const std::string&) {
+    if (auto s = self.lock(); s && *s) (*s)->SceneLoaded();
+  });
+}
+
+NavigationSystem::~NavigationSystem() {
+  *self_ = nullptr;
+  for (NavMeshAgent* a : agents_) {
+    if (a) a->system_ = nullptr;
+  }
+}
+
+void NavigationSystem::Bake(const NavBakeInput& input) {
+  grid_ = NavGrid::Bake(input, settings);
+  gridDirty_ = false;
+  GridChanged();
+}
+
+const NavGrid* NavigationSystem::grid() {
+  if (gridDirty_) {
+    // The scene's colliders are read once physics reports them; until then a new scene has no grid.
+    grid_ = NavGrid();
+    gridDirty_ = false;
+  }
+  return grid_.walkableCount() > 0 ? &grid_ : nullptr;
+}
+
+NavPath NavigationSystem::FindPath(const Vec3& from, const Vec3& to) {
+  const NavGrid* g = grid();
+  if (!g) return {};
+  return finder_.Find(*g, from, to);
+}
+
+std::size_t NavigationSystem::agentCount() const {
+  return static_cast<std::size_t>(std::count_if(agents_.begin(), agents_.end(), [](auto* a) { return a != nullptr; }));
+}
+
+void NavigationSystem::Add(NavMeshAgent& agent) {
+  agent.system_ = this;
+  agents_.push_back(&agent);
+}
+
+void NavigationSystem::Remove(NavMeshAgent& agent) {
+  // Left null: the list may be walked when this happens; compacted at the next frame.
+  for (NavMeshAgent*& a : agents_) {
+    if (a == &agent) a = nullptr;
+  }
+  agent.system_ = nullptr;
+}
+
+void NavigationSystem::GridChanged() {
+  for (NavMeshAgent* a : agents_) {
+    if (!a) continue;
+    a->path_ = {};
+    a->corner_ = 0;
+    a->pending_ = a->hasDestination_;
+  }
+}
+
+void NavigationSystem::SceneLoaded() {
+  gridDirty_ = true;
+  GridChanged();
+}
+
+void NavigationSystem::AfterUpdate() {
+  std::erase(agents_, nullptr);
+  bodies_.clear();
+  for (NavMeshAgent* a : agents_) {
+    if (!a->isActiveAndEnabled()) continue;
+    const Vec3 pos = a->transform().position();
+    if (a->placedKnown_ && LengthXZ(pos - a->placed_) > kMovedAway) {
+      // Put somewhere else: walk on from there.
+      a->velocity_ = {0, 0, 0};
+      a->path_ = {};
+      a->pending_ = a->hasDestination_;
+    }
+    bodies_.push_back({a, pos, pos, {0, 0, 0}, false});
+  }
+  FindPaths();
+  const float dt = static_cast<float>(runtime_.time().deltaTime());
+  if (dt > 0) {
+    Steer(dt);
+    for (Body& b : bodies_) Move(b, dt);
+    KeepApart();
+  }
+  for (Body& b : bodies_) {
+    NavMeshAgent& a = *b.agent;
+    if (dt > 0) Place(b, dt);
+    UpdateRemaining(a, b.pos);
+    a.placed_ = a.transform().position();
+    a.placedKnown_ = true;
+  }
+}
+
+void NavigationSystem::FindPaths() {
+  int budget = pathRequestsPerFrame;
+  const NavGrid* g = nullptr;
+  bool gridRead = false;
+  for (Body& b : bodies_) {
+    NavMeshAgent& a = *b.agent;
+    if (!a.pending_ || budget <= 0) continue;
+    if (!gridRead) {
+      g = grid();
+      gridRead = true;
+    }
+    if (!g) break;  // stays pending until a grid comes
+    --budget;
+    a.pending_ = false;
+    a.path_ = finder_.Find(*g, b.pos, a.destination_);
+    a.corner_ = 1;
+    if (a.path_.status == NavPathStatus::Invalid) a.path_ = {};
+  }
+}
+
+void NavigationSystem::Steer(float dt) {
+  // Wanted velocity along the path.
+  for (Body& b : bodies_) {
+    NavMeshAgent& a = *b.agent;
+    b.steer = {0, 0, 0};
+    b.arrived = false;
+    if (a.path_.corners.empty() || a.isStopped || a.pending_) continue;
+    const auto& corners = a.path_.corners;
+    while (a.corner_ < corners.size() && LengthXZ(corners[a.corner_] - b.pos) < kReach) ++a.corner_;
+    UpdateRemaining(a, b.pos);
+    const float left = a.remaining_ - a.stoppingDistance;
+    if (a.corner_ >= corners.size() || left <= 0) {
+      b.arrived = true;
+      continue;
+    }
+    float cap = a.speed;
+    if (a.autoBraking && a.acceleration > 0) cap = std::min(cap, std::sqrt(2.0f * a.acceleration * left));
+    const Vec3 toCorner = FlatXZ(corners[a.corner_] - b.pos);
+    const float d = glm::length(toCorner);
+    if (d > 0) b.steer = toCorner * (cap / d);
+  }
+  // Keeping apart: a push away from every agent in reach, and a turn to the right of one ahead so
+  // two walking at each other pass instead of pushing head on. Read from where the frame began,
+  // so the outcome does not depend on the order agents are moved in.
+  for (Body& b : bodies_) {
+    NavMeshAgent& a = *b.agent;
+    Vec3 push{0, 0, 0};
+    const float wantSpeed = LengthXZ(b.steer);
+    const Vec3 heading = wantSpeed > 0 ? b.steer / wantSpeed : Vec3{0, 0, 0};
+    for (const Body& o : bodies_) {
+      if (o.agent == b.agent) continue;
+      const float reach = kSeparationReach * (a.radius + o.agent->radius);
+      Vec3 away = FlatXZ(b.start - o.start);
+      const float dist = glm::length(away);
+      if (dist >= reach) continue;
+      // Two on one spot part along x, the earlier switched on to the right.
+      away = dist > 1e-4f ? away / dist : Vec3{&b < &o ? 1.0f : -1.0f, 0, 0};
+      const float w = (reach - dist) / reach;
+      push += away * w;
+      if (glm::dot(heading, -away) > 0.5f) push += Vec3{heading.z, 0, -heading.x} * w;
+    }
+    Vec3 want = b.steer + ClampLength(push, 1.0f) * a.speed;
+    want = ClampLength(want, a.speed);
+    // Arrived, it stops on the spot rather than coasting past.
+    const bool now = b.arrived || a.acceleration <= 0;
+    a.velocity_ = now ? want : MoveTowards(a.velocity_, want, a.acceleration * dt);
+    a.velocity_.y = 0;
+  }
+}
+
+void NavigationSystem::Move(Body& b, float dt) {
+  NavMeshAgent& a = *b.agent;
+  const Vec3 step = a.velocity_ * dt;
+  Vec3 next = b.pos + step;
+  if (!a.path_.corners.empty() && a.corner_ < a.path_.corners.size() && !a.isStopped) {
+    const Vec3& corner = a.path_.corners[a.corner_];
+    if (LengthXZ(corner - b.pos) <= LengthXZ(step)) {  // reached this frame: do not overshoot it
+      next = {corner.x, b.pos.y, corner.z};
+      ++a.corner_;
+    }
+  }
+  b.pos = SlideOnGrid(b.pos, next);
+}
+
+void NavigationSystem::KeepApart() {
+  // Where steering left two bodies overlapping (a crowded corner, one standing on a goal), each
+  // gives way by half, as far as the grid lets it.
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    for (std::size_t j = i + 1; j < bodies_.size(); ++j) {
+      Body& p = bodies_[i];
+      Body& q = bodies_[j];
+      const float minDist = p.agent->radius + q.agent->radius;
+      Vec3 away = FlatXZ(p.pos - q.pos);
+      const float dist = glm::length(away);
+      if (dist >= minDist) continue;
+      away = dist > 1e-4f ? away / dist : Vec3{1, 0, 0};
+      const Vec3 half = away * (0.5f * (minDist - dist));
+      p.pos = SlideOnGrid(p.pos, p.pos + half);
+      q.pos = SlideOnGrid(q.pos, q.pos - half);
+    }
+  }
+}
+
+void NavigationSystem::Place(Body& b, float dt) {
+  NavMeshAgent& a = *b.agent;
+  Transform& t = a.transform();
+  t.SetPosition({b.pos.x, b.start.y, b.pos.z});
+  if (a.updateRotation && LengthXZ(a.velocity_) > kMinTurnSpeed) {
+    const Vec3 f = t.forward();
+    const float yaw = glm::degrees(std::atan2(f.x, f.z));
+    const float want = glm::degrees(std::atan2(a.velocity_.x, a.velocity_.z));
+    const float maxTurn = std::max(0.0f, a.angularSpeed) * dt;
+    const float turn = std::clamp(WrapDegrees(want - yaw), -maxTurn, maxTurn);
+    t.SetRotation(AngleAxis(yaw + turn, kUp));
+  }
+}
+
+Vec3 NavigationSystem::SlideOnGrid(const Vec3& from, const Vec3& to) const {
+  if (grid_.walkableCount() == 0 || gridDirty_) return to;
+  const auto open = [&](const Vec3& p) { return grid_.Walkable(grid_.CellAt(p)); };
+  // A body standing in an obstacle (warped or spawned there) may walk out of it.
+  if (open(to) || !open(from)) return to;
+  if (const Vec3 x{to.x, to.y, from.z}; open(x)) return x;
+  if (const Vec3 z{from.x, to.y, to.z}; open(z)) return z;
+  return from;
+}
+
+void NavigationSystem::UpdateRemaining(NavMeshAgent& a, const Vec3& pos) {
+  const auto& corners = a.path_.corners;
+  if (corners.empty() || a.corner_ >= corners.size()) {
+    a.remaining_ = corners.empty() ? 0.0f : LengthXZ(corners.back() - pos);
+    return;
+  }
+  float total = LengthXZ(corners[a.corner_] - pos);
+  for (std::size_t i = a.corner_ + 1; i < corners.size(); ++i) total += LengthXZ(corners[i] - corners[i - 1]);
+  a.remaining_ = total;
+}
+
+// ---- NavMeshAgent ----
+
+bool NavMeshAgent::SetDestination(const Vec3& target) {
+  if (!system_ || !std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return false;
+  const NavGrid* g = system_->grid();
+  if (!g) return false;
+  // The same cell as the path already leads to: move its end instead of searching again, so a
+  // chaser that sets its target every frame costs a search only when the target changes cell.
+  if (hasDestination_ && !pending_ && path_.status == NavPathStatus::Complete && path_.corners.size() >= 2 &&
+      g->CellAt(target) == g->CellAt(destination_) &&
+      g->LineWalkable(path_.corners[path_.corners.size() - 2], target)) {
+    destination_ = target;
+    path_.corners.back() = {target.x, g->floorY(), target.z};
+    return true;
+  }
+  destination_ = target;
+  hasDestination_ = true;
+  pending_ = true;
+  return true;
+}
+
+bool NavMeshAgent::Warp(const Vec3& position) {
+  if (!system_) return false;
+  const NavGrid* g = system_->grid();
+  if (!g) return false;
+  const std::optional<NavCell> cell = g->NearestWalkable(position);
+  if (!cell) return false;
+  Vec3 at = position;
+  if (!g->Walkable(g->CellAt(position))) {
+    const Vec3 c = g->CellCenter(*cell);
+    at = {c.x, position.y, c.z};
+  }
+  transform().SetPosition(at);
+  placed_ = at;
+  placedKnown_ = true;
+  velocity_ = {0, 0, 0};
+  path_ = {};
+  corner_ = 0;
+  pending_ = hasDestination_;
+  return true;
+}
+
+void NavMeshAgent::ResetPath() {
+  path_ = {};
+  corner_ = 0;
+  pending_ = false;
+  hasDestination_ = false;
+  remaining_ = 0;
+}
+
+float NavMeshAgent::remainingDistance() const {
+  if (pending_) return std::numeric_limits<float>::infinity();
+  return remaining_;
+}
+
+Vec3 NavMeshAgent::steeringTarget() const {
+  if (corner_ < path_.corners.size()) return path_.corners[corner_];
+  if (!path_.corners.empty()) return path_.corners.back();
+  return transform().position();
+}
+
+void NavMeshAgent::OnEnable() { runtime().GetOrCreate<NavigationSystem>().Add(*this); }
+
+void NavMeshAgent::OnDisable() {
+  if (system_) system_->Remove(*this);
+  // Back on, it starts afresh from wherever the body then stands.
+  ResetPath();
+  velocity_ = {0, 0, 0};
+  placedKnown_ = false;
+}
+
+void RegisterNavigationTypes() {
+  TypeRegistry::Get()
+      .Component<NavMeshAgent>("NavMeshAgent")
+      .Field("speed", &NavMeshAgent::speed)
+      .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+      .Field("acceleration", &NavMeshAgent::acceleration)
+      .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+      .Field("radius", &NavMeshAgent::radius)
+      .Field("autoBraking", &NavMeshAgent::autoBraking)
+      .Field("updateRotation", &NavMeshAgent::updateRotation)
+      .Field("isStopped", &NavMeshAgent::isStopped);
+}
+
+}  // namespace engine

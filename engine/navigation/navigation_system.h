@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/navigation/nav_grid.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/navigation/nav_path.h"
+#include "engine/system.h"
+
+namespace engine {
+
+class Runtime;
+
+// The active scene's walkable grid and the agents walking it, one per runtime. The grid is baked
+// again from the scene's static colliders whenever a scene loads (or on Rebuild()); Bake() sets it
+// from an explicit input instead. Agents move after Update, in the order they were switched on.
+class NavigationSystem final : public System {
+ public:
+  explicit NavigationSystem(Runtime& runtime);
+  ~NavigationSystem() override;
+
+  // Used by the next bake.
+  NavBakeSettings settings;
+  // Paths found per frame at most; further requests stay pending to the next frame.
+  int pathRequestsPerFrame = 16;
+
+  void Bake(const NavBakeInput& input);
+  // Null while there is no walkable cell.
+  const NavGrid* grid();
+  // A path found now, for code that wants one without an agent. Invalid without a grid.
+  NavPath FindPath(const Vec3& from, const Vec3& to);
+
+  std::size_t agentCount() const;
+
+  void AfterUpdate() override;
+
+ private:
+  friend class NavMeshAgent;
+  struct Body {
+    NavMeshAgent* agent;
+    Vec3 pos;      // x and z as they move this frame; y kept
+    Vec3 start;    // where the frame began
+    Vec3 steer;    // wanted velocity from the path, before keeping apart
+    bool arrived;  // within stopping distance of the path's end
+  };
+
+  void Add(NavMeshAgent& agent);
+  void Remove(NavMeshAgent& agent);
+  void GridChanged();
+  void SceneLoaded();
+  void FindPaths();
+  void Steer(float dt);
+  void Move(Body& body, float dt);
+  void KeepApart();
+  void Place(Body& body, float dt);
+  Vec3 SlideOnGrid(const Vec3& from, const Vec3& to) const;
+  static void UpdateRemaining(NavMeshAgent& agent, const Vec3& pos);
+
+  Runtime& runtime_;
+  NavGrid grid_;
+  bool gridDirty_ = true;  // a scene came in since the last bake
+  NavPathFinder finder_;
+  std::vector<NavMeshAgent*> agents_;  // switched on, in that order; null slots compacted each frame
+  std::vector<Body> bodies_;           // scratch of one frame
+  // Lets the scene-loaded callback outlive this system without calling into it.
+  std::shared_ptr<NavigationSystem*> self_;
+};
+
+// Registers NavMeshAgent with its fields; the app calls it with the other registrations.
+void RegisterNavigationTypes();
+
+}  // namespace engine
