@@ -170,6 +170,11 @@ PrefsStore::FileState PrefsStore::Inspect(int busyTimeoutMs) {
     }
     state = FileState::Unmarked;
   }
+  // A damaged file may still answer the queries above, and then take writes it loses on the
+  // next open (a broken free list hands out pages that nothing links to).
+  if (count("SELECT count(*) FROM pragma_quick_check WHERE quick_check <> 'ok'") != 0) {
+    ThrowOpenError("the database is damaged (quick_check found problems)", PrefsOpenProblem::Damaged);
+  }
   // Our mark with no table yet: the process died between marking and creating it.
   if (tables == 1) LoadAll(db.get());
   return state;
