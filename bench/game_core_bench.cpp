@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/device/prefs_store.h"
+#include "engine/object.h"
 #include "engine/runtime.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
@@ -27,13 +28,18 @@ struct GameRuntime : korvadine::bench::BenchRuntime {
   GameRuntime() { korvadine::RegisterGameTypes(); }
 };
 
-struct Sink {
+template <class Base>
+struct SinkOn : Base {
   long long total = 0;
   void Zero() { ++total; }
   void One(int a) { total += a; }
   void Two(int a, float b) { total += a + static_cast<long long>(b); }
   void Three(int a, float b, bool c) { total += a + static_cast<long long>(b) + c; }
 };
+struct Plain {};
+using Sink = SinkOn<Plain>;
+// Receivers that are engine objects: each call first checks the receiver is still alive.
+using ObjectSink = SinkOn<engine::Object>;
 
 template <int Arity>
 void Trigger(korvadine::EventManager& bus) {
@@ -59,7 +65,7 @@ void BM_EventTrigger(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The floor: the same member calls through std::function in a vector, looked up by name.
+// The by-name floor: the same member calls through std::function in a vector, looked up by name.
 template <int Arity>
 void BM_FunctionLoopFloor(benchmark::State& state) {
   std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
@@ -80,9 +86,137 @@ void BM_FunctionLoopFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Typed keys, one per arity, and what a typed trigger passes.
+constexpr korvadine::EventKey<> kKey0{"E"};
+constexpr korvadine::EventKey<int> kKey1{"E"};
+constexpr korvadine::EventKey<int, float> kKey2{"E"};
+constexpr korvadine::EventKey<int, float, bool> kKey3{"E"};
+
+template <int Arity, class Receiver>
+void SubscribeTyped(korvadine::EventManager& bus, Receiver& r) {
+  if constexpr (Arity == 0) bus.AddEventListener(kKey0, &r, &Receiver::Zero);
+  if constexpr (Arity == 1) bus.AddEventListener(kKey1, &r, &Receiver::One);
+  if constexpr (Arity == 2) bus.AddEventListener(kKey2, &r, &Receiver::Two);
+  if constexpr (Arity == 3) bus.AddEventListener(kKey3, &r, &Receiver::Three);
+}
+
+template <int Arity>
+void TriggerTyped(korvadine::EventManager& bus) {
+  if constexpr (Arity == 0) bus.TriggerEvent(kKey0);
+  if constexpr (Arity == 1) bus.TriggerEvent(kKey1, 1);
+  if constexpr (Arity == 2) bus.TriggerEvent(kKey2, 1, 2.0f);
+  if constexpr (Arity == 3) bus.TriggerEvent(kKey3, 1, 2.0f, true);
+}
+
+// Typed dispatch on receivers that are not engine objects (no lifetime check).
+template <int Arity>
+void BM_EventTriggerTyped(benchmark::State& state) {
+  GameRuntime g;
+  auto& bus = korvadine::Events();
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  for (auto& s : sinks) SubscribeTyped<Arity>(bus, s);
+  for (auto _ : state) TriggerTyped<Arity>(bus);
+  benchmark::DoNotOptimize(sinks.front().total);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same on engine objects.
+template <int Arity>
+void BM_EventTriggerTypedOnObjects(benchmark::State& state) {
+  GameRuntime g;
+  auto& bus = korvadine::Events();
+  std::vector<std::unique_ptr<ObjectSink>> sinks;
+  for (long i = 0; i < state.range(0); ++i) {
+    sinks.push_back(std::make_unique<ObjectSink>());
+    SubscribeTyped<Arity>(bus, *sinks.back());
+  }
+  for (auto _ : state) TriggerTyped<Arity>(bus);
+  benchmark::DoNotOptimize(sinks.front()->total);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The floor for typed dispatch: a plain loop over std::function of the event's own signature,
+// no name lookup, no snapshot, no checks.
+template <int Arity>
+void BM_PlainLoopFloor(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  if constexpr (Arity == 0) {
+    std::vector<std::function<void()>> list;
+    for (auto& s : sinks) list.push_back([&s] { s.Zero(); });
+    for (auto _ : state) {
+      for (auto& fn : list) fn();
+    }
+  }
+  if constexpr (Arity == 1) {
+    std::vector<std::function<void(int)>> list;
+    for (auto& s : sinks) list.push_back([&s](int a) { s.One(a); });
+    for (auto _ : state) {
+      for (auto& fn : list) fn(1);
+    }
+  }
+  if constexpr (Arity == 2) {
+    std::vector<std::function<void(int, float)>> list;
+    for (auto& s : sinks) list.push_back([&s](int a, float b) { s.Two(a, b); });
+    for (auto _ : state) {
+      for (auto& fn : list) fn(1, 2.0f);
+    }
+  }
+  if constexpr (Arity == 3) {
+    std::vector<std::function<void(int, float, bool)>> list;
+    for (auto& s : sinks) list.push_back([&s](int a, float b, bool c) { s.Three(a, b, c); });
+    for (auto _ : state) {
+      for (auto& fn : list) fn(1, 2.0f, true);
+    }
+  }
+  benchmark::DoNotOptimize(sinks.front().total);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// For reference, not the goal's floor: the same handlers as the bus holds them (a receiver and a
+// member function pointer) in std::function, called in a plain loop. The gap between the two
+// floors is the member-pointer call a bus of run-time handlers cannot inline.
+template <int Arity>
+void BM_BoundMemberLoopFloor(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  if constexpr (Arity == 0) {
+    std::vector<std::function<void()>> list;
+    for (auto& s : sinks) list.push_back(std::bind_front(&Sink::Zero, &s));
+    for (auto _ : state) {
+      for (auto& fn : list) fn();
+    }
+  }
+  if constexpr (Arity == 1) {
+    std::vector<std::function<void(int)>> list;
+    for (auto& s : sinks) list.push_back(std::bind_front(&Sink::One, &s));
+    for (auto _ : state) {
+      for (auto& fn : list) fn(1);
+    }
+  }
+  if constexpr (Arity == 2) {
+    std::vector<std::function<void(int, float)>> list;
+    for (auto& s : sinks) list.push_back(std::bind_front(&Sink::Two, &s));
+    for (auto _ : state) {
+      for (auto& fn : list) fn(1, 2.0f);
+    }
+  }
+  if constexpr (Arity == 3) {
+    std::vector<std::function<void(int, float, bool)>> list;
+    for (auto& s : sinks) list.push_back(std::bind_front(&Sink::Three, &s));
+    for (auto _ : state) {
+      for (auto& fn : list) fn(1, 2.0f, true);
+    }
+  }
+  benchmark::DoNotOptimize(sinks.front().total);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 #define KORVADINE_EVENT_BENCH(N)                                               \
   BENCHMARK(BM_EventTrigger<N>)->Arg(1)->Arg(10)->Arg(100);                    \
-  BENCHMARK(BM_FunctionLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);
+  BENCHMARK(BM_FunctionLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);               \
+  BENCHMARK(BM_EventTriggerTyped<N>)->Arg(1)->Arg(10)->Arg(100);               \
+  BENCHMARK(BM_EventTriggerTypedOnObjects<N>)->Arg(1)->Arg(10)->Arg(100);      \
+  BENCHMARK(BM_PlainLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);                  \
+  BENCHMARK(BM_BoundMemberLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);
 KORVADINE_EVENT_BENCH(0)
 KORVADINE_EVENT_BENCH(1)
 KORVADINE_EVENT_BENCH(2)

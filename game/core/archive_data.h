@@ -116,11 +116,8 @@ class ArchiveData {
   void IncreaseLocalSavedVersion();
 
  private:
-  std::string Key(std::string_view suffix) const;
-  bool GetBool(std::string_view suffix, bool defaultValue) const;
-  void SetBool(std::string_view suffix, bool value);
-
-  std::string _gameName = "Korvadine";
+  friend struct ArchiveKeys;  // builds the full keys once (archive_data.cpp)
+  static constexpr std::string_view _gameName = "Korvadine";
 };
 
 }  // namespace korvadine
