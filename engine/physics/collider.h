@@ -37,8 +37,10 @@ struct ColliderShape {
 // A solid or trigger volume on its object's layer. It is in the physics world while it is
 // enabled and its object active; it follows the object's world transform. A collider on an
 // object flagged static is static geometry; one under a Rigidbody (on its object or above)
-// moves with that body. Contacts are reported only for pairs where at least one side has a
-// Rigidbody (kinematic ones included: they stand for characters and agents).
+// moves with that body. Contacts follow the common engine model: a trigger reports contacts with
+// any collider that has a Rigidbody, or when it has one itself (kinematic ones included: they
+// stand for characters and agents); two solids report a collision only when one side is a dynamic
+// (not kinematic) body.
 class Collider : public Component {
  public:
   Vec3 center{0, 0, 0};  // in the object's local space

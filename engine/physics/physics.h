@@ -36,9 +36,12 @@ struct RaycastHit {
 };
 
 // The physics of one runtime: the collision world, its queries and the contact callbacks. Made
-// by the first collider that enters it. Queries see every collider where its transform stands
-// when the query runs; contacts are found in each fixed step and delivered after it, so handlers
-// may destroy or spawn. A shape that starts inside a collider does not hit it.
+// by the first collider that enters it. Queries see a collider not flagged static where its
+// transform stands when the query runs; a static one moved later, and an edit of a collider's
+// size, scale or trigger flag, are seen from the next fixed step (a collider just added is seen
+// with the fields set after adding it). Contacts are found in each fixed step and delivered after
+// it, so handlers may destroy or spawn. A ray or sweep that starts inside a collider does not hit
+// it.
 class PhysicsWorld final : public System {
  public:
   explicit PhysicsWorld(Runtime& runtime);

@@ -57,7 +57,7 @@ struct PhysicsWorld::Impl {
   struct Entry {
     Collider* collider = nullptr;
     std::uint64_t serial = 0;  // order of entry; pairs and results are ordered by it
-    Rigidbody* body = nullptr;
+    Ref<Rigidbody> body;       // empty if the body went without telling (its collider moved away)
     BodyKind kind = BodyKind::Plain;
     ColliderShape shape;
     Vec3 position{0};  // the object's pose when last synced
@@ -87,10 +87,27 @@ struct PhysicsWorld::Impl {
     Vec3 normalOnB;  // from b towards a
   };
 
+  // Which pairs the broadphase hands on, as the common engine model has it: a trigger pairs with
+  // anything that has a body (kinematic included), solids only when one side is dynamic. So a
+  // kinematic character against static walls costs nothing per step.
+  struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+          !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) {
+        return false;
+      }
+      const Entry* e0 = EntryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+      const Entry* e1 = EntryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+      if (!e0 || !e1 || e0->trigger || e1->trigger) return true;
+      return e0->kind == BodyKind::Dynamic || e1->kind == BodyKind::Dynamic;
+    }
+  };
+
   explicit Impl(Runtime& rt) : runtime(rt), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.setGravity(btVector3(0, -9.81f, 0));
     // Static geometry is refreshed by hand when it moves; bodies every step.
     world.setForceUpdateAllAabbs(false);
+    world.getPairCache()->setOverlapFilterCallback(&pairFilter);
   }
 
   ~Impl() {
@@ -103,9 +120,10 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world;
+  PairFilter pairFilter;
   std::vector<std::unique_ptr<Entry>> entries;  // slot = Collider::slot_
   std::vector<Entry*> movers;                   // every entry that is not static
-  // Added since the last sync: fields are often set right after AddComponent.
+  // Added since the last full sync: fields are often set right after AddComponent.
   std::vector<Entry*> fresh;
   std::map<PairKey, Pair> pairs;
   std::uint64_t nextSerial = 1;
@@ -125,7 +143,7 @@ struct PhysicsWorld::Impl {
   void Build(Entry& e) {
     Collider& c = *e.collider;
     e.body = c.attachedRigidbody();
-    e.kind = KindOf(c, e.body);
+    e.kind = KindOf(c, e.body.get());
     e.shape = c.WorldShape();
     e.position = c.transform().position();
     e.rotation = c.transform().rotation();
@@ -196,15 +214,17 @@ struct PhysicsWorld::Impl {
     SetMover(e, e.kind != BodyKind::Static);
   }
 
-  // Brings one entry up to its collider; true when anything changed.
-  void Sync(Entry& e) {
+  // Brings one entry up to its collider: the pose always, the shape, trigger flag and kind when
+  // `full` (each fixed step, and for colliders just added).
+  void Sync(Entry& e, bool full) {
     Collider& c = *e.collider;
-    const BodyKind kind = KindOf(c, e.body);
-    const ColliderShape shape = c.WorldShape();
-    if (kind != e.kind || shape != e.shape || c.isTrigger != e.trigger) {
-      Rebuild(e);
-      world.updateSingleAabb(e.object.get());
-      return;
+    if (full) {
+      const BodyKind kind = KindOf(c, e.body.get());
+      if (kind != e.kind || c.isTrigger != e.trigger || c.WorldShape() != e.shape) {
+        Rebuild(e);
+        world.updateSingleAabb(e.object.get());
+        return;
+      }
     }
     const Vec3 p = c.transform().position();
     const Quat q = c.transform().rotation();
@@ -221,20 +241,22 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  void SyncMovers() {
-    for (std::size_t i = movers.size(); i-- > 0;) Sync(*movers[i]);
-    for (Entry* e : fresh) Sync(*e);
+  // Before a query: what moves is where its transform stands now. Shape edits wait for the
+  // fixed step, except on colliders added since it (their fields are set right after adding).
+  void SyncForQuery() {
+    for (std::size_t i = movers.size(); i-- > 0;) Sync(*movers[i], false);
+    for (Entry* e : fresh) Sync(*e, true);
     fresh.clear();
   }
 
   void SyncAll() {
-    for (auto& e : entries) Sync(*e);
+    for (auto& e : entries) Sync(*e, true);
     fresh.clear();
   }
 
   void WriteBackDynamic() {
     for (Entry* e : movers) {
-      if (e->kind != BodyKind::Dynamic) continue;
+      if (e->kind != BodyKind::Dynamic || !e->body) continue;
       auto* rb = btRigidBody::upcast(e->object.get());
       const btTransform& t = rb->getWorldTransform();
       const Quat q = Gl(t.getRotation());
@@ -378,7 +400,7 @@ void PhysicsWorld::Add(Collider& collider) {
   e->collider = &collider;
   e->serial = impl_->nextSerial++;
   impl_->Rebuild(*e);
-  if (e->kind == BodyKind::Static) impl_->fresh.push_back(e.get());
+  impl_->fresh.push_back(e.get());
   collider.world_ = this;
   collider.slot_ = static_cast<std::uint32_t>(impl_->entries.size());
   impl_->entries.push_back(std::move(e));
@@ -387,8 +409,10 @@ void PhysicsWorld::Add(Collider& collider) {
 void PhysicsWorld::Remove(Collider& collider) {
   if (collider.world_ != this) return;
   auto& entries = impl_->entries;
-  Impl::Entry* e = entries[collider.slot_].get();
-  // Settle its pairs first, so nothing a handler does can raise them again.
+  const std::uint32_t slot = collider.slot_;
+  Impl::Entry* e = entries[slot].get();
+  // Out of the world and its pairs settled before any handler runs, so nothing a handler does
+  // can raise them again.
   std::vector<Impl::Pair> owed;
   for (auto it = impl_->pairs.begin(); it != impl_->pairs.end();) {
     if (it->second.a == e || it->second.b == e) {
@@ -398,19 +422,17 @@ void PhysicsWorld::Remove(Collider& collider) {
       ++it;
     }
   }
-  // A collider only switched off still has its object's behaviours listening; one that goes with
-  // its object (deactivated or destroyed) does not.
-  const Collider* quiet = collider.enabled() ? &collider : nullptr;
-  for (const Impl::Pair& p : owed) Impl::DeliverExit(p, quiet);
-  // Handlers may have added or removed colliders: look the slot up again.
-  const std::uint32_t slot = collider.slot_;
-  std::erase(impl_->fresh, entries[slot].get());
-  impl_->SetMover(*entries[slot], false);
-  impl_->Unbuild(*entries[slot]);
+  std::erase(impl_->fresh, e);
+  impl_->SetMover(*e, false);
+  impl_->Unbuild(*e);
   entries[slot] = std::move(entries.back());
   entries[slot]->collider->slot_ = slot;
   entries.pop_back();
   collider.world_ = nullptr;
+  // A collider only switched off still has its object's behaviours listening; one that goes with
+  // its object (deactivated or destroyed) does not.
+  const Collider* quiet = collider.enabled() ? &collider : nullptr;
+  for (const Impl::Pair& p : owed) Impl::DeliverExit(p, quiet);
 }
 
 void PhysicsWorld::BodyChanged(GameObject& object) {
@@ -533,7 +555,7 @@ bool ValidRay(const Vec3& direction, float maxDistance) {
 std::vector<RaycastHit> PhysicsWorld::RayHitsOf(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 LayerMask mask, QueryTriggers triggers, bool firstOnly) {
   if (!ValidRay(direction, maxDistance)) return {};
-  impl_->SyncMovers();
+  impl_->SyncForQuery();
   const Vec3 dir = glm::normalize(direction);
   const float length = std::min(maxDistance, kMaxQueryLength);
   const Vec3 to = origin + dir * length;
@@ -571,7 +593,7 @@ std::optional<RaycastHit> PhysicsWorld::Linecast(const Vec3& from, const Vec3& t
 std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
                                                    float maxDistance, LayerMask mask, QueryTriggers triggers) {
   if (!ValidRay(direction, maxDistance) || !(radius > 0)) return std::nullopt;
-  impl_->SyncMovers();
+  impl_->SyncForQuery();
   const Vec3 dir = glm::normalize(direction);
   const float length = std::min(maxDistance, kMaxQueryLength);
   btSphereShape sphere(radius);
@@ -585,7 +607,7 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vec3& origin, float rad
 
 std::vector<Collider*> PhysicsWorld::OverlapWith(btCollisionShape& shape, const Vec3& center, const Quat& rotation,
                                                  LayerMask mask, QueryTriggers triggers) {
-  impl_->SyncMovers();
+  impl_->SyncForQuery();
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(btTransform(Bt(rotation), Bt(center)));

@@ -88,7 +88,7 @@ TEST_F(PhysicsContactTest, TriggerEnterAndExitReachBothSidesOnceInOrder) {
   EXPECT_THAT(gLog, ElementsAre("Zone enter Player", "Player enter Zone", "Zone exit Player", "Player exit Zone"));
 }
 
-TEST_F(PhysicsContactTest, PairsWithoutABodyOnEitherSideStaySilent) {
+TEST_F(PhysicsContactTest, PairsWithoutABodyOrWithoutADynamicSolidStaySilent) {
   Zone();
   GameObject* crate = rt().CreateGameObject("Crate");  // a collider without a body
   crate->AddComponent<SphereCollider>();
@@ -99,6 +99,14 @@ TEST_F(PhysicsContactTest, PairsWithoutABodyOnEitherSideStaySilent) {
   crate->AddComponent<Rigidbody>()->isKinematic = true;
   Frames(1);
   EXPECT_THAT(gLog, ElementsAre("Zone enter Crate", "Crate enter Zone"));
+  // Solids need a dynamic side: a kinematic body in a static wall says nothing.
+  GameObject* wall = rt().CreateGameObject("Wall");
+  wall->SetStatic(true);
+  wall->transform().SetPosition(Vec3(0, 0, 0.8f));
+  wall->AddComponent<BoxCollider>();
+  wall->AddComponent<ContactLog>();
+  Frames(3);
+  EXPECT_EQ(gLog.size(), 2u);
 }
 
 TEST_F(PhysicsContactTest, DisablingOrDestroyingASideRaisesExitExactlyOnce) {
@@ -151,6 +159,21 @@ TEST_F(PhysicsContactTest, ASideTakenOutBeforeItsTurnHearsNeitherEnterNorExit) {
   Walker("A", Vec3(1, 0, 0));
   Frames(3);
   EXPECT_THAT(gLog, ElementsAre("Zone enter A", "Zone exit A"));
+}
+
+TEST_F(PhysicsContactTest, AnExitHandlerThatSwitchesItsOwnColliderOffSettlesItsOtherPairsOnce) {
+  GameObject* zone = Zone();
+  struct Closer : engine::Component {
+    void OnTriggerExit(Collider&) override { GetComponent<BoxCollider>()->SetEnabled(false); }
+  };
+  zone->AddComponent<Closer>();
+  GameObject* a = Walker("A", Vec3(1, 0, 0));
+  Walker("B", Vec3(-1, 0, 0));
+  Frames(1);
+  gLog.clear();
+  a->transform().SetPosition(Vec3(10, 0, 0));
+  Frames(3);
+  EXPECT_THAT(gLog, ElementsAre("Zone exit A", "Zone exit B", "B exit Zone", "A exit Zone"));
 }
 
 TEST_F(PhysicsContactTest, SolidBodiesReportCollisionEnterOnBothSides) {
@@ -210,10 +233,14 @@ TEST_F(PhysicsContactTest, ATemplateAuthoredColliderLoadsAndCollides) {
 
   Frames(2);
   EXPECT_THAT(gLog, IsEmpty());
+  // The kinematic body against the static wall is silent; its head trigger is heard on the body's
+  // object as well as on the wall.
   soldier->transform().SetPosition(Vec3(0, 0, 2.2f));
+  Frames(2);
+  EXPECT_THAT(gLog, IsEmpty());
+  soldier->transform().SetPosition(Vec3(0, 0, 2.4f));
   Frames(1);
-  // The head trigger stays short of the wall: only the body touches it.
-  EXPECT_THAT(gLog, ElementsAre("Wall hit Soldier", "Soldier hit Wall"));
+  EXPECT_THAT(gLog, ElementsAre("Wall enter Head", "Soldier enter Wall"));
 }
 
 }  // namespace
