@@ -5,10 +5,10 @@
 #include <map>
 #include <memory>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <fmt/ostream.h>
 #include <fmt/ranges.h>
+#include <CLI/CLI.hpp>
 
 #include "app/content_check.h"
 #include "app/demo.h"
@@ -71,12 +71,9 @@ std::unique_ptr<engine::Runtime> Boot(const GlobalOptions& options, std::ostream
 
 std::string KindName(engine::PrefKind kind) {
   switch (kind) {
-    case engine::PrefKind::Int:
-      return "int";
-    case engine::PrefKind::Float:
-      return "float";
-    case engine::PrefKind::String:
-      return "string";
+    case engine::PrefKind::Int: return "int";
+    case engine::PrefKind::Float: return "float";
+    case engine::PrefKind::String: return "string";
   }
   return "?";
 }
@@ -143,7 +140,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ->check(CLI::ExistingDirectory);
   // Checked as text first: an unsigned option would take "-5" as a huge seed.
   const CLI::Validator notNegative(
-      [](const std::string& text) { return text.starts_with('-') ? "a seed is 0 or more, not " + text : std::string(); },
+      [](const std::string& text) {
+        return text.starts_with('-') ? "a seed is 0 or more, not " + text : std::string();
+      },
       "", "NotNegative");
   cli.add_option("--seed", options.seed, "random seed (0 or more)")->capture_default_str()->check(notNegative);
 
@@ -152,7 +151,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   auto* match = cli.add_subcommand("match", "play one match headless and print its summary");
   auto* demo = cli.add_subcommand("demo", "run the engine's crate demo scene");
   double demoSeconds = 3.0;
-  demo->add_option("--seconds", demoSeconds, "game seconds to run")->capture_default_str()->check(CLI::Range(0.0, 3600.0));
+  demo->add_option("--seconds", demoSeconds, "game seconds to run")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 3600.0));
 
   // Every mode but Unknown can be played; the names and map ranges come from the game's tables.
   std::vector<std::string> modeNames;
@@ -169,8 +170,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   for (CLI::App* sub : {run, match}) {
     auto* mode = sub->add_option("--mode", modeName, fmt::format("one of {}", fmt::join(modeNames, ", ")))
                      ->check(CLI::IsMember(modeNames));
-    if (sub == match) mode->required();
-    else mode->capture_default_str();
+    if (sub == match)
+      mode->required();
+    else
+      mode->capture_default_str();
     sub->add_option("--map", matchOptions.map, "map number on the level-select panel: " + mapRanges)
         ->capture_default_str();
     sub->add_option("--level", matchOptions.level, fmt::format("level 1..{}", GameConfig::eachMapLevelCount))
@@ -202,8 +205,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
 
   if (cli.get_subcommands().empty()) {
-    fmt::print(err, "korvadine: a command is required (run, match, demo, content, profile)\n"
-                    "Run with --help for more information.\n");
+    fmt::print(err,
+               "korvadine: a command is required (run, match, demo, content, profile)\n"
+               "Run with --help for more information.\n");
     return 2;
   }
   const bool playing = *run || *match;

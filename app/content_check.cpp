@@ -6,15 +6,15 @@
 #include "engine/resources.h"
 #include "engine/template.h"
 #include "engine/validate.h"
-#include "game/core/resource_catalogue.h"
 #include "game/core/audio_manager.h"
+#include "game/core/resource_catalogue.h"
 #include "game/core/resource_manager.h"
 
 namespace korvadine::app {
 
 std::string ContentReport::Summary() const {
-  const std::string counts = fmt::format("{} scenes, {} templates, {} records, {} other assets", scenes, templates,
-                                         records, otherAssets);
+  const std::string counts =
+      fmt::format("{} scenes, {} templates, {} records, {} other assets", scenes, templates, records, otherAssets);
   if (errors.empty()) return "content check: OK (" + counts + ")";
   return fmt::format("content check: {} error{} ({})", errors.size(), errors.size() == 1 ? "" : "s", counts);
 }
@@ -34,8 +34,8 @@ void CheckCatalogue(engine::Resources& resources, ContentReport& report) {
                                               req.path, n, engine::KindName(req.kind), req.minCount));
         }
       } else if (!resources.LoadAsset(req.kind, req.path)) {
-        report.errors.push_back(
-            fmt::format("{}: missing {} \"{}\" (read by the resource catalogue)", root, engine::KindName(req.kind), req.path));
+        report.errors.push_back(fmt::format("{}: missing {} \"{}\" (read by the resource catalogue)", root,
+                                            engine::KindName(req.kind), req.path));
       }
     } catch (const std::exception& e) {
       report.errors.push_back(e.what());
@@ -98,12 +98,8 @@ ContentReport CheckContent(engine::Runtime& runtime) {
           engine::ValidateTemplate(runtime, *static_cast<const engine::Template*>(asset));
           ++report.templates;
           break;
-        case engine::AssetKind::Record:
-          ++report.records;
-          break;
-        default:
-          ++report.otherAssets;
-          break;
+        case engine::AssetKind::Record: ++report.records; break;
+        default: ++report.otherAssets; break;
       }
     } catch (const std::exception& e) {
       report.errors.push_back(e.what());

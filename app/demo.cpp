@@ -68,8 +68,8 @@ class DemoSpawner : public engine::Component {
   engine::Routine SpawnLoop() {
     for (int i = 1; i <= count; ++i) {
       co_await engine::Wait(interval);
-      engine::GameObject* go = runtime().Instantiate(*crate, engine::Vec3(static_cast<float>(i) * 2.0f, 0, 5),
-                                                     engine::Quat(1, 0, 0, 0));
+      engine::GameObject* go =
+          runtime().Instantiate(*crate, engine::Vec3(static_cast<float>(i) * 2.0f, 0, 5), engine::Quat(1, 0, 0, 0));
       go->SetName(fmt::format("Crate {}", i));
       runtime().Destroy(go, lifetime);
     }
@@ -99,9 +99,9 @@ int RunDemo(engine::Runtime& rt, double seconds, std::ostream& out) {
   for (const auto& line : report.lines) fmt::print(out, "{}\n", line);
   float turned = 0;
   if (auto* spinner = rt.FindObjectOfType<DemoSpinner>()) turned = spinner->turned;
-  const auto wallMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-  fmt::print(out, "ran {} frames, {:.2f} game seconds in {:.1f} ms: spinner turned {:.0f} degrees, {} crates spawned, "
+  const auto wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+  fmt::print(out,
+             "ran {} frames, {:.2f} game seconds in {:.1f} ms: spinner turned {:.0f} degrees, {} crates spawned, "
              "{} destroyed, {} objects alive\n",
              rt.time().frameCount(), rt.time().time(), wallMs, turned, report.spawned, report.destroyed,
              rt.liveObjectCount());

@@ -41,8 +41,8 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   }
   // The longest clock is 900 s; the end routine follows 2 s after the result.
   constexpr double kLimitSeconds = 1000;
-  const bool ended = rt.RunUntil(
-      [] { return GameManager::Instance && GameManager::Instance->HasEndRoutineRun(); }, kLimitSeconds);
+  const bool ended =
+      rt.RunUntil([] { return GameManager::Instance && GameManager::Instance->HasEndRoutineRun(); }, kLimitSeconds);
   driver = GameManager::Instance.get();
   if (!ended || !driver) {
     fmt::print(err, "korvadine match: the match did not end within {} s\n", kLimitSeconds);

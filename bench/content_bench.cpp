@@ -16,11 +16,11 @@ std::string TemplateText(int objects) {
   std::string children;
   for (int i = 0; i < objects; ++i) {
     if (i) children += ",";
-    children += fmt::format(
-        R"({{"name": "Node{}", "tag": "Enemy", "layer": 3, "transform": {{"position": [{}, 0.5, -2.25],)"
-        R"( "rotation": [0, 90, 0]}}, "components": [{{"type": "Image", "fields": {{"color": "#FF8800",)"
-        R"( "sprite": "UI/Icon{}", "fillAmount": 0.75}}}}]}})",
-        i, i, i % 7);
+    children +=
+        fmt::format(R"({{"name": "Node{}", "tag": "Enemy", "layer": 3, "transform": {{"position": [{}, 0.5, -2.25],)"
+                    R"( "rotation": [0, 90, 0]}}, "components": [{{"type": "Image", "fields": {{"color": "#FF8800",)"
+                    R"( "sprite": "UI/Icon{}", "fillAmount": 0.75}}}}]}})",
+                    i, i, i % 7);
   }
   return R"({"name": "Root", "children": [)" + children + "]}";
 }

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/routine.h"
-#include "engine/runtime.h"
-#include "engine/resources.h"
-#include "engine/template.h"
 #include "app/demo.h"
 #include "bench/bench_runtime.h"
+#include "engine/resources.h"
+#include "engine/routine.h"
+#include "engine/runtime.h"
+#include "engine/template.h"
 
 namespace {
 

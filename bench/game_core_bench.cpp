@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/bench_runtime.h"
 #include "engine/device/prefs_store.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
@@ -18,7 +19,6 @@
 #include "game/core/game_const.h"
 #include "game/match/game_manager.h"
 #include "game/register_game.h"
-#include "bench/bench_runtime.h"
 
 namespace {
 
@@ -210,12 +210,12 @@ void BM_BoundMemberLoopFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-#define KORVADINE_EVENT_BENCH(N)                                               \
-  BENCHMARK(BM_EventTrigger<N>)->Arg(1)->Arg(10)->Arg(100);                    \
-  BENCHMARK(BM_FunctionLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);               \
-  BENCHMARK(BM_EventTriggerTyped<N>)->Arg(1)->Arg(10)->Arg(100);               \
-  BENCHMARK(BM_EventTriggerTypedOnObjects<N>)->Arg(1)->Arg(10)->Arg(100);      \
-  BENCHMARK(BM_PlainLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);                  \
+#define KORVADINE_EVENT_BENCH(N)                                          \
+  BENCHMARK(BM_EventTrigger<N>)->Arg(1)->Arg(10)->Arg(100);               \
+  BENCHMARK(BM_FunctionLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);          \
+  BENCHMARK(BM_EventTriggerTyped<N>)->Arg(1)->Arg(10)->Arg(100);          \
+  BENCHMARK(BM_EventTriggerTypedOnObjects<N>)->Arg(1)->Arg(10)->Arg(100); \
+  BENCHMARK(BM_PlainLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);             \
   BENCHMARK(BM_BoundMemberLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);
 KORVADINE_EVENT_BENCH(0)
 KORVADINE_EVENT_BENCH(1)

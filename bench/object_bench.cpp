@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/runtime.h"
 #include "bench/bench_runtime.h"
+#include "engine/runtime.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_runtime.h"
 #include "engine/device/prefs_store.h"
 #include "engine/runtime.h"
-#include "bench_runtime.h"
 
 namespace {
 

@@ -67,7 +67,7 @@ class Texture : public Asset {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
-  bool hasAlpha = true;             // false: alpha is always 255 (an RGB texture)
+  bool hasAlpha = true;            // false: alpha is always 255 (an RGB texture)
 };
 
 class RenderTexture : public Asset {
@@ -90,12 +90,33 @@ struct AssetKindOf {
   static_assert(std::is_base_of_v<Record, A>, "not an asset class");
   static constexpr AssetKind value = AssetKind::Record;
 };
-template <> struct AssetKindOf<Template> { static constexpr AssetKind value = AssetKind::Template; };
-template <> struct AssetKindOf<Sprite> { static constexpr AssetKind value = AssetKind::Sprite; };
-template <> struct AssetKindOf<SpriteHolder> { static constexpr AssetKind value = AssetKind::SpriteHolder; };
-template <> struct AssetKindOf<AudioClip> { static constexpr AssetKind value = AssetKind::AudioClip; };
-template <> struct AssetKindOf<TextAsset> { static constexpr AssetKind value = AssetKind::TextAsset; };
-template <> struct AssetKindOf<Texture> { static constexpr AssetKind value = AssetKind::Texture; };
-template <> struct AssetKindOf<RenderTexture> { static constexpr AssetKind value = AssetKind::RenderTexture; };
+template <>
+struct AssetKindOf<Template> {
+  static constexpr AssetKind value = AssetKind::Template;
+};
+template <>
+struct AssetKindOf<Sprite> {
+  static constexpr AssetKind value = AssetKind::Sprite;
+};
+template <>
+struct AssetKindOf<SpriteHolder> {
+  static constexpr AssetKind value = AssetKind::SpriteHolder;
+};
+template <>
+struct AssetKindOf<AudioClip> {
+  static constexpr AssetKind value = AssetKind::AudioClip;
+};
+template <>
+struct AssetKindOf<TextAsset> {
+  static constexpr AssetKind value = AssetKind::TextAsset;
+};
+template <>
+struct AssetKindOf<Texture> {
+  static constexpr AssetKind value = AssetKind::Texture;
+};
+template <>
+struct AssetKindOf<RenderTexture> {
+  static constexpr AssetKind value = AssetKind::RenderTexture;
+};
 
 }  // namespace engine

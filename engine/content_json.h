@@ -23,8 +23,8 @@ struct Limits {
   static constexpr int kObjectDepth = 64;  // object levels of a template or scene, instanced templates included
   // Templates and records whose parse loads another template or record (instances, references).
   static constexpr int kLoadChain = 32;
-  static constexpr int kAssetSide = 1 << 16;                  // declared sprite and render texture sizes
-  static constexpr int kTextureSide = 8192;                   // decoded texture width or height
+  static constexpr int kAssetSide = 1 << 16;                   // declared sprite and render texture sizes
+  static constexpr int kTextureSide = 8192;                    // decoded texture width or height
   static constexpr std::int64_t kTexturePixels = 4096 * 4096;  // decoded texture area (64 MiB of RGBA)
 };
 

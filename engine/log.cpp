@@ -11,12 +11,9 @@ namespace {
 
 spdlog::level::level_enum ToSpdlog(LogLevel level) {
   switch (level) {
-    case LogLevel::Info:
-      return spdlog::level::info;
-    case LogLevel::Warning:
-      return spdlog::level::warn;
-    case LogLevel::Error:
-      return spdlog::level::err;
+    case LogLevel::Info: return spdlog::level::info;
+    case LogLevel::Warning: return spdlog::level::warn;
+    case LogLevel::Error: return spdlog::level::err;
   }
   return spdlog::level::info;
 }
@@ -48,8 +45,7 @@ std::string Printable(std::string_view text) {
 Log::Log(bool toConsole) {
   // Built directly rather than through spdlog's factories, which register by name.
   if (toConsole) {
-    logger_ = std::make_shared<spdlog::logger>(
-        "korvadine", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    logger_ = std::make_shared<spdlog::logger>("korvadine", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
     logger_->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
     logger_->set_level(spdlog::level::info);
     logger_->flush_on(spdlog::level::warn);

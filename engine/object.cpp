@@ -36,8 +36,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeIn
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
   if (!owner_->activeInHierarchy()) {
-    runtime().log().Warning(
-        fmt::format("routine not started: game object '{}' is inactive", owner_->name()));
+    runtime().log().Warning(fmt::format("routine not started: game object '{}' is inactive", owner_->name()));
     return {};
   }
   return runtime().scheduler().Start(this, std::move(routine));
@@ -127,8 +126,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::RemoveComponent(Component* component) {
-  auto it = std::find_if(components_.begin(), components_.end(),
-                         [&](const auto& c) { return c.get() == component; });
+  auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& c) { return c.get() == component; });
   if (it == components_.end()) return;
   runtime_->UnregisterComponent(component);
   component->MarkDead();

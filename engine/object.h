@@ -112,7 +112,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroying_ = false;
   std::uint8_t phases_ = kAllPhases;  // bit per ComponentPhase; all unless the type is known
-  std::uint64_t order_ = 0;  // creation order, for stable update order
+  std::uint64_t order_ = 0;           // creation order, for stable update order
 };
 
 class Transform final : public Component {
@@ -278,7 +278,8 @@ namespace detail {
 template <class T>
 constexpr std::uint8_t ComponentPhasesOf() {
   using Hook = void (Component::*)();
-  const bool overrides[kComponentPhaseCount] = {  // in ComponentPhase order
+  const bool overrides[kComponentPhaseCount] = {
+      // in ComponentPhase order
       Overrides<Hook, T>([]<class U>() -> decltype(&U::FixedUpdate) { return {}; }),
       Overrides<Hook, T>([]<class U>() -> decltype(&U::Update) { return {}; }),
       Overrides<Hook, T>([]<class U>() -> decltype(&U::LateUpdate) { return {}; }),

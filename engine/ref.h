@@ -22,8 +22,7 @@ class Ref {
     if (target) anchor_ = target->anchor();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
   T* get() const { return anchor_ && anchor_->alive ? ptr_ : nullptr; }
   T* operator->() const { return get(); }

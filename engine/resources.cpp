@@ -88,12 +88,18 @@ struct FileKind {
   AssetKind kind;
 };
 constexpr FileKind kFileKinds[] = {
-    {".template.json", AssetKind::Template},   {".sprite.json", AssetKind::Sprite},
-    {".holder.json", AssetKind::SpriteHolder}, {".clip.json", AssetKind::AudioClip},
-    {".record.json", AssetKind::Record},       {".rendertexture.json", AssetKind::RenderTexture},
-    {".texture.json", AssetKind::Texture},     {".png", AssetKind::Texture},
-    {".txt", AssetKind::TextAsset},            {".json", AssetKind::TextAsset},
-    {".csv", AssetKind::TextAsset},            {".xml", AssetKind::TextAsset},
+    {".template.json", AssetKind::Template},
+    {".sprite.json", AssetKind::Sprite},
+    {".holder.json", AssetKind::SpriteHolder},
+    {".clip.json", AssetKind::AudioClip},
+    {".record.json", AssetKind::Record},
+    {".rendertexture.json", AssetKind::RenderTexture},
+    {".texture.json", AssetKind::Texture},
+    {".png", AssetKind::Texture},
+    {".txt", AssetKind::TextAsset},
+    {".json", AssetKind::TextAsset},
+    {".csv", AssetKind::TextAsset},
+    {".xml", AssetKind::TextAsset},
 };
 
 struct ManifestSection {
@@ -101,10 +107,8 @@ struct ManifestSection {
   AssetKind kind;
 };
 constexpr ManifestSection kManifestSections[] = {
-    {"sprites", AssetKind::Sprite},
-    {"holders", AssetKind::SpriteHolder},
-    {"clips", AssetKind::AudioClip},
-    {"rendertextures", AssetKind::RenderTexture},
+    {"sprites", AssetKind::Sprite},  {"holders", AssetKind::SpriteHolder},
+    {"clips", AssetKind::AudioClip}, {"rendertextures", AssetKind::RenderTexture},
     {"records", AssetKind::Record},
 };
 
@@ -274,7 +278,9 @@ std::vector<Resources::Item> Resources::ReadManifest(const fs::path& file, const
     for (const ManifestSection& s : kManifestSections) {
       if (s.key == section.key()) known = &s;
     }
-    if (!known) content::Fail(file, section.key(), "unknown section (expected sprites, holders, clips, rendertextures or records)");
+    if (!known)
+      content::Fail(file, section.key(),
+                    "unknown section (expected sprites, holders, clips, rendertextures or records)");
     if (!section->is_object()) {
       content::Fail(file, section.key(), fmt::format("expected an object, got {}", section->type_name()));
     }
@@ -395,9 +401,12 @@ std::unique_ptr<Asset> Resources::Parse(const Item& item) {
           holder->sprite = holder->ownSprite.get();
         } else if (sprite->is_string()) {
           holder->sprite = Load<Sprite>(sprite->get<std::string>());
-          if (!holder->sprite) content::Fail(e.file, place, fmt::format("no sprite at '{}'", sprite->get<std::string>()));
+          if (!holder->sprite)
+            content::Fail(e.file, place, fmt::format("no sprite at '{}'", sprite->get<std::string>()));
         } else if (!sprite->is_null()) {
-          content::Fail(e.file, place, fmt::format("expected a sprite path or {{\"width\", \"height\"}}, got {}", sprite->type_name()));
+          content::Fail(
+              e.file, place,
+              fmt::format("expected a sprite path or {{\"width\", \"height\"}}, got {}", sprite->type_name()));
         }
       }
       reader.Finish();
@@ -469,8 +478,10 @@ std::unique_ptr<Asset> Resources::Parse(const Item& item) {
       const TypeInfo* info = TypeRegistry::Get().Find(typeName);
       const std::string typePlace = content::Join(item.place, "type");
       if (!info) content::Fail(e.file, typePlace, fmt::format("unknown record type '{}'", typeName));
-      if (info->kind != TypeInfo::Kind::Record) content::Fail(e.file, typePlace, fmt::format("'{}' is a component type, not a record type", typeName));
-      if (!info->newRecord) content::Fail(e.file, typePlace, fmt::format("record type '{}' cannot be created (abstract)", typeName));
+      if (info->kind != TypeInfo::Kind::Record)
+        content::Fail(e.file, typePlace, fmt::format("'{}' is a component type, not a record type", typeName));
+      if (!info->newRecord)
+        content::Fail(e.file, typePlace, fmt::format("record type '{}' cannot be created (abstract)", typeName));
       std::unique_ptr<Record> record = info->newRecord();
       record->type = info;
       record->path = e.path;
@@ -479,7 +490,8 @@ std::unique_ptr<Asset> Resources::Parse(const Item& item) {
       cache_[key] = std::move(record);
       if (const json* fields = reader.Raw("fields")) {
         const std::string fieldsPlace = content::Join(item.place, "fields");
-        if (!fields->is_object()) content::Fail(e.file, fieldsPlace, fmt::format("expected an object, got {}", fields->type_name()));
+        if (!fields->is_object())
+          content::Fail(e.file, fieldsPlace, fmt::format("expected an object, got {}", fields->type_name()));
         StoreContext ctx(*this);
         for (auto it = fields->begin(); it != fields->end(); ++it) {
           try {
@@ -587,7 +599,8 @@ const SceneAsset& Resources::LoadScene(std::string_view name) {
   EnsureScenesIndexed();
   auto file = sceneFiles_.find(name);
   if (file == sceneFiles_.end()) throw SceneError(fmt::format("unknown scene '{}'", name));
-  auto scene = std::make_unique<SceneAsset>(ParseScene(std::string(name), file->second, content::ReadJsonFile(file->second), *this));
+  auto scene = std::make_unique<SceneAsset>(
+      ParseScene(std::string(name), file->second, content::ReadJsonFile(file->second), *this));
   return *scenes_.emplace(std::string(name), std::move(scene)).first->second;
 }
 

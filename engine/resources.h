@@ -114,7 +114,7 @@ class Resources {
   std::vector<Item> items_;  // natural path order once indexed
   std::map<Key, std::size_t> byKey_;
   std::map<Key, std::unique_ptr<Asset>> cache_;
-  std::vector<Key> loading_;  // templates and records being parsed, outermost first
+  std::vector<Key> loading_;        // templates and records being parsed, outermost first
   std::vector<Key> cachedInChain_;  // cached while loading_ was not empty, dropped if the chain fails
   std::vector<std::string> indexErrors_;
 

@@ -128,18 +128,13 @@ void Scheduler::Enqueue(detail::RoutineState& s) {
       realtimers_.push_back({s.until, w});
       std::push_heap(realtimers_.begin(), realtimers_.end(), kLater);
       break;
-    case detail::WaitKind::NextFrame:
-      nextFrame_.push_back(w);
-      break;
-    case detail::WaitKind::EndOfFrame:
-      endOfFrame_.push_back(w);
-      break;
+    case detail::WaitKind::NextFrame: nextFrame_.push_back(w); break;
+    case detail::WaitKind::EndOfFrame: endOfFrame_.push_back(w); break;
     case detail::WaitKind::Until:
       until_.push_back(w);
       untilSorted_ = false;
       break;
-    case detail::WaitKind::Ready:
-      break;
+    case detail::WaitKind::Ready: break;
   }
 }
 
@@ -351,18 +346,17 @@ void Scheduler::EndOfFramePass() {
 InvokeHandle Scheduler::Invoke(Component* owner, double seconds, std::function<void()> fn) {
   if (owner) owner->everScheduled_ = true;
   const std::uint64_t id = nextId_++;
-  scheduled_.push_back({id, Ref<Component>(owner), owner != nullptr, runtime_.time().time() + seconds, -1.0,
-                        std::move(fn)});
+  scheduled_.push_back(
+      {id, Ref<Component>(owner), owner != nullptr, runtime_.time().time() + seconds, -1.0, std::move(fn)});
   return {id};
 }
 
-InvokeHandle Scheduler::InvokeRepeating(Component* owner, double seconds, double interval,
-                                        std::function<void()> fn) {
+InvokeHandle Scheduler::InvokeRepeating(Component* owner, double seconds, double interval, std::function<void()> fn) {
   if (!(interval > 0)) throw std::invalid_argument("a repeating call needs a positive interval");
   if (owner) owner->everScheduled_ = true;
   const std::uint64_t id = nextId_++;
-  scheduled_.push_back({id, Ref<Component>(owner), owner != nullptr, runtime_.time().time() + seconds, interval,
-                        std::move(fn)});
+  scheduled_.push_back(
+      {id, Ref<Component>(owner), owner != nullptr, runtime_.time().time() + seconds, interval, std::move(fn)});
   return {id};
 }
 

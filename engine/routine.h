@@ -136,7 +136,7 @@ struct UntilAwaitable {
 // (a shared_ptr, a string) is destroyed twice by g++ 12 inside co_await, so it is refused.
 template <class P>
 concept UntilPredicate = std::predicate<P&> &&
-                         (std::is_lvalue_reference_v<P> || std::is_trivially_destructible_v<std::remove_cvref_t<P>>);
+    (std::is_lvalue_reference_v<P> || std::is_trivially_destructible_v<std::remove_cvref_t<P>>);
 
 }  // namespace detail
 
@@ -153,15 +153,14 @@ inline detail::WaitAwaiter EndOfFrame() { return {detail::WaitKind::EndOfFrame, 
 //   auto loaded = [op] { return op->isDone(); };
 //   co_await Until(loaded);
 template <class Pred>
-  requires detail::UntilPredicate<Pred>
-detail::UntilAwaitable Until(Pred&& predicate) {
+requires detail::UntilPredicate<Pred> detail::UntilAwaitable Until(Pred&& predicate) {
   using P = std::remove_reference_t<Pred>;
   void* target = const_cast<void*>(static_cast<const void*>(std::addressof(predicate)));
   return {{target, [](void* p) { return static_cast<bool>((*static_cast<P*>(p))()); }}};
 }
 template <class Pred>
-  requires(std::predicate<Pred&> && !detail::UntilPredicate<Pred>)
-void Until(Pred&&) = delete;  // a temporary that owns captures: name it first (see above)
+requires(std::predicate<Pred&> && !detail::UntilPredicate<Pred>) void Until(Pred&&) =
+    delete;  // a temporary that owns captures: name it first (see above)
 
 struct InvokeHandle {
   std::uint64_t id = 0;

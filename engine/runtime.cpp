@@ -299,8 +299,7 @@ void Runtime::Destroy(Component* component, double delay) {
   RequireFinite(delay, "a destroy delay");
   if (!component || !component->alive()) return;
   if (dynamic_cast<Transform*>(component)) throw std::logic_error("a Transform cannot be destroyed on its own");
-  pendingDestroys_.push_back(
-      {Ref<Object>(component), nullptr, component, time_.time() + std::max(0.0, delay)});
+  pendingDestroys_.push_back({Ref<Object>(component), nullptr, component, time_.time() + std::max(0.0, delay)});
 }
 
 bool Runtime::DestroyPending(const GameObject* object) const {

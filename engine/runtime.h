@@ -272,8 +272,7 @@ class Runtime {
   void UnindexTag(GameObject* o);
   void AddToIndex(ObjectIndex& index, const std::string& key, GameObject* o, std::size_t& slot);
   // `slotOf` names the member that holds an object's place in this index.
-  void RemoveFromIndex(ObjectIndex& index, const std::string& key, std::size_t slot,
-                       std::size_t GameObject::*slotOf);
+  void RemoveFromIndex(ObjectIndex& index, const std::string& key, std::size_t slot, std::size_t GameObject::*slotOf);
   void HierarchyChanged() { ++hierarchyVersion_; }
 
   void RegisterComponent(Component* c);

@@ -41,11 +41,11 @@ class Reply {
     if (!state_) return false;
     if (state_->completed) throw std::logic_error("a service reply was completed twice");
     state_->completed = true;
-    return detail::ScheduleReply(state_->owner, seconds,
-                                 [fn = std::move(state_->continuation),
-                                  values = std::make_tuple(std::move(results)...)]() mutable {
-                                   std::apply(fn, std::move(values));
-                                 });
+    return detail::ScheduleReply(
+        state_->owner, seconds,
+        [fn = std::move(state_->continuation), values = std::make_tuple(std::move(results)...)]() mutable {
+          std::apply(fn, std::move(values));
+        });
   }
 
   // Not yet completed.

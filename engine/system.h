@@ -52,7 +52,8 @@ constexpr bool Overrides(Pick pick) {
 template <class T>
 constexpr std::uint32_t SystemPhasesOf() {
   using Hook = void (System::*)();
-  const bool overrides[kSystemPhaseCount] = {  // in SystemPhase order
+  const bool overrides[kSystemPhaseCount] = {
+      // in SystemPhase order
       Overrides<Hook, T>([]<class U>() -> decltype(&U::AfterInput) { return {}; }),
       Overrides<Hook, T>([]<class U>() -> decltype(&U::FixedStep) { return {}; }),
       Overrides<Hook, T>([]<class U>() -> decltype(&U::AfterUpdate) { return {}; }),

@@ -143,17 +143,20 @@ class Parser {
     }
     if (node.instanceOf) {
       for (const char* key : {"components", "children", "static"}) {
-        if (r.Has(key)) r.Fail(content::Join(path, key), "a template instance overrides only name, tag, layer, active and transform");
+        if (r.Has(key))
+          r.Fail(content::Join(path, key), "a template instance overrides only name, tag, layer, active and transform");
       }
       r.Finish();
       return node;
     }
     if (const json* list = r.Raw("components")) {
-      if (!list->is_array()) r.Fail(content::Join(path, "components"), fmt::format("expected an array, got {}", list->type_name()));
+      if (!list->is_array())
+        r.Fail(content::Join(path, "components"), fmt::format("expected an array, got {}", list->type_name()));
       for (std::size_t i = 0; i < list->size(); ++i) node.components.push_back(ParseComponent((*list)[i], path, i));
     }
     if (const json* list = r.Raw("children")) {
-      if (!list->is_array()) r.Fail(content::Join(path, "children"), fmt::format("expected an array, got {}", list->type_name()));
+      if (!list->is_array())
+        r.Fail(content::Join(path, "children"), fmt::format("expected an array, got {}", list->type_name()));
       for (std::size_t i = 0; i < list->size(); ++i) {
         node.children.push_back(Node((*list)[i], path, "GameObject", level + 1));
       }
@@ -223,12 +226,14 @@ class Parser {
     c.type = r.Require<std::string>("type");
     c.info = TypeRegistry::Get().Find(c.type);
     if (!c.info) r.Fail(place, fmt::format("unknown component type '{}'", c.type));
-    if (c.info->kind != TypeInfo::Kind::Component) r.Fail(place, fmt::format("'{}' is a record type, not a component", c.type));
+    if (c.info->kind != TypeInfo::Kind::Component)
+      r.Fail(place, fmt::format("'{}' is a record type, not a component", c.type));
     if (!c.info->newComponent) r.Fail(place, fmt::format("component type '{}' cannot be created (abstract)", c.type));
     c.enabled = r.Get<bool>("enabled", true);
     if (const json* fields = r.Raw("fields")) {
       if (!fields->is_object()) {
-        r.Fail(fmt::format("{} ({}).fields", place, c.type), fmt::format("expected an object, got {}", fields->type_name()));
+        r.Fail(fmt::format("{} ({}).fields", place, c.type),
+               fmt::format("expected an object, got {}", fields->type_name()));
       }
       c.fields = *fields;
     }
@@ -350,8 +355,8 @@ class Builder {
     std::string place;
   };
 
-  GameObject* Build(const TemplateNode& node, Transform* parent, Scene* scene, const Scope* scope,
-                    const fs::path& file, const std::string& path, bool top) {
+  GameObject* Build(const TemplateNode& node, Transform* parent, Scene* scene, const Scope* scope, const fs::path& file,
+                    const std::string& path, bool top) {
     GameObject* go = detail::LoaderAccess::NewHeldObject(runtime_, node.name, parent, scene);
     if (top) tops_.push_back(go);
     go->SetTag(node.tag);
@@ -520,7 +525,8 @@ void Runtime::PopulateScene(Scene& scene, const SceneAsset& asset) {
   try {
     std::vector<GameObject*>& roots = builder.sceneRoots();
     const Scope scope{nullptr, &roots};
-    for (const TemplateNode& node : asset.roots) roots.push_back(builder.BuildTop(node, nullptr, &scene, &scope, asset.file));
+    for (const TemplateNode& node : asset.roots)
+      roots.push_back(builder.BuildTop(node, nullptr, &scene, &scope, asset.file));
     builder.ApplyFields();
   } catch (...) {
     for (GameObject* top : builder.tops()) DestroyNow(top);
@@ -529,7 +535,9 @@ void Runtime::PopulateScene(Scene& scene, const SceneAsset& asset) {
   for (GameObject* root : builder.sceneRoots()) FinishInstantiate(root);
 }
 
-GameObject* Instantiate(const Template& tmpl, Transform* parent) { return Runtime::Current().Instantiate(tmpl, parent); }
+GameObject* Instantiate(const Template& tmpl, Transform* parent) {
+  return Runtime::Current().Instantiate(tmpl, parent);
+}
 GameObject* Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, Transform* parent) {
   return Runtime::Current().Instantiate(tmpl, position, rotation, parent);
 }

@@ -62,7 +62,6 @@ struct SceneAsset {
 // Parsers used by the resource store; both check every field and reference and throw
 // ContentError naming `file` and the node path.
 void ParseTemplate(Template& out, const nlohmann::json& doc, Resources& resources);
-SceneAsset ParseScene(std::string name, std::filesystem::path file, const nlohmann::json& doc,
-                      Resources& resources);
+SceneAsset ParseScene(std::string name, std::filesystem::path file, const nlohmann::json& doc, Resources& resources);
 
 }  // namespace engine

@@ -30,9 +30,7 @@ std::string_view KindName(AssetKind kind) {
 
 // ---- TypeInfo ----
 
-const TypeInfo* TypeInfo::base() const {
-  return baseType ? TypeRegistry::Get().Find(*baseType) : nullptr;
-}
+const TypeInfo* TypeInfo::base() const { return baseType ? TypeRegistry::Get().Find(*baseType) : nullptr; }
 
 const FieldInfo* TypeInfo::FindField(std::string_view field, void** self) const {
   // Bounded walk: a base chain that loops (a registration mistake) must not hang.
@@ -164,7 +162,8 @@ const std::vector<std::pair<std::string, long long>>* TypeRegistry::EnumValues(s
 json DumpComponent(const Component& component) {
   const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(typeid(component)));
   if (!info || info->kind != TypeInfo::Kind::Component) return nullptr;
-  return json{{"type", info->name}, {"enabled", component.enabled()}, {"fields", info->DumpFields(info->Self(component))}};
+  return json{
+      {"type", info->name}, {"enabled", component.enabled()}, {"fields", info->DumpFields(info->Self(component))}};
 }
 
 // ---- codecs ----

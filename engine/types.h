@@ -30,8 +30,7 @@ using ObjectRemap = std::unordered_map<const Object*, Object*>;
 // "spawns[2]"), empty at the value itself; callers prepend their own part.
 class FieldError : public std::runtime_error {
  public:
-  FieldError(std::string place, const std::string& message)
-      : std::runtime_error(message), where(std::move(place)) {}
+  FieldError(std::string place, const std::string& message) : std::runtime_error(message), where(std::move(place)) {}
   std::string where;
 };
 
@@ -114,11 +113,11 @@ struct PlainCopy {
   static void Copy(X& dst, const X& src, const ObjectRemap&) { dst = src; }
 };
 
-#define KORVADINE_PLAIN_CODEC(X)                                        \
-  template <>                                                           \
-  struct Codec<X> : PlainCopy<X> {                                      \
-    static void Load(const nlohmann::json& j, X& out, FieldContext&);   \
-    static nlohmann::json Dump(const X& value);                         \
+#define KORVADINE_PLAIN_CODEC(X)                                      \
+  template <>                                                         \
+  struct Codec<X> : PlainCopy<X> {                                    \
+    static void Load(const nlohmann::json& j, X& out, FieldContext&); \
+    static nlohmann::json Dump(const X& value);                       \
   }
 KORVADINE_PLAIN_CODEC(int);
 KORVADINE_PLAIN_CODEC(float);
@@ -133,7 +132,7 @@ KORVADINE_PLAIN_CODEC(Quat);
 #undef KORVADINE_PLAIN_CODEC
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> : PlainCopy<E> {
   static void Load(const nlohmann::json& j, E& out, FieldContext&) {
     out = static_cast<E>(LoadEnumValue(typeid(E), j));
@@ -194,7 +193,7 @@ struct Codec<Ref<GameObject>> {
 };
 
 template <class C>
-  requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct Codec<Ref<C>> {
   static void Load(const nlohmann::json& j, Ref<C>& out, FieldContext& ctx) {
     if (j.is_null()) {
@@ -222,7 +221,7 @@ struct Codec<Ref<C>> {
 };
 
 template <class A>
-  requires std::is_base_of_v<Asset, A>
+requires std::is_base_of_v<Asset, A>
 struct Codec<const A*> : PlainCopy<const A*> {
   static void Load(const nlohmann::json& j, const A*& out, FieldContext& ctx) {
     const Asset* found = LoadAssetField(AssetKindOf<A>::value, j, ctx);
@@ -233,9 +232,7 @@ struct Codec<const A*> : PlainCopy<const A*> {
       out = static_cast<const A*>(found);
     }
   }
-  static nlohmann::json Dump(const A* value) {
-    return value ? nlohmann::json(value->path) : nlohmann::json(nullptr);
-  }
+  static nlohmann::json Dump(const A* value) { return value ? nlohmann::json(value->path) : nlohmann::json(nullptr); }
 };
 
 template <class T, class C, class X>

@@ -16,7 +16,8 @@ namespace {
 
 bool Sql(const fs::path& file, const char* sql) {
   sqlite3* db = nullptr;
-  bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  bool ok =
+      sqlite3_open(file.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return ok;
 }
@@ -41,10 +42,12 @@ int main(int argc, char** argv) {
     store.SetString("Empty", "");
   }
   fs::copy_file(work / engine::PrefsStore::kFileName, out / "store.sqlite3", fs::copy_options::overwrite_existing);
-  bool ok = Sql(work / "unmarked.sqlite3",
-                "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID;"
-                "INSERT INTO prefs VALUES ('Coins', 0, 5), ('Name', 2, 'old');");
-  ok = ok && Sql(work / "foreign.sqlite3", "PRAGMA application_id = 1234; CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('x');");
+  bool ok =
+      Sql(work / "unmarked.sqlite3",
+          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID;"
+          "INSERT INTO prefs VALUES ('Coins', 0, 5), ('Name', 2, 'old');");
+  ok = ok && Sql(work / "foreign.sqlite3",
+                 "PRAGMA application_id = 1234; CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('x');");
   for (const char* name : {"unmarked.sqlite3", "foreign.sqlite3"}) {
     fs::copy_file(work / name, out / name, fs::copy_options::overwrite_existing);
   }

@@ -40,15 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const engine::Resources::Entry& e : store.Catalog()) {
     try {
       if (const engine::Asset* a = store.LoadAsset(e.kind, e.path)) Touch(a);
-    } catch (const engine::ContentError&) {
-    }
+    } catch (const engine::ContentError&) {}
   }
   for (AssetKind kind : {AssetKind::Sprite, AssetKind::SpriteHolder, AssetKind::AudioClip, AssetKind::RenderTexture,
                          AssetKind::Record}) {
     try {
       for (const engine::Asset* a : store.LoadAllAssets(kind, "Fuzz")) Touch(a);
-    } catch (const engine::ContentError&) {
-    }
+    } catch (const engine::ContentError&) {}
   }
   // One broken manifest disables only its own assets.
   if (!store.Load<engine::Sprite>("UI/Icon") || !store.Load<engine::TextAsset>("Text/Note")) {
@@ -56,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     if (const engine::Asset* other = store.LoadAsset(AssetKind::Record, "Data/Other")) Touch(other);
-  } catch (const engine::ContentError&) {
-  }
+  } catch (const engine::ContentError&) {}
   return 0;
 }

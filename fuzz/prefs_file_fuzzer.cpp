@@ -66,10 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       ro.SetInt(kIntKey, 1);
       Fail("a read-only store took a write");
-    } catch (const PrefsWriteError&) {
-    }
-  } catch (const PrefsOpenError&) {
-  }
+    } catch (const PrefsWriteError&) {}
+  } catch (const PrefsOpenError&) {}
   ExpectUnchanged(bytes, "a read-only open changed the file");
 
   std::vector<engine::PrefEntry> before;
@@ -83,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       rw.SetString(kStringKey, bytes.substr(0, 16));
       rw.SetInt(kIntKey, 42);
       committed = rw.Commit();
-    } catch (const PrefsWriteError&) {
-    }
+    } catch (const PrefsWriteError&) {}
   } catch (const PrefsOpenError& e) {
     refused = e.problem();
     ExpectUnchanged(bytes, "a refused file was changed");

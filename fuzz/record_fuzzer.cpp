@@ -26,9 +26,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   korvadine::fuzz::RegisterTypes();
   g_root = korvadine::fuzz::FreshDir("content");
   const fs::path res = g_root / "resources";
-  for (const char* folder : {"Fuzz", "Data", "UI", "Sound", "Art", "Text", "Prefab"}) fs::create_directories(res / folder);
-  WriteFile(res / "Data/Other.record.json",
-            R"({"type": "FuzzRecord", "fields": {"count": 2, "next": "Fuzz/Fuzzed", "others": ["Fuzz/Fuzzed", null]}})");
+  for (const char* folder : {"Fuzz", "Data", "UI", "Sound", "Art", "Text", "Prefab"})
+    fs::create_directories(res / folder);
+  WriteFile(
+      res / "Data/Other.record.json",
+      R"({"type": "FuzzRecord", "fields": {"count": 2, "next": "Fuzz/Fuzzed", "others": ["Fuzz/Fuzzed", null]}})");
   WriteFile(res / "UI/Icon.sprite.json", R"({"width": 4, "height": 4})");
   WriteFile(res / "UI/Icon.holder.json", R"({"sprite": "UI/Icon"})");
   WriteFile(res / "Sound/Shot.clip.json", R"({"length": 0.5})");
@@ -64,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     Touch(store.Load<FuzzRecord>("Data/Other"));
     for (const engine::Record* r : store.LoadAll<engine::Record>("")) Touch(r);
-  } catch (const engine::ContentError&) {
-  }
+  } catch (const engine::ContentError&) {}
   return 0;
 }

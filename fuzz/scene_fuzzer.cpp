@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json doc = engine::content::ParseJsonText(file, std::string(korvadine::fuzz::AsText(data, size)));
     const engine::SceneAsset scene = engine::ParseScene("Fuzzed", file, doc, rt.resources());
     engine::ValidateScene(rt, scene);
-  } catch (const engine::ContentError&) {
-  }
+  } catch (const engine::ContentError&) {}
   if (!rt.activeScene().roots().empty()) korvadine::fuzz::Fail("the scene check left objects behind");
   return 0;
 }

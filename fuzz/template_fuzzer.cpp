@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tmpl.name = "Fuzzed";
   tmpl.file = "Fuzz/Fuzzed.template.json";
   try {
-    const nlohmann::json doc = engine::content::ParseJsonText(tmpl.file, std::string(korvadine::fuzz::AsText(data, size)));
+    const nlohmann::json doc =
+        engine::content::ParseJsonText(tmpl.file, std::string(korvadine::fuzz::AsText(data, size)));
     engine::ParseTemplate(tmpl, doc, rt.resources());
     engine::ValidateTemplate(rt, tmpl);
   } catch (const engine::ContentError&) {

@@ -58,11 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ResourceManager* resources = ResourceManager::GetInstance();
   try {
     resources->LoadTipesMessage();
-  } catch (const engine::ContentError&) {
-  }
+  } catch (const engine::ContentError&) {}
   try {
     resources->LoadWeaponMessageThings();
-  } catch (const engine::ContentError&) {
-  }
+  } catch (const engine::ContentError&) {}
   return 0;
 }

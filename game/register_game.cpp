@@ -4,15 +4,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/types.h"
 #include "engine/audio/audio_source.h"
-#include "engine/physics/collider.h"
 #include "engine/navigation/navigation_system.h"
+#include "engine/physics/collider.h"
 #include "engine/tween/tween_animation.h"
+#include "engine/types.h"
 #include "engine/ui/register_ui.h"
 #include "game/core/audio_manager.h"
-#include "game/core/game_utility.h"
 #include "game/core/game_types.h"
+#include "game/core/game_utility.h"
 #include "game/match/game_manager.h"
 #include "game/ui/tips.h"
 #include "kits/register_kits.h"

@@ -30,26 +30,22 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
   // the next opener, and a file left by a killed holder must not keep the folder locked.
   fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) {
-    throw DataFolderLockError(
-        "Could not lock data folder '" + folder.string() + "': " + std::strerror(errno), false);
+    throw DataFolderLockError("Could not lock data folder '" + folder.string() + "': " + std::strerror(errno), false);
   }
   int rc;
-  while ((rc = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-  }
+  while ((rc = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
   if (rc != 0) {
     const int err = errno;
     const std::string holder = err == EWOULDBLOCK ? ReadHolder(fd_) : std::string{};
     ::close(fd_);
     fd_ = -1;
     if (err == EWOULDBLOCK) {
-      throw DataFolderLockError("Data folder '" + folder.string() +
-                                    "' is in use by another running copy of the game" +
+      throw DataFolderLockError("Data folder '" + folder.string() + "' is in use by another running copy of the game" +
                                     (holder.empty() ? "" : " (process " + holder + ")") +
                                     "; close it or choose another data folder",
                                 true);
     }
-    throw DataFolderLockError(
-        "Could not lock data folder '" + folder.string() + "': " + std::strerror(err), false);
+    throw DataFolderLockError("Could not lock data folder '" + folder.string() + "': " + std::strerror(err), false);
   }
   const std::string pid = std::to_string(::getpid()) + "\n";
   // Best effort: the pid only improves the message another opener shows.

@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void Fail(std::string_view action, const fs::path& p, std::string_view reason) {
-  throw FileError("Could not " + std::string(action) + " '" + p.string() + "': " +
-                  std::string(reason));
+  throw FileError("Could not " + std::string(action) + " '" + p.string() + "': " + std::string(reason));
 }
 
 // Closes on scope exit unless released.
@@ -64,8 +63,8 @@ void WriteAtomically(const fs::path& target, const char* data, std::size_t size)
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = parent / ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()) +
-                     "." + std::to_string(counter++));
+    temp = parent /
+           ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -143,9 +142,7 @@ std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(const fs::path& p) 
   return ReadWhole<std::vector<std::uint8_t>>(Resolve(p));
 }
 
-std::optional<std::string> Files::ReadAllText(const fs::path& p) const {
-  return ReadWhole<std::string>(Resolve(p));
-}
+std::optional<std::string> Files::ReadAllText(const fs::path& p) const { return ReadWhole<std::string>(Resolve(p)); }
 
 void Files::WriteAllBytes(const fs::path& p, std::span<const std::uint8_t> data) const {
   WriteAtomically(Resolve(p), reinterpret_cast<const char*>(data.data()), data.size());

@@ -135,8 +135,7 @@ PrefsStore::FileState PrefsStore::Inspect(int busyTimeoutMs) {
   std::optional<std::int64_t> appId = sqlite::QueryInt(db.get(), "PRAGMA application_id", &rc);
   const int primary = rc & 0xFF;
   std::error_code walEc;
-  if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) &&
-      !fs::exists(WithSuffix(path_, "-wal"), walEc)) {
+  if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && !fs::exists(WithSuffix(path_, "-wal"), walEc)) {
     // A WAL file in a folder we cannot write, closed cleanly: SQLite cannot set up its shared
     // index, but with no log beside it the main file is all there is.
     db = open(FileUri(path_, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
@@ -171,9 +170,11 @@ PrefsStore::FileState PrefsStore::Inspect(int busyTimeoutMs) {
     state = FileState::Unmarked;
   }
   // A damaged file may still answer the queries above, and then take writes it loses on the
-  // next open (a broken free list hands out pages that nothing links to).
-  if (count("SELECT count(*) FROM pragma_quick_check WHERE quick_check <> 'ok'") != 0) {
-    ThrowOpenError("the database is damaged (quick_check found problems)", PrefsOpenProblem::Damaged);
+  // next open (a broken free list hands out pages nothing links to; rows out of key order hide
+  // the rows written among them). The full check, as the quick one skips key order; a store is
+  // small enough for it.
+  if (count("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'") != 0) {
+    ThrowOpenError("the database is damaged (integrity_check found problems)", PrefsOpenProblem::Damaged);
   }
   // Our mark with no table yet: the process died between marking and creating it.
   if (tables == 1) LoadAll(db.get());
@@ -229,8 +230,8 @@ fs::path PrefsStore::SetAsideDamaged() {
   auto move = [&](const fs::path& from, const fs::path& to) {
     if (!fs::exists(from, ec)) return;
     fs::rename(from, to, ec);
-    if (ec) ThrowOpenError("could not move it aside to '" + to.string() + "': " + ec.message(),
-                           PrefsOpenProblem::Unreadable);
+    if (ec)
+      ThrowOpenError("could not move it aside to '" + to.string() + "': " + ec.message(), PrefsOpenProblem::Unreadable);
   };
   // The log first: a stale one left beside a fresh file would be read into it.
   for (const char* suffix : kWalSuffixes) move(WithSuffix(path_, suffix), WithSuffix(aside, suffix));
@@ -270,8 +271,7 @@ void PrefsStore::LoadAll(sqlite3* db) {
           cache_.insert_or_assign(std::move(key), Value(std::in_place_index<2>, sqlite::ColumnText(s, 2)));
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (rc != SQLITE_DONE) {

@@ -33,8 +33,7 @@ enum class PrefsOpenProblem {
 // The file is left as it was.
 class PrefsOpenError : public std::runtime_error {
  public:
-  PrefsOpenError(const std::string& what, PrefsOpenProblem problem)
-      : std::runtime_error(what), problem_(problem) {}
+  PrefsOpenError(const std::string& what, PrefsOpenProblem problem) : std::runtime_error(what), problem_(problem) {}
   PrefsOpenProblem problem() const { return problem_; }
 
  private:
@@ -111,9 +110,7 @@ class PrefsStore {
 
   struct KeyHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
-      return std::hash<std::string_view>{}(s);
-    }
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
   using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 

@@ -58,8 +58,7 @@ std::optional<std::int64_t> QueryInt(sqlite3* db, const char* sql, int* rc) {
 
 int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
   // sqlite3_bind_text binds NULL for a null pointer, which an empty string_view may carry.
-  return sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
-                             SQLITE_UTF8);
+  return sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {

@@ -210,8 +210,8 @@ class SequenceCore final : public TweenCore {
     duration_ = std::max(duration_, end);
     if (tween) lastStart_ = start;
     // Ordered by start; ties keep the order they were added in.
-    auto at = std::upper_bound(items_.begin(), items_.end(), start,
-                               [](double s, const Item& i) { return s < i.start; });
+    auto at =
+        std::upper_bound(items_.begin(), items_.end(), start, [](double s, const Item& i) { return s < i.start; });
     items_.insert(at, Item{start, std::move(tween), std::move(callback)});
   }
   void Extend(double seconds) { duration_ += seconds; }
@@ -465,14 +465,20 @@ Tween ScaleTo(Transform& transform, const Vec3& target, double seconds) {
 Tween ScaleTo(Transform& transform, float uniform, double seconds) {
   return ScaleTo(transform, Vec3(uniform), seconds);
 }
-Tween ScaleXTo(Transform& transform, float target, double seconds) { return ScaleAxisTo(transform, 0, target, seconds); }
-Tween ScaleYTo(Transform& transform, float target, double seconds) { return ScaleAxisTo(transform, 1, target, seconds); }
-Tween ScaleZTo(Transform& transform, float target, double seconds) { return ScaleAxisTo(transform, 2, target, seconds); }
+Tween ScaleXTo(Transform& transform, float target, double seconds) {
+  return ScaleAxisTo(transform, 0, target, seconds);
+}
+Tween ScaleYTo(Transform& transform, float target, double seconds) {
+  return ScaleAxisTo(transform, 1, target, seconds);
+}
+Tween ScaleZTo(Transform& transform, float target, double seconds) {
+  return ScaleAxisTo(transform, 2, target, seconds);
+}
 
 Tween LocalMoveTo(Transform& transform, const Vec3& target, double seconds) {
   Transform* t = &transform;
-  return MakeTween<Vec3>([t] { return t->localPosition(); }, [t](Vec3 v) { t->SetLocalPosition(v); }, target,
-                         seconds, t);
+  return MakeTween<Vec3>([t] { return t->localPosition(); }, [t](Vec3 v) { t->SetLocalPosition(v); }, target, seconds,
+                         t);
 }
 
 Tween MoveTo(Transform& transform, const Vec3& worldTarget, double seconds) {
@@ -487,8 +493,8 @@ Tween FadeTo(ui::Graphic& graphic, float alpha, double seconds) {
 
 Tween AnchorPosTo(ui::RectTransform& rect, Vec2 target, double seconds) {
   ui::RectTransform* r = &rect;
-  return MakeTween<Vec2>([r] { return r->anchoredPosition; }, [r](Vec2 v) { r->anchoredPosition = v; }, target,
-                         seconds, r);
+  return MakeTween<Vec2>([r] { return r->anchoredPosition; }, [r](Vec2 v) { r->anchoredPosition = v; }, target, seconds,
+                         r);
 }
 
 Tween To(std::function<float()> get, std::function<void(float)> set, float target, double seconds) {

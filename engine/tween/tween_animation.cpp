@@ -15,9 +15,7 @@ std::map<TweenAnimationType, TweenChannelFinder>& Channels() {
 }
 }  // namespace
 
-void RegisterTweenChannel(TweenAnimationType type, TweenChannelFinder finder) {
-  Channels()[type] = std::move(finder);
-}
+void RegisterTweenChannel(TweenAnimationType type, TweenChannelFinder finder) { Channels()[type] = std::move(finder); }
 
 std::optional<TweenChannel> TweenAnimation::Channel() {
   Transform* t = &transform();
@@ -56,7 +54,11 @@ bool TweenAnimation::Make() {
   made_ = true;
   // Authored negatives are content slips: play them as zero.
   tween_ = To(channel->get, channel->set, target, std::max(duration, 0.0f));
-  tween_.SetEase(easeType).SetDelay(std::max(delay, 0.0f)).SetLoops(loops, loopType).SetAutoKill(autoKill).SetLink(this);
+  tween_.SetEase(easeType)
+      .SetDelay(std::max(delay, 0.0f))
+      .SetLoops(loops, loopType)
+      .SetAutoKill(autoKill)
+      .SetLink(this);
   if (channel->link) tween_.SetLink(channel->link);
   return true;
 }
@@ -93,21 +95,36 @@ void TweenAnimation::OnDestroy() { tween_.Kill(); }
 void RegisterTweenTypes() {
   auto& r = TypeRegistry::Get();
   r.Enum<EaseType>({
-      {"Linear", EaseType::Linear},         {"InSine", EaseType::InSine},
-      {"OutSine", EaseType::OutSine},       {"InOutSine", EaseType::InOutSine},
-      {"InQuad", EaseType::InQuad},         {"OutQuad", EaseType::OutQuad},
-      {"InOutQuad", EaseType::InOutQuad},   {"InCubic", EaseType::InCubic},
-      {"OutCubic", EaseType::OutCubic},     {"InOutCubic", EaseType::InOutCubic},
-      {"InQuart", EaseType::InQuart},       {"OutQuart", EaseType::OutQuart},
-      {"InOutQuart", EaseType::InOutQuart}, {"InQuint", EaseType::InQuint},
-      {"OutQuint", EaseType::OutQuint},     {"InOutQuint", EaseType::InOutQuint},
-      {"InExpo", EaseType::InExpo},         {"OutExpo", EaseType::OutExpo},
-      {"InOutExpo", EaseType::InOutExpo},   {"InCirc", EaseType::InCirc},
-      {"OutCirc", EaseType::OutCirc},       {"InOutCirc", EaseType::InOutCirc},
-      {"InElastic", EaseType::InElastic},   {"OutElastic", EaseType::OutElastic},
-      {"InOutElastic", EaseType::InOutElastic}, {"InBack", EaseType::InBack},
-      {"OutBack", EaseType::OutBack},       {"InOutBack", EaseType::InOutBack},
-      {"InBounce", EaseType::InBounce},     {"OutBounce", EaseType::OutBounce},
+      {"Linear", EaseType::Linear},
+      {"InSine", EaseType::InSine},
+      {"OutSine", EaseType::OutSine},
+      {"InOutSine", EaseType::InOutSine},
+      {"InQuad", EaseType::InQuad},
+      {"OutQuad", EaseType::OutQuad},
+      {"InOutQuad", EaseType::InOutQuad},
+      {"InCubic", EaseType::InCubic},
+      {"OutCubic", EaseType::OutCubic},
+      {"InOutCubic", EaseType::InOutCubic},
+      {"InQuart", EaseType::InQuart},
+      {"OutQuart", EaseType::OutQuart},
+      {"InOutQuart", EaseType::InOutQuart},
+      {"InQuint", EaseType::InQuint},
+      {"OutQuint", EaseType::OutQuint},
+      {"InOutQuint", EaseType::InOutQuint},
+      {"InExpo", EaseType::InExpo},
+      {"OutExpo", EaseType::OutExpo},
+      {"InOutExpo", EaseType::InOutExpo},
+      {"InCirc", EaseType::InCirc},
+      {"OutCirc", EaseType::OutCirc},
+      {"InOutCirc", EaseType::InOutCirc},
+      {"InElastic", EaseType::InElastic},
+      {"OutElastic", EaseType::OutElastic},
+      {"InOutElastic", EaseType::InOutElastic},
+      {"InBack", EaseType::InBack},
+      {"OutBack", EaseType::OutBack},
+      {"InOutBack", EaseType::InOutBack},
+      {"InBounce", EaseType::InBounce},
+      {"OutBounce", EaseType::OutBounce},
       {"InOutBounce", EaseType::InOutBounce},
   });
   r.Enum<LoopType>({{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}});

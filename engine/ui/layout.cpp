@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace engine::ui {
 
 // ---- GridLayoutGroup ----
@@ -20,12 +19,15 @@ Vec2 GridLayoutGroup::Layout() {
   int columns = 1;
   switch (constraint) {
     case Constraint::FixedColumnCount: columns = std::max(1, constraintCount); break;
-    case Constraint::FixedRowCount: columns = std::max(1, (n + std::max(1, constraintCount) - 1) / std::max(1, constraintCount)); break;
+    case Constraint::FixedRowCount:
+      columns = std::max(1, (n + std::max(1, constraintCount) - 1) / std::max(1, constraintCount));
+      break;
     case Constraint::Flexible: {
       const RectTransform* self = GetComponent<RectTransform>();
       const float width = self ? self->rect().width : 0.0f;
       // The epsilon keeps a width that fits exactly from losing a column to rounding.
-      columns = step.x > 0 ? static_cast<int>(std::floor((width - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f) / step.x))
+      columns = step.x > 0 ? static_cast<int>(std::floor(
+                                 (width - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f) / step.x))
                            : n;
       columns = std::max(1, columns);
       break;
@@ -45,7 +47,8 @@ Vec2 GridLayoutGroup::Layout() {
   const int sizeColumns = constraint == Constraint::FixedColumnCount ? columns : std::min(columns, n);
   const int sizeRows = constraint == Constraint::FixedRowCount ? std::max(1, constraintCount) : rows;
   auto extent = [](int count, float cell, float gap, int pad) {
-    return static_cast<float>(pad) + static_cast<float>(count) * cell + static_cast<float>(std::max(0, count - 1)) * gap;
+    return static_cast<float>(pad) + static_cast<float>(count) * cell +
+           static_cast<float>(std::max(0, count - 1)) * gap;
   };
   const Vec2 size{extent(sizeColumns, cellSize.x, spacing.x, padding.horizontal()),
                   extent(sizeRows, cellSize.y, spacing.y, padding.vertical())};
@@ -126,8 +129,11 @@ void Codec<ui::RectOffset>::Load(const nlohmann::json& j, ui::RectOffset& out, F
   if (!j.is_object()) ThrowExpected("an object with left, right, top and bottom", j);
   ui::RectOffset value;
   for (const auto& [key, side] : j.items()) {
-    int* target = key == "left" ? &value.left : key == "right" ? &value.right : key == "top" ? &value.top
-                : key == "bottom" ? &value.bottom : nullptr;
+    int* target = key == "left"     ? &value.left
+                  : key == "right"  ? &value.right
+                  : key == "top"    ? &value.top
+                  : key == "bottom" ? &value.bottom
+                                    : nullptr;
     if (!target) throw FieldError("." + key, "unknown side (expected left, right, top or bottom)");
     try {
       Codec<int>::Load(side, *target, ctx);

@@ -11,11 +11,20 @@ namespace engine::ui {
 // What a pointer event carries. Positions are screen pixels (origin lower-left).
 struct PointerEventData {
   Vec2 position{0, 0};
-  Vec2 delta{0, 0};  // movement since the previous event of this press
+  Vec2 delta{0, 0};                    // movement since the previous event of this press
   GameObject* pointerPress = nullptr;  // the object the press went down on
 };
 
-enum class EventTriggerType { PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, BeginDrag, Drag, EndDrag };
+enum class EventTriggerType {
+  PointerEnter,
+  PointerExit,
+  PointerDown,
+  PointerUp,
+  PointerClick,
+  BeginDrag,
+  Drag,
+  EndDrag
+};
 
 // Implemented by components that react to a finger. Only handlers whose component is active
 // and enabled receive events.

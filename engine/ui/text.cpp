@@ -28,12 +28,12 @@ struct NamedColor {
   unsigned char r, g, b;
 };
 constexpr NamedColor kNamedColors[] = {
-    {"aqua", 0, 255, 255},     {"black", 0, 0, 0},          {"blue", 0, 0, 255},       {"brown", 165, 42, 42},
-    {"cyan", 0, 255, 255},     {"darkblue", 0, 0, 160},     {"fuchsia", 255, 0, 255},  {"gray", 128, 128, 128},
-    {"green", 0, 128, 0},      {"grey", 128, 128, 128},     {"lightblue", 173, 216, 230}, {"lime", 0, 255, 0},
-    {"magenta", 255, 0, 255},  {"maroon", 128, 0, 0},       {"navy", 0, 0, 128},       {"olive", 128, 128, 0},
-    {"orange", 255, 165, 0},   {"purple", 128, 0, 128},     {"red", 255, 0, 0},        {"silver", 192, 192, 192},
-    {"teal", 0, 128, 128},     {"white", 255, 255, 255},    {"yellow", 255, 255, 0},
+    {"aqua", 0, 255, 255},    {"black", 0, 0, 0},       {"blue", 0, 0, 255},          {"brown", 165, 42, 42},
+    {"cyan", 0, 255, 255},    {"darkblue", 0, 0, 160},  {"fuchsia", 255, 0, 255},     {"gray", 128, 128, 128},
+    {"green", 0, 128, 0},     {"grey", 128, 128, 128},  {"lightblue", 173, 216, 230}, {"lime", 0, 255, 0},
+    {"magenta", 255, 0, 255}, {"maroon", 128, 0, 0},    {"navy", 0, 0, 128},          {"olive", 128, 128, 0},
+    {"orange", 255, 165, 0},  {"purple", 128, 0, 128},  {"red", 255, 0, 0},           {"silver", 192, 192, 192},
+    {"teal", 0, 128, 128},    {"white", 255, 255, 255}, {"yellow", 255, 255, 0},
 };
 
 constexpr std::string_view kColorOpen = "<color=";
@@ -139,7 +139,7 @@ std::vector<Token> Tokenize(std::string_view source) {
       close = source.find('>', i);
       closeKnown = true;
     }
-    if (close == std::string_view::npos) break;  // no tag can close from here on
+    if (close == std::string_view::npos) break;   // no tag can close from here on
     if (close - i + 1 > kMaxTagLength) continue;  // the '<' is plain text
     auto tag = ParseTag(source.substr(i, close - i + 1));
     if (!tag) continue;

@@ -1,9 +1,9 @@
 #include "engine/ui/ui_driver.h"
 
 #include <algorithm>
+#include <compare>
 #include <cstddef>
 #include <optional>
-#include <compare>
 #include <utility>
 #include <vector>
 
@@ -30,7 +30,8 @@ bool UnderDisabledCanvas(const GameObject& object) {
 
 bool WidgetsUsable(const GameObject& object) {
   for (const auto& c : object.components()) {
-    if (const auto* s = dynamic_cast<const Selectable*>(c.get()); s && (!s->enabled() || !s->interactable)) return false;
+    if (const auto* s = dynamic_cast<const Selectable*>(c.get()); s && (!s->enabled() || !s->interactable))
+      return false;
     if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && !g->enabled()) return false;
   }
   return true;
@@ -124,9 +125,9 @@ GameObject* Pressable(Runtime& runtime, std::string_view path) {
 
 void SendTap(GameObject& object, Vec2 at) {
   const Ref<GameObject> keep(&object);
-  for (EventTriggerType type : {EventTriggerType::PointerEnter, EventTriggerType::PointerDown,
-                                EventTriggerType::PointerUp, EventTriggerType::PointerClick,
-                                EventTriggerType::PointerExit}) {
+  for (EventTriggerType type :
+       {EventTriggerType::PointerEnter, EventTriggerType::PointerDown, EventTriggerType::PointerUp,
+        EventTriggerType::PointerClick, EventTriggerType::PointerExit}) {
     if (!keep) break;
     Send(object, type, at, {0, 0});
   }

@@ -156,9 +156,7 @@ void ArchiveData::SetAPILevel(int level) { Write(Fixed<"PlayerAPILevel">(), leve
 
 std::string ArchiveData::GetPlayerTryWeaponName() const { return Read(Fixed<"TryWeaponString">(), "null"); }
 void ArchiveData::SetPlayerTryWeaponName(std::string_view name) { Write(Fixed<"TryWeaponString">(), name); }
-std::string ArchiveData::GetPlayerLastUsedWeaponName() const {
-  return Read(Fixed<"LastUsedWeaponDisplayName">(), "");
-}
+std::string ArchiveData::GetPlayerLastUsedWeaponName() const { return Read(Fixed<"LastUsedWeaponDisplayName">(), ""); }
 void ArchiveData::SetPlayerLastUsedWeaponName(std::string_view name) {
   Write(Fixed<"LastUsedWeaponDisplayName">(), name);
 }

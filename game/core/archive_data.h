@@ -18,7 +18,9 @@ class ArchiveData {
   void SetLocalArchiveData(std::string_view key, int value);
   void SetLocalArchiveData(std::string_view key, float value);
   void SetLocalArchiveData(std::string_view key, std::string_view value);
-  void SetLocalArchiveData(std::string_view key, const char* value) { SetLocalArchiveData(key, std::string_view(value)); }
+  void SetLocalArchiveData(std::string_view key, const char* value) {
+    SetLocalArchiveData(key, std::string_view(value));
+  }
   int GetLocalArchiveData(std::string_view key, int defaultValue) const;
   float GetLocalArchiveData(std::string_view key, float defaultValue) const;
   std::string GetLocalArchiveData(std::string_view key, std::string_view defaultValue) const;

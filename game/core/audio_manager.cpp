@@ -47,9 +47,10 @@ std::map<std::string, const engine::AudioClip*> AudioManager::IndexClips(
     const auto [it, added] = byName.emplace(clip->name, clip);
     if (added) continue;
     engine::Resources& store = engine::Runtime::Current().resources();
-    throw engine::ContentError(fmt::format("two audio clips are named \"{}\": {} and {}", clip->name,
-                                           store.FileOf(engine::AssetKind::AudioClip, it->second->path).generic_string(),
-                                           store.FileOf(engine::AssetKind::AudioClip, clip->path).generic_string()));
+    throw engine::ContentError(
+        fmt::format("two audio clips are named \"{}\": {} and {}", clip->name,
+                    store.FileOf(engine::AssetKind::AudioClip, it->second->path).generic_string(),
+                    store.FileOf(engine::AssetKind::AudioClip, clip->path).generic_string()));
   }
   return byName;
 }

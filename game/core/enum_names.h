@@ -22,7 +22,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = requires { EnumNames<E>::table; };
+concept NamedEnum = requires {
+  EnumNames<E>::table;
+};
 
 // The enumerator's name; "" for a value outside the table.
 template <NamedEnum E>

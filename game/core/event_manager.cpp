@@ -135,8 +135,7 @@ void EventManager::ThrowTriggerMismatch(std::string_view name, const detail::Sig
   const auto& g = given.argNames;
   switch (g.size()) {
     case 0:
-      throw EventSignatureError(
-          fmt::format("triggerEvnet {0} error : eventCode of parameters are not match.", name));
+      throw EventSignatureError(fmt::format("triggerEvnet {0} error : eventCode of parameters are not match.", name));
     case 1:
       throw EventSignatureError(fmt::format(
           "triggerEvnet {0} error : eventCode of parameters are not match. Needed type {1}, given p1 type {2}.", name,

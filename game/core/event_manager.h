@@ -108,7 +108,7 @@ struct alignas(64) Slot {
   using Thunk = void (*)(const Slot&, const void* args);
 
   Thunk call = nullptr;
-  void* target = nullptr;  // the receiver, or the CallableHandler
+  void* target = nullptr;                                // the receiver, or the CallableHandler
   alignas(void*) unsigned char op[2 * sizeof(void*)]{};  // member or free function pointer
   // The owner's liveness flag (read without going through the Ref, which `handler->owner`
   // holds), or a constant true for handlers without an owner.
@@ -305,8 +305,7 @@ class EventManager {
     slot.target = holder.get();
     slot.handler = std::move(holder);
     slot.handler->signature = &detail::kSignatureTag<Args...>;
-    slot.handler->identity =
-        detail::MakeIdentity(static_cast<const void*>(owner), std::hash<std::string_view>{}(key));
+    slot.handler->identity = detail::MakeIdentity(static_cast<const void*>(owner), std::hash<std::string_view>{}(key));
     if constexpr (std::is_base_of_v<engine::Object, O>) {
       if (owner) slot.Own(owner);
     }

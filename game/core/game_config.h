@@ -15,7 +15,8 @@ struct GameConfig {
   static constexpr int targetFrameRate = 60;
 
   static inline const std::string s_iOSId = "1746208395";
-  static inline const std::string MoreGameAndroidUrl = "https://play.korvadine.example/store/apps/dev?id=korvadine.studio";
+  static inline const std::string MoreGameAndroidUrl =
+      "https://play.korvadine.example/store/apps/dev?id=korvadine.studio";
   // Declared after s_iOSId, which it is built from (inline statics initialise in order).
   static inline const std::string MoreGameIOSUrl = "https://apps.korvadine.example/app/id" + s_iOSId;
   static inline const std::string RateGameAndroidUrl = MoreGameAndroidUrl;

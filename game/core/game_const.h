@@ -10,7 +10,7 @@
 namespace korvadine {
 
 // Names of the level-select map buttons; a button's name keys every per-map archive value.
-std::string MapButtonName(int mapIndex);                      // "ChooseMapBtn3"
+std::string MapButtonName(int mapIndex);                     // "ChooseMapBtn3"
 std::string ModeMapButtonName(GameType mode, int mapIndex);  // "ChooseMapBtn_Team2"
 
 // The current selection: written by the menu, read by the match. Lives as long as the runtime,
@@ -26,8 +26,8 @@ class GameConst {
   std::string currentTargetSceneName = "Scene32";
   GameSceneType _currentSceneType = GameSceneType::Unknown;
 
-  int defuseRewardNum = 800;  // coins per defused bomb
-  int enemyMaxCount = 12;     // cap on enemies per level
+  int defuseRewardNum = 800;                                            // coins per defused bomb
+  int enemyMaxCount = 12;                                               // cap on enemies per level
   std::map<std::string, WeaponMessage, std::less<>> weaponMessageDeci;  // by weapon name
   std::vector<TipsMessage> _listTips;
 

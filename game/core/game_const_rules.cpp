@@ -35,8 +35,7 @@ int GameConst::DownMapIndexUnlockLevelNum(int mapIndex) const {
 bool GameConst::GetIsNeedShowModeTips() const {
   if (currentGameType == GameType::Challenge) return false;
   const ArchiveData* archive = ArchiveData::GetInstance();
-  return archive->GetMapLevel(currentMapName, currentGameType) <= 2 &&
-         archive->GetShowModeTipsNum(currentGameType) < 2;
+  return archive->GetMapLevel(currentMapName, currentGameType) <= 2 && archive->GetShowModeTipsNum(currentGameType) < 2;
 }
 
 std::vector<std::pair<int, int>> GameConst::GetZombieLevel(int wave) const {

@@ -1,7 +1,7 @@
 // The player-facing texts of GameConst, one table per text in the five languages.
 #include "engine/runtime.h"
-#include "game/core/game_language.h"
 #include "game/core/game_const.h"
+#include "game/core/game_language.h"
 
 namespace korvadine {
 

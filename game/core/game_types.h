@@ -15,8 +15,22 @@ enum class GameState : int { GameStart = 0, Gaming = 1, Pause = 2, GameEnd = 3 }
 // A match only ever produces Win or Fail.
 enum class GameResult : int { Win = 0, Fail = 1, Draw = 2 };
 enum class GameSceneType : int { Unknown = 0, Common = 1, BigRandomScene = 2 };
-enum class GameLanguage : int { English = 1, ChineseSimplified = 2, ChineseTraditional = 3, Japanese = 4, Portuguese = 5 };
-enum class WeaponType : int { Knife = 0, Pistola = 1, Rifle = 2, MachineGun = 3, Sniper = 4, Grenade = 5, Howitzer = 6 };
+enum class GameLanguage : int {
+  English = 1,
+  ChineseSimplified = 2,
+  ChineseTraditional = 3,
+  Japanese = 4,
+  Portuguese = 5
+};
+enum class WeaponType : int {
+  Knife = 0,
+  Pistola = 1,
+  Rifle = 2,
+  MachineGun = 3,
+  Sniper = 4,
+  Grenade = 5,
+  Howitzer = 6
+};
 enum class SignInGiftType : int { Coin = 0, Grenade = 1, MedicalBag = 2, Gun = 3 };
 enum class LeaderBoardType : int { Null = 0, HeadShot = 1, Kill = 2, Defuse = 3 };
 enum class UIType : int {
@@ -89,13 +103,14 @@ struct WeaponMessage {
   bool operator==(const WeaponMessage&) const = default;
 };
 
-#define KORVADINE_ENUM_NAME(E, v) EnumName<E>{E::v, #v}
+#define KORVADINE_ENUM_NAME(E, v) \
+  EnumName<E> { E::v, #v }
 
 template <>
 struct EnumNames<GameType> {
   static constexpr std::array table{
-      KORVADINE_ENUM_NAME(GameType, Normal),   KORVADINE_ENUM_NAME(GameType, Team),
-      KORVADINE_ENUM_NAME(GameType, Zombie),   KORVADINE_ENUM_NAME(GameType, Defuse),
+      KORVADINE_ENUM_NAME(GameType, Normal),    KORVADINE_ENUM_NAME(GameType, Team),
+      KORVADINE_ENUM_NAME(GameType, Zombie),    KORVADINE_ENUM_NAME(GameType, Defuse),
       KORVADINE_ENUM_NAME(GameType, Challenge), KORVADINE_ENUM_NAME(GameType, Unknown),
   };
 };
@@ -127,17 +142,19 @@ struct EnumNames<GameSceneType> {
 template <>
 struct EnumNames<GameLanguage> {
   static constexpr std::array table{
-      KORVADINE_ENUM_NAME(GameLanguage, English),  KORVADINE_ENUM_NAME(GameLanguage, ChineseSimplified),
-      KORVADINE_ENUM_NAME(GameLanguage, ChineseTraditional), KORVADINE_ENUM_NAME(GameLanguage, Japanese),
+      KORVADINE_ENUM_NAME(GameLanguage, English),
+      KORVADINE_ENUM_NAME(GameLanguage, ChineseSimplified),
+      KORVADINE_ENUM_NAME(GameLanguage, ChineseTraditional),
+      KORVADINE_ENUM_NAME(GameLanguage, Japanese),
       KORVADINE_ENUM_NAME(GameLanguage, Portuguese),
   };
 };
 template <>
 struct EnumNames<WeaponType> {
   static constexpr std::array table{
-      KORVADINE_ENUM_NAME(WeaponType, Knife),      KORVADINE_ENUM_NAME(WeaponType, Pistola),
-      KORVADINE_ENUM_NAME(WeaponType, Rifle),      KORVADINE_ENUM_NAME(WeaponType, MachineGun),
-      KORVADINE_ENUM_NAME(WeaponType, Sniper),     KORVADINE_ENUM_NAME(WeaponType, Grenade),
+      KORVADINE_ENUM_NAME(WeaponType, Knife),    KORVADINE_ENUM_NAME(WeaponType, Pistola),
+      KORVADINE_ENUM_NAME(WeaponType, Rifle),    KORVADINE_ENUM_NAME(WeaponType, MachineGun),
+      KORVADINE_ENUM_NAME(WeaponType, Sniper),   KORVADINE_ENUM_NAME(WeaponType, Grenade),
       KORVADINE_ENUM_NAME(WeaponType, Howitzer),
   };
 };
@@ -162,14 +179,14 @@ struct EnumNames<LeaderBoardType> {
 template <>
 struct EnumNames<UIType> {
   static constexpr std::array table{
-      KORVADINE_ENUM_NAME(UIType, UnKnown),       KORVADINE_ENUM_NAME(UIType, StartGame),
-      KORVADINE_ENUM_NAME(UIType, GameMenu),      KORVADINE_ENUM_NAME(UIType, Loading),
+      KORVADINE_ENUM_NAME(UIType, UnKnown),        KORVADINE_ENUM_NAME(UIType, StartGame),
+      KORVADINE_ENUM_NAME(UIType, GameMenu),       KORVADINE_ENUM_NAME(UIType, Loading),
       KORVADINE_ENUM_NAME(UIType, MapChoosePlane), KORVADINE_ENUM_NAME(UIType, ShopPlane),
-      KORVADINE_ENUM_NAME(UIType, Setting),       KORVADINE_ENUM_NAME(UIType, MoreGame),
-      KORVADINE_ENUM_NAME(UIType, LeaderBoard),   KORVADINE_ENUM_NAME(UIType, SelfProfile),
-      KORVADINE_ENUM_NAME(UIType, GamePlane),     KORVADINE_ENUM_NAME(UIType, Settlement),
-      KORVADINE_ENUM_NAME(UIType, RatePlane),     KORVADINE_ENUM_NAME(UIType, SignInPlane),
-      KORVADINE_ENUM_NAME(UIType, LuckDrawPlane), KORVADINE_ENUM_NAME(UIType, QuitGame),
+      KORVADINE_ENUM_NAME(UIType, Setting),        KORVADINE_ENUM_NAME(UIType, MoreGame),
+      KORVADINE_ENUM_NAME(UIType, LeaderBoard),    KORVADINE_ENUM_NAME(UIType, SelfProfile),
+      KORVADINE_ENUM_NAME(UIType, GamePlane),      KORVADINE_ENUM_NAME(UIType, Settlement),
+      KORVADINE_ENUM_NAME(UIType, RatePlane),      KORVADINE_ENUM_NAME(UIType, SignInPlane),
+      KORVADINE_ENUM_NAME(UIType, LuckDrawPlane),  KORVADINE_ENUM_NAME(UIType, QuitGame),
   };
 };
 template <>
@@ -184,12 +201,12 @@ struct EnumNames<HitEffect> {
 template <>
 struct EnumNames<SoundType> {
   static constexpr std::array table{
-      KORVADINE_ENUM_NAME(SoundType, Sound_Button),         KORVADINE_ENUM_NAME(SoundType, Sound_HeadShoot),
-      KORVADINE_ENUM_NAME(SoundType, Let_Us_Go),            KORVADINE_ENUM_NAME(SoundType, WinSound),
-      KORVADINE_ENUM_NAME(SoundType, LoseSound),            KORVADINE_ENUM_NAME(SoundType, Explosion_One_Shot),
-      KORVADINE_ENUM_NAME(SoundType, Sound_GetCoin),        KORVADINE_ENUM_NAME(SoundType, Sound_FireInTheHole),
-      KORVADINE_ENUM_NAME(SoundType, Sound_BombBeDefused),  KORVADINE_ENUM_NAME(SoundType, Sound_HeadShoot_Zombie),
-      KORVADINE_ENUM_NAME(SoundType, Zombie_LoseSound),     KORVADINE_ENUM_NAME(SoundType, Zombie_WinSound),
+      KORVADINE_ENUM_NAME(SoundType, Sound_Button),        KORVADINE_ENUM_NAME(SoundType, Sound_HeadShoot),
+      KORVADINE_ENUM_NAME(SoundType, Let_Us_Go),           KORVADINE_ENUM_NAME(SoundType, WinSound),
+      KORVADINE_ENUM_NAME(SoundType, LoseSound),           KORVADINE_ENUM_NAME(SoundType, Explosion_One_Shot),
+      KORVADINE_ENUM_NAME(SoundType, Sound_GetCoin),       KORVADINE_ENUM_NAME(SoundType, Sound_FireInTheHole),
+      KORVADINE_ENUM_NAME(SoundType, Sound_BombBeDefused), KORVADINE_ENUM_NAME(SoundType, Sound_HeadShoot_Zombie),
+      KORVADINE_ENUM_NAME(SoundType, Zombie_LoseSound),    KORVADINE_ENUM_NAME(SoundType, Zombie_WinSound),
   };
 };
 template <>

@@ -8,10 +8,10 @@
 #include "engine/asset.h"
 #include "engine/runtime.h"
 #include "game/core/archive_data.h"
-#include "game/core/resource_catalogue.h"
-#include "game/core/resource_manager.h"
 #include "game/core/floating_tip.h"
 #include "game/core/match_link.h"
+#include "game/core/resource_catalogue.h"
+#include "game/core/resource_manager.h"
 
 namespace korvadine {
 

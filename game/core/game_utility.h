@@ -13,7 +13,7 @@
 namespace engine {
 class Sprite;
 class Texture;
-}
+}  // namespace engine
 
 namespace korvadine {
 
@@ -44,8 +44,8 @@ class GameUtility : public engine::Component {
   engine::RoutineHandle DelayTime(double time, std::function<void()> callBack, bool isInGame = false);
   template <class T>
   engine::RoutineHandle DelayTime(double time, std::function<void(T)> callBack, T value) {
-    return DelayTime(
-        time, callBack ? std::function<void()>([cb = std::move(callBack), value] { cb(value); }) : nullptr, false);
+    return DelayTime(time, callBack ? std::function<void()>([cb = std::move(callBack), value] { cb(value); }) : nullptr,
+                     false);
   }
 
   static constexpr double kTipSeconds = 2.0;

@@ -10,7 +10,9 @@ struct DriverSlot {
 };
 }  // namespace
 
-void MatchLink::SetDriver(engine::Component* driver) { engine::Runtime::Current().Singleton<DriverSlot>().driver = driver; }
+void MatchLink::SetDriver(engine::Component* driver) {
+  engine::Runtime::Current().Singleton<DriverSlot>().driver = driver;
+}
 
 bool MatchLink::IsDriverAlive() {
   engine::Runtime* rt = engine::Runtime::CurrentOrNull();

@@ -96,12 +96,12 @@ inline constexpr Entry kTipsTable{"Tips/Tips", AssetKind::TextAsset};
 inline constexpr Entry kWeaponDescriptionTable{"WeaponDescription/WeaponDescription", AssetKind::TextAsset};
 
 inline constexpr std::array kAll{
-    &kHitEffects,  &kWaveDigits,      &kC4Explosion,     &kC4DefuseExplosion, &kEnemies,
-    &kHumanZombies, &kTeammates,      &kWaveZombies,     &kPickUpWeapons,     &kWeaponChooseItem,
-    &kClips,       &kMapLevelToggle,  &kMapTypeStars,    &kModeStates,        &kShopWeaponTypes,
-    &kModelCamera, &kUIWeaponTexture, &kUIWeapons,       &kSignInRewardIcons, &kRankMedals,
-    &kBoardTitles, &kUnknownHead,     &kHeadSprites,     &kCountryFlags,      &kGrayButton,
-    &kWindowPanel, &kFloatingTip,     &kWindows,         &kTipsTable,         &kWeaponDescriptionTable,
+    &kHitEffects,   &kWaveDigits,      &kC4Explosion,  &kC4DefuseExplosion, &kEnemies,
+    &kHumanZombies, &kTeammates,       &kWaveZombies,  &kPickUpWeapons,     &kWeaponChooseItem,
+    &kClips,        &kMapLevelToggle,  &kMapTypeStars, &kModeStates,        &kShopWeaponTypes,
+    &kModelCamera,  &kUIWeaponTexture, &kUIWeapons,    &kSignInRewardIcons, &kRankMedals,
+    &kBoardTitles,  &kUnknownHead,     &kHeadSprites,  &kCountryFlags,      &kGrayButton,
+    &kWindowPanel,  &kFloatingTip,     &kWindows,      &kTipsTable,         &kWeaponDescriptionTable,
 };
 
 }  // namespace korvadine::catalogue

@@ -9,9 +9,9 @@
 #include "engine/content_json.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
+#include "game/core/game_const.h"
 #include "game/core/resource_catalogue.h"
 #include "game/core/ui_resource_defines.h"
-#include "game/core/game_const.h"
 
 namespace korvadine {
 
@@ -83,8 +83,8 @@ std::string Member(const nlohmann::json& element, const char* key, std::string_v
       which += fmt::format(" (\"{}\")", name->get<std::string>());
     }
   }
-  TableError(fmt::format("{}: {} lacks the text member \"{}\"; the elements from here on are not loaded", path,
-                         which, key));
+  TableError(
+      fmt::format("{}: {} lacks the text member \"{}\"; the elements from here on are not loaded", path, which, key));
 }
 
 }  // namespace
@@ -120,20 +120,30 @@ const Template* ResourceManager::ZombieDeathEffect() {
 // ---- match templates ----
 
 const Template* ResourceManager::GetC4Explosion() const { return Store().Load<Template>(catalogue::kC4Explosion.path); }
-const Template* ResourceManager::GetC4DefuseExplosion() const { return Store().Load<Template>(catalogue::kC4DefuseExplosion.path); }
-std::vector<const Template*> ResourceManager::GetEnemyObjects() const { return Store().LoadAll<Template>(catalogue::kEnemies.path); }
+const Template* ResourceManager::GetC4DefuseExplosion() const {
+  return Store().Load<Template>(catalogue::kC4DefuseExplosion.path);
+}
+std::vector<const Template*> ResourceManager::GetEnemyObjects() const {
+  return Store().LoadAll<Template>(catalogue::kEnemies.path);
+}
 std::vector<const Template*> ResourceManager::GetZombie_HumanObjects() const {
   return Store().LoadAll<Template>(catalogue::kHumanZombies.path);
 }
-std::vector<const Template*> ResourceManager::GetTeamerObjects() const { return Store().LoadAll<Template>(catalogue::kTeammates.path); }
-std::vector<const Template*> ResourceManager::GetZombieModels() const { return Store().LoadAll<Template>(catalogue::kWaveZombies.path); }
+std::vector<const Template*> ResourceManager::GetTeamerObjects() const {
+  return Store().LoadAll<Template>(catalogue::kTeammates.path);
+}
+std::vector<const Template*> ResourceManager::GetZombieModels() const {
+  return Store().LoadAll<Template>(catalogue::kWaveZombies.path);
+}
 const Template* ResourceManager::GetPickUpWeaponItem(std::string_view itemName) const {
   return Store().Load<Template>(Joined(catalogue::kPickUpWeapons.path, itemName));
 }
 const Template* ResourceManager::GetWeaponChooseItem() const {
   return Store().Load<Template>(catalogue::kWeaponChooseItem.path);
 }
-std::vector<const AudioClip*> ResourceManager::GetAllAudioClip() const { return Store().LoadAll<AudioClip>(catalogue::kClips.path); }
+std::vector<const AudioClip*> ResourceManager::GetAllAudioClip() const {
+  return Store().LoadAll<AudioClip>(catalogue::kClips.path);
+}
 
 const Sprite* ResourceManager::GetNumSprite(int num) {
   if (numList.empty()) numList = HoldersByName(catalogue::kWaveDigits.path);
@@ -144,7 +154,9 @@ const Sprite* ResourceManager::GetNumSprite(int num) {
 
 // ---- lobby and windows ----
 
-const Template* ResourceManager::GetMapLevelToggle() const { return Store().Load<Template>(catalogue::kMapLevelToggle.path); }
+const Template* ResourceManager::GetMapLevelToggle() const {
+  return Store().Load<Template>(catalogue::kMapLevelToggle.path);
+}
 
 const Sprite* ResourceManager::GetMapStarSpriteByGameType(GameType gameType) {
   const Sprite** kept = nullptr;
@@ -188,7 +200,8 @@ const Sprite* ResourceManager::GetLeaderBoardTitleImg(LeaderBoardType type) cons
   return HeldSprite(Joined(catalogue::kBoardTitles.path, ToString(type)));
 }
 const Sprite* ResourceManager::GetHeadSprite(int headIndex) const {
-  if (headIndex >= 1) return HeldSprite(Joined(catalogue::kHeadSprites.path, catalogue::kHeadSpritePrefix) + std::to_string(headIndex));
+  if (headIndex >= 1)
+    return HeldSprite(Joined(catalogue::kHeadSprites.path, catalogue::kHeadSpritePrefix) + std::to_string(headIndex));
   return HeldSprite(catalogue::kUnknownHead.path);
 }
 std::vector<const Sprite*> ResourceManager::GetHeadSprites() const {
@@ -269,7 +282,8 @@ std::vector<CatalogueRequirement> CatalogueRequirements() {
       out.push_back({std::string(entry->path), entry->kind, entry->minCount, entry->pending});
       continue;
     }
-    for (const char* member : entry->members) out.push_back({Joined(entry->path, member), entry->kind, 1, entry->pending});
+    for (const char* member : entry->members)
+      out.push_back({Joined(entry->path, member), entry->kind, 1, entry->pending});
     if (entry->minCount > entry->members.size()) {
       out.push_back({std::string(entry->path), entry->kind, entry->minCount, entry->pending});
     }

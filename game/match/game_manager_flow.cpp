@@ -8,9 +8,9 @@
 #include "game/core/archive_data.h"
 #include "game/core/audio_manager.h"
 #include "game/core/event_dispatcher.h"
+#include "game/core/game_const.h"
 #include "game/core/match_link.h"
 #include "game/core/type_names.h"
-#include "game/core/game_const.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_screens.h"
 #include "kits/fpc/player_damage_handler.h"
@@ -61,18 +61,13 @@ void GameManager::StartSetGameState() {
   _currentGameType = GameConst::GetInstance()->currentGameType;
   switch (_currentGameType) {
     case GameType::Normal:
-    case GameType::Zombie:
-      _timeLeft = 600;
-      break;
+    case GameType::Zombie: _timeLeft = 600; break;
     case GameType::Defuse:
       DefuseModeGame();  // sets the clock from the level and plants the bombs
       break;
-    case GameType::Challenge:
-      _timeLeft = 900;
-      break;
+    case GameType::Challenge: _timeLeft = 900; break;
     case GameType::Team:
-    case GameType::Unknown:
-      break;
+    case GameType::Unknown: break;
   }
 }
 

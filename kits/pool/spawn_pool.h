@@ -23,8 +23,8 @@ class SpawnPool : public engine::Component {
   // Reuses a despawned instance of `tmpl` if one is left, else instantiates one; places it
   // (world pose) under `parent`, or under the pool's object, and activates it so its
   // OnEnable runs for every spawn.
-  engine::GameObject* Spawn(const engine::Template& tmpl, const engine::Vec3& position,
-                            const engine::Quat& rotation, engine::Transform* parent = nullptr);
+  engine::GameObject* Spawn(const engine::Template& tmpl, const engine::Vec3& position, const engine::Quat& rotation,
+                            engine::Transform* parent = nullptr);
   // Deactivates a spawned instance and keeps it under the pool's object for reuse. False, and
   // nothing happens, for an object this pool did not spawn or that is already despawned.
   bool Despawn(engine::GameObject* obj);

@@ -44,14 +44,11 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndNameWhatWasWrong) {
     std::vector<std::string> args;
     const char* named;  // what the error must mention
   };
-  for (const Case& c : {Case{{}, "a command is required"},
-                        Case{{"no-such-command"}, "no-such-command"},
-                        Case{{"--frob", "run"}, "--frob"},
-                        Case{{"match", "--mode", "Normal", "--frob"}, "--frob"},
-                        Case{{"profile"}, "subcommand"},
-                        Case{{"--seed", "x", "run"}, "--seed"},
-                        Case{{"--seed", "-5", "run"}, "--seed"},
-                        Case{{"--content", "/no/such/folder", "run"}, "/no/such/folder"}}) {
+  for (const Case& c :
+       {Case{{}, "a command is required"}, Case{{"no-such-command"}, "no-such-command"},
+        Case{{"--frob", "run"}, "--frob"}, Case{{"match", "--mode", "Normal", "--frob"}, "--frob"},
+        Case{{"profile"}, "subcommand"}, Case{{"--seed", "x", "run"}, "--seed"},
+        Case{{"--seed", "-5", "run"}, "--seed"}, Case{{"--content", "/no/such/folder", "run"}, "/no/such/folder"}}) {
     const auto r = Run(c.args);
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(r.code, 2) << what;
@@ -88,7 +85,8 @@ TEST_F(CliTest, ContentCheckPassesOnTheShippedContentAndListsEveryError) {
 
   TempDir broken;
   broken.Write("scenes/Bad.scene.json", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
-  broken.Write("resources/A.template.json", R"({"name": "A", "components": [{"type": "DemoSpinner", "fields": {"speed": 1}}]})");
+  broken.Write("resources/A.template.json",
+               R"({"name": "A", "components": [{"type": "DemoSpinner", "fields": {"speed": 1}}]})");
   broken.Write("resources/B.template.json", "{ not json");
   content_ = broken.path().string();
   const auto bad = Run({"content", "check"});

@@ -64,26 +64,23 @@ TEST_F(ContentCheckTest, EachFaultTheGameRefusesIsNamedByFile) {
   };
   const std::vector<Case> cases = {
       {"a tip lacking a language",
-       [this] {
-         Put("Tips/Tips.json", Replaced(Shipped("Tips/Tips.json"), "\"japanese_Des\"", "\"japanese\""));
-       },
+       [this] { Put("Tips/Tips.json", Replaced(Shipped("Tips/Tips.json"), "\"japanese_Des\"", "\"japanese\"")); },
        "resources/Tips/Tips.json: Tips/Tips: tips[0] lacks the text member \"japanese_Des\""},
       {"a weapon description lacking a language",
        [this] {
          Put("WeaponDescription/WeaponDescription.json",
-               Replaced(Shipped("WeaponDescription/WeaponDescription.json"), "\"portuguese_Des\"", "\"pt\""));
+             Replaced(Shipped("WeaponDescription/WeaponDescription.json"), "\"portuguese_Des\"", "\"pt\""));
        },
        "resources/WeaponDescription/WeaponDescription.json: WeaponDescription/WeaponDescription: weapons[0]"},
       {"a tip given a key twice",
        [this] {
-         Put("Tips/Tips.json", Replaced(Shipped("Tips/Tips.json"), "\"english_Des\"", "\"english_Des\": \"x\", \"english_Des\""));
+         Put("Tips/Tips.json",
+             Replaced(Shipped("Tips/Tips.json"), "\"english_Des\"", "\"english_Des\": \"x\", \"english_Des\""));
        },
        "resources/Tips/Tips.json: Tips/Tips: not valid JSON: "},
-      {"two clips of one name",
-       [this] { Put("Music/Extra/Sound_Button.clip.json", R"({"length": 0.3})"); },
+      {"two clips of one name", [this] { Put("Music/Extra/Sound_Button.clip.json", R"({"length": 0.3})"); },
        "resources/Music/Extra/Sound_Button.clip.json"},
-      {"a duplicate key",
-       [this] { Put("Extra/Twice.sprite.json", R"({"width": 4, "height": 4, "height": 8})"); },
+      {"a duplicate key", [this] { Put("Extra/Twice.sprite.json", R"({"width": 4, "height": 4, "height": 8})"); },
        "resources/Extra/Twice.sprite.json: height: duplicate key"},
       {"a reference through two children of one name",
        [this] {
@@ -100,20 +97,16 @@ TEST_F(ContentCheckTest, EachFaultTheGameRefusesIsNamedByFile) {
        },
        "scenes/Twins.scene.json: Press/components[0] (Toggle).group: path 'Group' is ambiguous: 2 scene roots are "
        "named 'Group'"},
-      {"a broken manifest",
-       [this] { Put("Extra/manifest.json", R"({"sprites": {"A": {"width": 1, "height": 1}})"); },
+      {"a broken manifest", [this] { Put("Extra/manifest.json", R"({"sprites": {"A": {"width": 1, "height": 1}})"); },
        "resources/Extra/manifest.json: line 1, column "},
       {"a link out of the content folder",
        [this] { fs::create_symlink("/etc/hostname", content_.path() / "resources/Host.txt"); },
        "resources/Host.txt: link to '/etc/hostname' leaves the content folder"},
-      {"a nesting too deep",
-       [this] { Put("Extra/Deep.clip.json", R"({"length": )" + std::string(5000, '[') + "}"); },
+      {"a nesting too deep", [this] { Put("Extra/Deep.clip.json", R"({"length": )" + std::string(5000, '[') + "}"); },
        "resources/Extra/Deep.clip.json: line 1, column 139: nested deeper than 128"},
-      {"a number beyond double range",
-       [this] { Put("Extra/Long.clip.json", R"({"length": 1e999})"); },
+      {"a number beyond double range", [this] { Put("Extra/Long.clip.json", R"({"length": 1e999})"); },
        "resources/Extra/Long.clip.json: line 1, column 16: number overflow parsing '1e999'"},
-      {"a control character in a key",
-       [this] { Put("Extra/Odd.clip.json", R"({"length": 1, "\u001b[31mred": 2})"); },
+      {"a control character in a key", [this] { Put("Extra/Odd.clip.json", R"({"length": 1, "\u001b[31mred": 2})"); },
        "resources/Extra/Odd.clip.json: \\x1b[31mred: unknown key"},
   };
   for (const Case& c : cases) {

@@ -16,9 +16,9 @@ std::atomic<unsigned> g_counter{0};
 TempDir::TempDir() {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = std::filesystem::temp_directory_path() /
-                     ("korvadine-test-" + std::to_string(::getpid()) + "-" + std::to_string(g_counter++) + "-" +
-                      std::to_string(rd() % 100000));
+    auto candidate =
+        std::filesystem::temp_directory_path() / ("korvadine-test-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(g_counter++) + "-" + std::to_string(rd() % 100000));
     if (std::filesystem::create_directories(candidate)) {
       path_ = candidate;
       return;

@@ -51,7 +51,8 @@ std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
     return out;
   };
   bytes += be32(13) + ihdr;
-  bytes += be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(ihdr.data()), static_cast<uInt>(ihdr.size()))));
+  bytes += be32(static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(ihdr.data()), static_cast<uInt>(ihdr.size()))));
   for (const char* empty : {"IDAT", "IEND"}) {
     bytes += be32(0) + empty + be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(empty), 4)));
   }
@@ -94,21 +95,20 @@ TEST_F(ContentLimitsTest, HostileFilesFailWithTheFileAndThePlace) {
     std::string message;  // follows the content folder
   };
   const std::vector<Case> cases = {
-      {"deep JSON value", [&] {
-         Put("A/Deep.sprite.json", R"({"width": )" + Repeat("[", tooDeep) + Repeat("]", tooDeep) + "}");
-       },
+      {"deep JSON value",
+       [&] { Put("A/Deep.sprite.json", R"({"width": )" + Repeat("[", tooDeep) + Repeat("]", tooDeep) + "}"); },
        [](engine::Resources& r) { r.Load<engine::Sprite>("A/Deep"); },
        "resources/A/Deep.sprite.json: line 1, column 138: nested deeper than 128 arrays and objects"},
       {"deep children", [&] { Put("A/Deep.template.json", NestedTemplate(tooDeep)); },
        [](engine::Resources& r) { r.Load<engine::Template>("A/Deep"); },
        "resources/A/Deep.template.json: line 1, column 1729: nested deeper than 128"},
-      {"deep manifest", [&] {
+      {"deep manifest",
+       [&] {
          Put("A/manifest.json", R"({"sprites": {"S": )" + Repeat(R"({"x": )", tooDeep) + Repeat("}", tooDeep) + "}}");
        },
        ThrowIndexError, "resources/A/manifest.json: line 1, column "},
-      {"deep scene", [&] {
-         content_.Write("scenes/Deep.scene.json", R"({"objects": [)" + NestedTemplate(tooDeep) + "]}");
-       },
+      {"deep scene",
+       [&] { content_.Write("scenes/Deep.scene.json", R"({"objects": [)" + NestedTemplate(tooDeep) + "]}"); },
        [](engine::Resources& r) { r.LoadScene("Deep"); }, "scenes/Deep.scene.json: line 1, column "},
       {"number beyond double", [this] { Put("A/Far.clip.json", R"({"length": 1e999})"); },
        [](engine::Resources& r) { r.Load<engine::AudioClip>("A/Far"); },
@@ -117,12 +117,10 @@ TEST_F(ContentLimitsTest, HostileFilesFailWithTheFileAndThePlace) {
        [this] { Put("A/Far.record.json", "{\"type\": \"LimRecord\",\n \"x\": -1e400}"); },
        [](engine::Resources& r) { r.Load<engine::Record>("A/Far"); },
        "resources/A/Far.record.json: line 2, column 12: number overflow parsing '-1e400'"},
-      {"texture record asking for 16 GiB",
-       [this] { Put("A/Huge.texture.json", R"({"width":65536,"height":65536})"); },
+      {"texture record asking for 16 GiB", [this] { Put("A/Huge.texture.json", R"({"width":65536,"height":65536})"); },
        [](engine::Resources& r) { r.Load<engine::Texture>("A/Huge"); },
        "resources/A/Huge.texture.json: width: 65536 is outside 0..8192"},
-      {"texture record past the area",
-       [this] { Put("A/Huge.texture.json", R"({"width": 8192, "height": 8192})"); },
+      {"texture record past the area", [this] { Put("A/Huge.texture.json", R"({"width": 8192, "height": 8192})"); },
        [](engine::Resources& r) { r.Load<engine::Texture>("A/Huge"); },
        "resources/A/Huge.texture.json: a 8192x8192 texture is larger than textures may be"},
       {"PNG header asking for 1.5 GB", [this] { Put("A/Huge.png", PngClaiming(20000, 20000)); },
@@ -131,36 +129,40 @@ TEST_F(ContentLimitsTest, HostileFilesFailWithTheFileAndThePlace) {
       {"PNG header past the area", [this] { Put("A/Huge.png", PngClaiming(8000, 4000)); },
        [](engine::Resources& r) { r.Load<engine::Texture>("A/Huge"); },
        "resources/A/Huge.png: a 8000x4000 texture is larger"},
-      {"template chain", [this] {
+      {"template chain",
+       [this] {
          for (int i = 0; i < 2000; ++i) {
            Put("Chain/T" + std::to_string(i) + ".template.json",
-                 R"({"children": [{"template": "Chain/T)" + std::to_string(i + 1) + R"("}]})");
+               R"({"children": [{"template": "Chain/T)" + std::to_string(i + 1) + R"("}]})");
          }
        },
        [](engine::Resources& r) { r.Load<engine::Template>("Chain/T0"); },
        "resources/Chain/T31.template.json: loading template 'Chain/T32' makes a chain of more than 32 templates and "
        "records that load one another (Chain/T0 -> Chain/T1 -> "},
-      {"record chain", [this] {
+      {"record chain",
+       [this] {
          for (int i = 0; i < 2000; ++i) {
            Put("Data/R" + std::to_string(i) + ".record.json",
-                 R"({"type": "LimRecord", "fields": {"next": "Data/R)" + std::to_string(i + 1) + R"("}})");
+               R"({"type": "LimRecord", "fields": {"next": "Data/R)" + std::to_string(i + 1) + R"("}})");
          }
        },
        [](engine::Resources& r) { r.Load<LimRecord>("Data/R0"); },
        "resources/Data/R31.record.json: loading record 'Data/R32' makes a chain of more than 32"},
-      {"template cycle", [this] {
+      {"template cycle",
+       [this] {
          Put("Loop/A.template.json", R"({"children": [{"name": "B", "template": "Loop/B"}]})");
          Put("Loop/B.template.json", R"({"children": [{"name": "A", "template": "Loop/A"}]})");
        },
        [](engine::Resources& r) { r.Load<engine::Template>("Loop/A"); },
        "resources/Loop/B.template.json: B/A.template: template 'Loop/A' instances itself"},
-      {"objects nested deep through instances", [this] {
+      {"objects nested deep through instances",
+       [this] {
          // Each file is shallow; together they nest 10 * 10 levels.
          for (int i = 0; i < 10; ++i) {
            Put("Stack/S" + std::to_string(i) + ".template.json",
-                 NestedTemplate(10, i == 9 ? R"({"name": "Leaf"})"
-                                           : R"({"name": "Next", "template": "Stack/S)" + std::to_string(i + 1) +
-                                                  R"("})"));
+               NestedTemplate(10, i == 9
+                                      ? R"({"name": "Leaf"})"
+                                      : R"({"name": "Next", "template": "Stack/S)" + std::to_string(i + 1) + R"("})"));
          }
        },
        [](engine::Resources& r) { r.Load<engine::Template>("Stack/S0"); },
@@ -228,8 +230,8 @@ TEST_F(ContentLimitsTest, DuplicateKeysAreRefusedWhereTheyStand) {
        "A/Dup.template.json: children[1].active: duplicate key"},
       {"A/Dup.record.json", R"({"type": "LimRecord", "fields": {"next": null, "next": "A/Dup"}})",
        [](engine::Resources& r) { r.Load<engine::Record>("A/Dup"); }, "A/Dup.record.json: fields.next: duplicate key"},
-      {"A/manifest.json", R"({"clips": {"Shot": {"length": 1}, "Shot": {"length": 2}}})",
-       ThrowIndexError, "A/manifest.json: clips.Shot: duplicate key"},
+      {"A/manifest.json", R"({"clips": {"Shot": {"length": 1}, "Shot": {"length": 2}}})", ThrowIndexError,
+       "A/manifest.json: clips.Shot: duplicate key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -26,8 +26,8 @@ TEST(LogTest, KeepsLinesWithTheirLevels) {
   EXPECT_EQ(log.recent()[0].level, LogLevel::Info);
   EXPECT_EQ(log.recent()[1].level, LogLevel::Warning);
   EXPECT_EQ(log.recent()[2].level, LogLevel::Error);
-  EXPECT_EQ(Texts(log), (std::vector<std::string>{"plain", "1 + 2 = 3", "missing door at 2.50",
-                                                  "braces {} are text here"}));
+  EXPECT_EQ(Texts(log),
+            (std::vector<std::string>{"plain", "1 + 2 = 3", "missing door at 2.50", "braces {} are text here"}));
   log.ClearRecent();
   EXPECT_TRUE(log.recent().empty());
 }
@@ -85,8 +85,8 @@ TEST(LogTest, ControlCharactersArePrintedAsEscapes) {
     std::string printed;
   } cases[] = {
       {"plain text", "plain text"},
-      {"key a\0b here"s, "key a\\0b here"},  // a NUL would end the C string there
-      {"\x1b[2Jcleared", "\\x1b[2Jcleared"},   // a terminal escape
+      {"key a\0b here"s, "key a\\0b here"},   // a NUL would end the C string there
+      {"\x1b[2Jcleared", "\\x1b[2Jcleared"},  // a terminal escape
       {"two\nlines\tand\r\x7f", "two\\nlines\\tand\\r\\x7f"},
       {"ünïcødé \\0 stays", "ünïcødé \\0 stays"},  // bytes past ASCII and escapes already there
   };

@@ -78,7 +78,7 @@ TEST_F(ResourcesTest, LoadPicksTheKindAskedForAndMissesQuietly) {
   EXPECT_DOUBLE_EQ(res().Load<AudioClip>("Head/Shot")->length, 0.4);
 
   EXPECT_EQ(res().Load<AudioClip>("Head/HeadSprite1"), nullptr);  // wrong kind
-  EXPECT_EQ(res().Load<Sprite>("Head/Nope"), nullptr);             // missing
+  EXPECT_EQ(res().Load<Sprite>("Head/Nope"), nullptr);            // missing
   EXPECT_EQ(res().Load<Sprite>("Notes"), nullptr);
   EXPECT_EQ(res().Load<engine::Template>("Notes"), nullptr);
   ASSERT_NE(res().Load<engine::TextAsset>("Notes"), nullptr);
@@ -156,7 +156,8 @@ TEST_F(ResourcesTest, FileKindsAndTheCatalog) {
 
 TEST_F(ResourcesTest, RecordsAreTypedAndMayNameEachOther) {
   Put("UI/Icon.sprite.json", R"({"width": 4, "height": 4})");
-  Put("Data/Rifle.record.json", R"({"type": "ResWeapon", "fields": {"damage": 12, "icon": "UI/Icon", "upgrade": "Data/Rifle2"}})");
+  Put("Data/Rifle.record.json",
+      R"({"type": "ResWeapon", "fields": {"damage": 12, "icon": "UI/Icon", "upgrade": "Data/Rifle2"}})");
   Put("Data/Rifle2.record.json", R"({"type": "ResWeapon", "fields": {"damage": 20, "upgrade": "Data/Rifle"}})");
   Put("Data/Vest.record.json", R"({"type": "ResArmor"})");
 
@@ -304,7 +305,8 @@ TEST_F(ResourcesTest, PngPixelsAreDecoded) {
 TEST_F(ResourcesTest, ScenesAreListedAndUnknownOnesRefused) {
   content_.Write("scenes/Start.scene.json", R"({"objects": [{"name": "Menu"}]})");
   content_.Write("scenes/Map10.scene.json", R"({"objects": []})");
-  content_.Write("scenes/Map2.scene.json", R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})");
+  content_.Write("scenes/Map2.scene.json",
+                 R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})");
   content_.Write("scenes/Notes.txt", "not a scene");
 
   EXPECT_THAT(res().SceneNames(), ElementsAre("Map2", "Map10", "Start"));

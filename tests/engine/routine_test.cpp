@@ -158,8 +158,8 @@ TEST_F(RoutineTest, AwaitedRoutineRunsAsPartOfTheParent) {
   rt().RunFor(0.55);
   EXPECT_THAT(log, ElementsAre("child:start", "child:end", "parent:after-child", "child:start"));
   rt().RunFor(0.5);
-  EXPECT_THAT(log, ElementsAre("child:start", "child:end", "parent:after-child", "child:start", "child:end",
-                               "parent:end"));
+  EXPECT_THAT(log,
+              ElementsAre("child:start", "child:end", "parent:after-child", "child:start", "child:end", "parent:end"));
   EXPECT_EQ(rt().scheduler().count(), 0u);
 }
 
@@ -236,38 +236,28 @@ Routine NestedUntil(std::shared_ptr<int> token, const bool* go) {
 
 Routine HoldToken(Form form, std::shared_ptr<int> token, const bool* go) {
   switch (form) {
-    case Form::Wait:
-      co_await engine::Wait(0.05);
-      break;
-    case Form::Realtime:
-      co_await engine::WaitRealtime(0.05);
-      break;
-    case Form::NextFrame:
-      co_await engine::NextFrame();
-      break;
-    case Form::EndOfFrame:
-      co_await engine::EndOfFrame();
-      break;
+    case Form::Wait: co_await engine::Wait(0.05); break;
+    case Form::Realtime: co_await engine::WaitRealtime(0.05); break;
+    case Form::NextFrame: co_await engine::NextFrame(); break;
+    case Form::EndOfFrame: co_await engine::EndOfFrame(); break;
     case Form::UntilNamed: {
       // The predicate owns a copy, as one that owns the async load it polls does.
       auto ready = [token, go] { return *go && *token > 0; };
       co_await engine::Until(ready);
       break;
     }
-    case Form::UntilTemporary:
-      co_await engine::Until([&token, go] { return *go && *token > 0; });
-      break;
-    case Form::Nested:
-      co_await NestedUntil(token, go);
-      break;
+    case Form::UntilTemporary: co_await engine::Until([&token, go] { return *go && *token > 0; }); break;
+    case Form::Nested: co_await NestedUntil(token, go); break;
   }
   ++*token;
 }
 
 TEST_F(RoutineTest, EveryWaitFormReleasesAnOwnedCaptureOnce) {
   const std::pair<Form, const char*> forms[] = {
-      {Form::Wait, "Wait"},           {Form::Realtime, "WaitRealtime"},
-      {Form::NextFrame, "NextFrame"}, {Form::EndOfFrame, "EndOfFrame"},
+      {Form::Wait, "Wait"},
+      {Form::Realtime, "WaitRealtime"},
+      {Form::NextFrame, "NextFrame"},
+      {Form::EndOfFrame, "EndOfFrame"},
       {Form::UntilNamed, "Until, named predicate owning a copy"},
       {Form::UntilTemporary, "Until, temporary predicate"},
       {Form::Nested, "sub-routine owning a copy, Until inside"},
@@ -298,7 +288,9 @@ TEST_F(RoutineTest, EveryWaitFormReleasesAnOwnedCaptureOnce) {
 }
 
 template <class P>
-concept UntilTakes = requires(P&& p) { engine::Until(std::forward<P>(p)); };
+concept UntilTakes = requires(P&& p) {
+  engine::Until(std::forward<P>(p));
+};
 struct OwningPredicate {
   std::shared_ptr<int> token;
   bool operator()() const { return token != nullptr; }
@@ -317,7 +309,9 @@ static_assert(UntilTakes<PlainPredicate>);
 static_assert(!UntilTakes<int>);
 // Awaited only where it was made, while the predicate it refers to lives.
 template <class A>
-concept CoAwaitable = requires(A&& a) { std::forward<A>(a).operator co_await(); };
+concept CoAwaitable = requires(A&& a) {
+  std::forward<A>(a).operator co_await();
+};
 static_assert(CoAwaitable<engine::detail::UntilAwaitable>);
 static_assert(!CoAwaitable<engine::detail::UntilAwaitable&>);
 
@@ -355,11 +349,11 @@ TEST_F(RoutineTest, DueRoutinesResumeInStartOrderWhateverTheirWait) {
   EXPECT_THAT(log, ElementsAre());
   sixth = true;
   Frames(1);
-  EXPECT_THAT(log, ElementsAre("next-frame", "wait", "until-frame-6", "realtime", "until-after-setter",
-                               "end-of-frame"));
+  EXPECT_THAT(log,
+              ElementsAre("next-frame", "wait", "until-frame-6", "realtime", "until-after-setter", "end-of-frame"));
   Frames(1);
-  EXPECT_THAT(log, ElementsAre("next-frame", "wait", "until-frame-6", "realtime", "until-after-setter",
-                               "end-of-frame", "until-before-setter"));
+  EXPECT_THAT(log, ElementsAre("next-frame", "wait", "until-frame-6", "realtime", "until-after-setter", "end-of-frame",
+                               "until-before-setter"));
 }
 
 Routine WaitAndStamp(double seconds, std::uint64_t* frame, engine::Runtime* rt) {
@@ -462,4 +456,3 @@ TEST_F(RoutineTest, ARoutineStoppedByAnEarlierOneInTheSamePassDoesNotResume) {
 
 }  // namespace
 }  // namespace korvadine::test
-

@@ -169,7 +169,8 @@ TEST_F(RuntimeSystemsTest, NonFiniteAndNegativeTimesAreRefusedAndLeaveTheClockAl
       {"SetFixedDeltaTime(0)", [](auto& r, auto*) { r.time().SetFixedDeltaTime(0); }},
       {"Destroy(object, +inf)", [&](auto& r, auto* o) { r.Destroy(o, kInf); }},
       {"Destroy(object, NaN)", [&](auto& r, auto* o) { r.Destroy(o, kNaN); }},
-      {"Step(10) at time scale 1e308", [](auto& r, auto*) {
+      {"Step(10) at time scale 1e308",
+       [](auto& r, auto*) {
          r.time().SetTimeScale(1e308);
          r.Step(10);  // the scaled step overflows
        }},
@@ -233,8 +234,7 @@ TEST_F(RuntimeSystemsTest, ComponentsJoinOnlyThePhasesTheirTypeOverrides) {
       {"NoHooks", [](auto* o) { return o->template AddComponent<NoHooks>(); }, false, false, false, false},
       {"LateAndFixed", [](auto* o) { return o->template AddComponent<LateAndFixed>(); }, true, false, true, false},
       {"PrivateUpdate", [](auto* o) { return o->template AddComponent<PrivateUpdate>(); }, false, true, false, false},
-      {"InheritsUpdate", [](auto* o) { return o->template AddComponent<InheritsUpdate>(); }, false, true, false,
-       false},
+      {"InheritsUpdate", [](auto* o) { return o->template AddComponent<InheritsUpdate>(); }, false, true, false, false},
       {"Pauses", [](auto* o) { return o->template AddComponent<Pauses>(); }, false, false, false, true},
       // Made without its type in view: every phase, so nothing that overrides is ever missed.
       {"NoHooks made elsewhere",

@@ -25,9 +25,8 @@ class ServiceReplyTest : public RuntimeTest {
 
 TEST_F(ServiceReplyTest, TheResultArrivesInTheFramesScheduledPassEvenWhileTheOwnerIsInactive) {
   Screen* screen = MakeScreen("Shop");
-  engine::Reply<int, std::string> reply(*screen, [screen](int code, std::string text) {
-    screen->heard.push_back(std::to_string(code) + " " + text);
-  });
+  engine::Reply<int, std::string> reply(
+      *screen, [screen](int code, std::string text) { screen->heard.push_back(std::to_string(code) + " " + text); });
   EXPECT_TRUE(reply.wanted());
   screen->gameObject().SetActive(false);
   EXPECT_TRUE(reply.Complete(200, "ok"));

@@ -246,7 +246,8 @@ TEST_F(TemplateTest, BrokenTemplatesNameTheFileAndTheNode) {
   };
   const std::vector<Case> cases = {
       {"{\n  \"name\": \"Bad\",\n  \"layer\": 9,,\n}", "line 3, column 14: syntax error"},
-      {R"({"name": "Bad", "components": [{"type": "TplNope"}]})", "Bad/components[0]: unknown component type 'TplNope'"},
+      {R"({"name": "Bad", "components": [{"type": "TplNope"}]})",
+       "Bad/components[0]: unknown component type 'TplNope'"},
       {R"({"name": "Bad", "children": [{"name": "Body", "components": [{"type": "TplGun", "fields": {"dammage": 1}}]}]})",
        "Bad/Body/components[0] (TplGun).dammage: unknown field of TplGun"},
       {R"({"name": "Bad", "components": [{"type": "TplGun", "fields": {"damage": "12"}}]})",

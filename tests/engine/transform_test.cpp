@@ -179,17 +179,50 @@ TEST_F(CachedTransformTest, EveryKindOfChangeAboveAChildShowsInItsWorldValuesAnd
     std::function<void(CachedTransformTest&)> apply;
   };
   const Case cases[] = {
-      {"grandparent local position", [](auto& f) { f.grand->SetLocalPosition({4, 0, -1}); }},
-      {"grandparent local rotation", [](auto& f) { f.grand->SetLocalRotation(engine::AngleAxis(70, {1, 0, 0})); }},
-      {"grandparent local euler angles", [](auto& f) { f.grand->SetLocalEulerAngles({15, 100, 5}); }},
-      {"grandparent local scale", [](auto& f) { f.grand->SetLocalScale({1, 3, 0.5f}); }},
-      {"parent world position", [](auto& f) { f.parent->SetPosition({9, 9, 9}); }},
-      {"parent world rotation", [](auto& f) { f.parent->SetRotation(engine::AngleAxis(45, {0, 0, 1})); }},
-      {"parent euler angles", [](auto& f) { f.parent->SetEulerAngles({0, 0, 90}); }},
-      {"parent rotated in self", [](auto& f) { f.parent->Rotate({0, 1, 0}, 33); }},
-      {"parent rotated in world", [](auto& f) { f.parent->Rotate({10, 0, 0}, engine::Transform::Space::World); }},
-      {"parent translated", [](auto& f) { f.parent->Translate({0, 2, 0}); }},
-      {"parent looks at a point", [](auto& f) { f.parent->LookAt(Vec3{0, 10, 0}); }},
+      {"grandparent local position",
+       [](auto& f) {
+         f.grand->SetLocalPosition({4, 0, -1});
+       }},
+      {"grandparent local rotation",
+       [](auto& f) {
+         f.grand->SetLocalRotation(engine::AngleAxis(70, {1, 0, 0}));
+       }},
+      {"grandparent local euler angles",
+       [](auto& f) {
+         f.grand->SetLocalEulerAngles({15, 100, 5});
+       }},
+      {"grandparent local scale",
+       [](auto& f) {
+         f.grand->SetLocalScale({1, 3, 0.5f});
+       }},
+      {"parent world position",
+       [](auto& f) {
+         f.parent->SetPosition({9, 9, 9});
+       }},
+      {"parent world rotation",
+       [](auto& f) {
+         f.parent->SetRotation(engine::AngleAxis(45, {0, 0, 1}));
+       }},
+      {"parent euler angles",
+       [](auto& f) {
+         f.parent->SetEulerAngles({0, 0, 90});
+       }},
+      {"parent rotated in self",
+       [](auto& f) {
+         f.parent->Rotate({0, 1, 0}, 33);
+       }},
+      {"parent rotated in world",
+       [](auto& f) {
+         f.parent->Rotate({10, 0, 0}, engine::Transform::Space::World);
+       }},
+      {"parent translated",
+       [](auto& f) {
+         f.parent->Translate({0, 2, 0});
+       }},
+      {"parent looks at a point",
+       [](auto& f) {
+         f.parent->LookAt(Vec3{0, 10, 0});
+       }},
       {"child reparented, local kept", [](auto& f) { f.child->SetParent(f.other); }},
       {"child reparented, world kept", [](auto& f) { f.child->SetParent(f.other, true); }},
       {"parent made a root", [](auto& f) { f.parent->SetParent(nullptr); }},
@@ -206,7 +239,10 @@ TEST_F(CachedTransformTest, EveryKindOfChangeAboveAChildShowsInItsWorldValuesAnd
          f.ReadAll();
          f.parent->SetLocalPosition({100, 0, 0});
        }},
-      {"the child itself", [](auto& f) { f.child->SetLocalScale({0.5f, 0.5f, 2}); }},
+      {"the child itself",
+       [](auto& f) {
+         f.child->SetLocalScale({0.5f, 0.5f, 2});
+       }},
   };
   for (const Case& c : cases) {
     Start();

@@ -148,9 +148,17 @@ TEST_F(TypesTest, EveryFieldKindLoadsFromJson) {
       {"s", "hello", [](const TypesProbe& p) { EXPECT_EQ(p.s, "hello"); }},
       {"mode", "Burst", [](const TypesProbe& p) { EXPECT_EQ(p.mode, TypesMode::Burst); }},
       {"color", "#FF000080",
-       [](const TypesProbe& p) { EXPECT_EQ(p.color, (engine::Color{1, 0, 0, 128 / 255.0f})); }},
-      {"color", "00FF00", [](const TypesProbe& p) { EXPECT_EQ(p.color, (engine::Color{0, 1, 0, 1})); }},
-      {"color", json::array({0, 0, 0.5}), [](const TypesProbe& p) { EXPECT_EQ(p.color, (engine::Color{0, 0, 0.5f, 1})); }},
+       [](const TypesProbe& p) {
+         EXPECT_EQ(p.color, (engine::Color{1, 0, 0, 128 / 255.0f}));
+       }},
+      {"color", "00FF00",
+       [](const TypesProbe& p) {
+         EXPECT_EQ(p.color, (engine::Color{0, 1, 0, 1}));
+       }},
+      {"color", json::array({0, 0, 0.5}),
+       [](const TypesProbe& p) {
+         EXPECT_EQ(p.color, (engine::Color{0, 0, 0.5f, 1}));
+       }},
       {"color", json::array({1, 1, 1, 0}), [](const TypesProbe& p) { EXPECT_EQ(p.color.a, 0.0f); }},
       {"v2", json::array({1, 2}), [](const TypesProbe& p) { EXPECT_EQ(p.v2, engine::Vec2(1, 2)); }},
       {"v3", json::array({1, 2, 3}), [](const TypesProbe& p) { EXPECT_EQ(p.v3, engine::Vec3(1, 2, 3)); }},
@@ -168,13 +176,19 @@ TEST_F(TypesTest, EveryFieldKindLoadsFromJson) {
          EXPECT_NEAR(f.x, 1, 1e-5);
          EXPECT_NEAR(f.z, 0, 1e-5);
        }},
-      {"ints", json::array({3, 1, 2}), [](const TypesProbe& p) { EXPECT_EQ(p.ints, (std::vector<int>{3, 1, 2})); }},
+      {"ints", json::array({3, 1, 2}),
+       [](const TypesProbe& p) {
+         EXPECT_EQ(p.ints, (std::vector<int>{3, 1, 2}));
+       }},
       {"points", json::array({json::array({1, 0, 0}), json::array({0, 0, 2})}),
        [](const TypesProbe& p) {
          ASSERT_EQ(p.points.size(), 2u);
          EXPECT_EQ(p.points[1], engine::Vec3(0, 0, 2));
        }},
-      {"flags", json::array({true, false}), [](const TypesProbe& p) { EXPECT_EQ(p.flags, (std::vector<bool>{true, false})); }},
+      {"flags", json::array({true, false}),
+       [](const TypesProbe& p) {
+         EXPECT_EQ(p.flags, (std::vector<bool>{true, false}));
+       }},
       {"sprite", "UI/Icon", [this](const TypesProbe& p) { EXPECT_EQ(p.sprite, &icon_); }},
       {"sprite", nullptr, [](const TypesProbe& p) { EXPECT_EQ(p.sprite, nullptr); }},
       {"ammoRecord", "Data/Ammo", [this](const TypesProbe& p) { EXPECT_EQ(p.ammoRecord, &ammo_); }},
@@ -273,16 +287,11 @@ TEST_F(TypesTest, CopyRemapsReferencesIntoTheCopyAndKeepsOthers) {
 
 TEST_F(TypesTest, DumpWritesLoadableValuesAndNamesReferences) {
   TypesProbe& p = *plain_->AddComponent<TypesProbe>();
-  const json values = {{"i", 4},
-                       {"f", 0.5},
-                       {"b", true},
-                       {"s", "x"},
-                       {"mode", "Auto"},
-                       {"color", "#FF000080"},
-                       {"v3", {1, 2, 3}},
-                       {"q", {0, 90, 0}},
-                       {"ints", {5, 6}},
-                       {"sprite", "UI/Icon"},
+  const json values = {{"i", 4},          {"f", 0.5},
+                       {"b", true},       {"s", "x"},
+                       {"mode", "Auto"},  {"color", "#FF000080"},
+                       {"v3", {1, 2, 3}}, {"q", {0, 90, 0}},
+                       {"ints", {5, 6}},  {"sprite", "UI/Icon"},
                        {"ammo", 9}};
   for (auto it = values.begin(); it != values.end(); ++it) Load(p, it.key(), *it);
   p.target = target_;

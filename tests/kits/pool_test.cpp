@@ -120,9 +120,9 @@ TEST_F(PoolTest, AnInstanceWhoseDestroyIsPendingIsNeverHandedOut) {
     bool destroyWhileSpawned;  // destroyed, then despawned by a holder that did not know
     double delay;
   };
-  for (const Case c : {Case{"pooled, destroyed this frame", false, 0.0},
-                       Case{"pooled, destroyed after a delay", false, 0.5},
-                       Case{"destroyed this frame, then despawned", true, 0.0}}) {
+  for (const Case c :
+       {Case{"pooled, destroyed this frame", false, 0.0}, Case{"pooled, destroyed after a delay", false, 0.5},
+        Case{"destroyed this frame, then despawned", true, 0.0}}) {
     SCOPED_TRACE(c.name);
     GameObject* doomed = Spawn(bullet);
     if (c.destroyWhileSpawned) {

@@ -111,11 +111,7 @@ TEST_F(TouchTest, JoystickAxisStaysInsideTheUnitCircle) {
     Vec2 axis;
   };
   const Case cases[] = {
-      {{0.3f, 0.4f}, {0.3f, 0.4f}},
-      {{3, 4}, {0.6f, 0.8f}},
-      {{-2, 0}, {-1, 0}},
-      {{0, -1}, {0, -1}},
-      {{0, 0}, {0, 0}},
+      {{0.3f, 0.4f}, {0.3f, 0.4f}}, {{3, 4}, {0.6f, 0.8f}}, {{-2, 0}, {-1, 0}}, {{0, -1}, {0, -1}}, {{0, 0}, {0, 0}},
   };
   auto* stick = Make<Joystick>(Joystick::kObjectName);
   stick->Push({1, 0});

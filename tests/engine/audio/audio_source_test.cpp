@@ -141,7 +141,9 @@ TEST_F(AudioTest, OneShotsLayerOverTheClipAndLogTheirEffectiveVolume) {
     bool oneShot;
     double time;
   };
-  const Want want[] = {{"Sfx/Music", 0.5f, false, 0}, {"Sfx/Shot", 0.25f, true, 0.1}, {"Sfx/Shot", 0.5f, true, 0.1},
+  const Want want[] = {{"Sfx/Music", 0.5f, false, 0},
+                       {"Sfx/Shot", 0.25f, true, 0.1},
+                       {"Sfx/Shot", 0.5f, true, 0.1},
                        {"Sfx/Shot", 0.5f, true, 0.5}};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(Log()[i].source, "Player/Gun");

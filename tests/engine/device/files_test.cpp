@@ -23,9 +23,8 @@ class FilesTest : public ::testing::Test {
     static std::atomic<int> counter{0};
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '_');
-    root_ = fs::temp_directory_path() / ("korvadine-files-" + name + "-" +
-                                         std::to_string(::getpid()) + "-" +
-                                         std::to_string(counter++));
+    root_ = fs::temp_directory_path() /
+            ("korvadine-files-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root_);
   }
   void TearDown() override {
@@ -143,8 +142,7 @@ TEST_F(FilesTest, FailedWritesThrowAndLeaveNothingBehind) {
     const char* path;
     const char* reason;
   };
-  for (const Case& c : {Case{"missing/dir/save.json", "parent folder does not exist"},
-                        Case{"taken", "directory"}}) {
+  for (const Case& c : {Case{"missing/dir/save.json", "parent folder does not exist"}, Case{"taken", "directory"}}) {
     SCOPED_TRACE(c.path);
     try {
       files.WriteAllText(c.path, "data");
@@ -170,8 +168,8 @@ TEST_F(FilesTest, QueriesTellFilesFromFolders) {
     bool file;
     bool folder;
   };
-  for (const Case& c : {Case{"deep/file.txt", true, false}, Case{"deep/er/folder", false, true},
-                        Case{"nothing", false, false}}) {
+  for (const Case& c :
+       {Case{"deep/file.txt", true, false}, Case{"deep/er/folder", false, true}, Case{"nothing", false, false}}) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(files.Exists(c.path), c.file);
     EXPECT_EQ(files.DirectoryExists(c.path), c.folder);

@@ -80,9 +80,10 @@ TEST_P(PrefsRefusalTest, IsReportedAtTheCallAndTheRestOfTheFrameIsKept) {
   store->SetInt("a", 1);
   store->SetInt("old", 1);
   store->Flush();
-  Sql(file_, (std::string("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'forbidden' BEGIN SELECT RAISE(") +
-              c.raise + ", 'refused'); END")
-                 .c_str());
+  Sql(file_,
+      (std::string("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'forbidden' BEGIN SELECT RAISE(") +
+       c.raise + ", 'refused'); END")
+          .c_str());
 
   if (c.clearFirst) store->DeleteAll();
   store->SetInt("a", 2);
@@ -121,7 +122,6 @@ INSTANTIATE_TEST_SUITE_P(Triggers, PrefsRefusalTest,
                                            RefusalCase{"TransactionDroppedAfterDeleteAll", "ROLLBACK", true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-
 class PrefsCommitFailureTest : public PrefsFolderTest {};
 
 // The disk refuses the commit (a file size limit stands in for a full disk): the frame's
@@ -147,8 +147,7 @@ TEST_F(PrefsCommitFailureTest, AFailedCommitKeepsTheFrameForTheNextOne) {
     try {
       store.Flush();
       ::_exit(12);
-    } catch (const PrefsWriteError&) {
-    }
+    } catch (const PrefsWriteError&) {}
     if (PrefsStore(folder_, PrefsAccess::ReadOnly).GetInt("coins") != 1) ::_exit(13);
     ::setrlimit(RLIMIT_FSIZE, &full);
     if (!store.Commit() || store.hasPendingWrites()) ::_exit(14);

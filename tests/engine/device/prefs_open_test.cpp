@@ -128,8 +128,7 @@ TEST_P(PrefsForeignFileTest, IsRefusedAndLeftByteForByte) {
   ASSERT_FALSE(fs::exists(fs::path(file_.string() + "-wal")));
   const std::string before = ReadBytes(file_);
 
-  for (const PrefsAccess access :
-       {PrefsAccess::ReadWrite, PrefsAccess::ReadOnly}) {
+  for (const PrefsAccess access : {PrefsAccess::ReadWrite, PrefsAccess::ReadOnly}) {
     SCOPED_TRACE(static_cast<int>(access));
     try {
       PrefsStore store(folder_, access);

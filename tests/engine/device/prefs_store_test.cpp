@@ -10,8 +10,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -33,9 +33,8 @@ class PrefsStoreTest : public ::testing::Test {
     static std::atomic<int> counter{0};
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '_');  // parameterized names hold a slash
-    root_ = fs::temp_directory_path() / ("korvadine-prefs-" + name + "-" +
-                                         std::to_string(::getpid()) + "-" +
-                                         std::to_string(counter++));
+    root_ = fs::temp_directory_path() /
+            ("korvadine-prefs-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root_);
     folder_ = root_ / "data";
   }
@@ -112,8 +111,7 @@ TEST_F(PrefsStoreTest, FloatsRoundTripExactly) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::string key = std::to_string(i);
     SCOPED_TRACE("value " + std::to_string(values[i]));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(store.GetFloat(key)),
-              std::bit_cast<std::uint32_t>(values[i]));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(store.GetFloat(key)), std::bit_cast<std::uint32_t>(values[i]));
   }
   EXPECT_TRUE(std::isnan(store.GetFloat("nan", 1.0f)));
 
@@ -123,9 +121,7 @@ TEST_F(PrefsStoreTest, FloatsRoundTripExactly) {
     float parsed = 0;
     const auto res = std::from_chars(e.value.data(), e.value.data() + e.value.size(), parsed);
     ASSERT_EQ(res.ec, std::errc()) << e.value;
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(parsed),
-              std::bit_cast<std::uint32_t>(store.GetFloat(e.key)))
-        << e.value;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(parsed), std::bit_cast<std::uint32_t>(store.GetFloat(e.key))) << e.value;
   }
 }
 
@@ -174,12 +170,9 @@ TEST_F(PrefsStoreTest, RefusedWriteLeavesDiskAndCacheUnchanged) {
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
   const std::vector<std::pair<const char*, std::function<void()>>> writes = {
-      {"SetInt existing", [&] { store->SetInt("coins", 9); }},
-      {"SetInt new", [&] { store->SetInt("fresh", 1); }},
-      {"SetFloat", [&] { store->SetFloat("coins", 1.5f); }},
-      {"SetString", [&] { store->SetString("name", "new"); }},
-      {"DeleteKey", [&] { store->DeleteKey("coins"); }},
-      {"DeleteAll", [&] { store->DeleteAll(); }},
+      {"SetInt existing", [&] { store->SetInt("coins", 9); }}, {"SetInt new", [&] { store->SetInt("fresh", 1); }},
+      {"SetFloat", [&] { store->SetFloat("coins", 1.5f); }},   {"SetString", [&] { store->SetString("name", "new"); }},
+      {"DeleteKey", [&] { store->DeleteKey("coins"); }},       {"DeleteAll", [&] { store->DeleteAll(); }},
   };
   for (const auto& [name, write] : writes) {
     SCOPED_TRACE(name);
@@ -219,8 +212,7 @@ struct CorruptCase {
 
 void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 
-class PrefsStoreCorruptTest : public PrefsStoreTest,
-                              public ::testing::WithParamInterface<CorruptCase> {};
+class PrefsStoreCorruptTest : public PrefsStoreTest, public ::testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(PrefsStoreCorruptTest, OpenFailsAndLeavesTheFileAlone) {
   const CorruptCase& c = GetParam();
@@ -249,18 +241,16 @@ TEST_P(PrefsStoreCorruptTest, OpenFailsAndLeavesTheFileAlone) {
     EXPECT_EQ(e.problem(), PrefsOpenProblem::Damaged);
     const std::string what = e.what();
     EXPECT_NE(what.find(file.string()), std::string::npos) << what;
-    EXPECT_TRUE(what.find("not a database") != std::string::npos ||
-                what.find("malformed") != std::string::npos)
+    EXPECT_TRUE(what.find("not a database") != std::string::npos || what.find("malformed") != std::string::npos)
         << what;
   }
   EXPECT_EQ(ReadFileBytes(file), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, PrefsStoreCorruptTest,
-    ::testing::Values(CorruptCase{"ShortGarbage", 20, 0}, CorruptCase{"PageOfGarbage", 4096, 0},
-                      CorruptCase{"ValidHeaderTrashedTablePage", 4096, 4096}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, PrefsStoreCorruptTest,
+                         ::testing::Values(CorruptCase{"ShortGarbage", 20, 0}, CorruptCase{"PageOfGarbage", 4096, 0},
+                                           CorruptCase{"ValidHeaderTrashedTablePage", 4096, 4096}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PrefsStoreTest, KeyOfAnotherKindReadsAsDefault) {
   PrefsStore store(folder_);
@@ -294,11 +284,8 @@ TEST_F(PrefsStoreTest, AllIsSortedAndDeletesPersist) {
     const std::vector<PrefEntry> all = store.All();
     ASSERT_EQ(all.size(), 5u);
     const std::vector<std::tuple<std::string, PrefKind, std::string>> expected = {
-        {"", PrefKind::Int, "-1"},
-        {"B", PrefKind::Int, "4"},
-        {"a", PrefKind::String, "x"},
-        {"b", PrefKind::Int, "3"},
-        {"c", PrefKind::Float, "0.5"},
+        {"", PrefKind::Int, "-1"}, {"B", PrefKind::Int, "4"},     {"a", PrefKind::String, "x"},
+        {"b", PrefKind::Int, "3"}, {"c", PrefKind::Float, "0.5"},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(all[i].key, std::get<0>(expected[i]));

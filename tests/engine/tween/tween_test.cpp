@@ -21,9 +21,9 @@
 namespace korvadine::test {
 namespace {
 
+using engine::Color;
 using engine::EaseType;
 using engine::LoopType;
-using engine::Color;
 using engine::Sequence;
 using engine::Transform;
 using engine::Tween;
@@ -60,15 +60,15 @@ TEST(TweenEaseTest, CurvesInBetween) {
     float expected;
   };
   const Case cases[] = {
-      {EaseType::Linear, 0.5f, 0.5f},         {EaseType::InQuad, 0.5f, 0.25f},
-      {EaseType::OutQuad, 0.5f, 0.75f},       {EaseType::InOutQuad, 0.25f, 0.125f},
-      {EaseType::InOutQuad, 0.75f, 0.875f},   {EaseType::InCubic, 0.5f, 0.125f},
-      {EaseType::OutCubic, 0.5f, 0.875f},     {EaseType::InOutCubic, 0.25f, 0.0625f},
-      {EaseType::InOutCubic, 0.75f, 0.9375f}, {EaseType::InSine, 0.5f, 0.292893f},
-      {EaseType::OutSine, 0.5f, 0.707107f},   {EaseType::InOutSine, 0.25f, 0.146447f},
-      {EaseType::InBack, 0.5f, -0.087698f},   {EaseType::OutBack, 0.5f, 1.087698f},
+      {EaseType::Linear, 0.5f, 0.5f},           {EaseType::InQuad, 0.5f, 0.25f},
+      {EaseType::OutQuad, 0.5f, 0.75f},         {EaseType::InOutQuad, 0.25f, 0.125f},
+      {EaseType::InOutQuad, 0.75f, 0.875f},     {EaseType::InCubic, 0.5f, 0.125f},
+      {EaseType::OutCubic, 0.5f, 0.875f},       {EaseType::InOutCubic, 0.25f, 0.0625f},
+      {EaseType::InOutCubic, 0.75f, 0.9375f},   {EaseType::InSine, 0.5f, 0.292893f},
+      {EaseType::OutSine, 0.5f, 0.707107f},     {EaseType::InOutSine, 0.25f, 0.146447f},
+      {EaseType::InBack, 0.5f, -0.087698f},     {EaseType::OutBack, 0.5f, 1.087698f},
       {EaseType::InOutBack, 0.25f, -0.099684f}, {EaseType::InOutBack, 0.75f, 1.099684f},
-      {EaseType::OutBounce, 0.5f, 0.765625f}, {EaseType::OutBounce, 0.2f, 0.3025f},
+      {EaseType::OutBounce, 0.5f, 0.765625f},   {EaseType::OutBounce, 0.2f, 0.3025f},
       {EaseType::OutElastic, 0.5f, 1.015625f},
   };
   for (const Case& c : cases) {
@@ -83,8 +83,8 @@ TEST_F(TweenTest, CompletesOnTheFrameItReachesItsEnd) {
     bool ignoreTimeScale;
     int frame;
   };
-  for (const Case c : {Case{0.5, 1, false, 30}, Case{0.15, 1, false, 9}, Case{0, 1, false, 1}, Case{0.5, 0.5, false, 60},
-                       Case{0.5, 0.5, true, 30}, Case{0.5, 0, true, 30}}) {
+  for (const Case c : {Case{0.5, 1, false, 30}, Case{0.15, 1, false, 9}, Case{0, 1, false, 1},
+                       Case{0.5, 0.5, false, 60}, Case{0.5, 0.5, true, 30}, Case{0.5, 0, true, 30}}) {
     Start();
     rt().time().SetTimeScale(c.timeScale);
     Transform& box = NewTransform();
@@ -177,7 +177,8 @@ TEST_F(TweenTest, LoopedSequencesReplayTheirItems) {
     seq.SetLoops(3, c.type);
     for (std::size_t i = 0; i < c.position.size(); ++i) {
       Frames(3);
-      EXPECT_NEAR(box.localPosition().x, c.position[i], 1e-4) << "loop type " << static_cast<int>(c.type) << " at " << i;
+      EXPECT_NEAR(box.localPosition().x, c.position[i], 1e-4)
+          << "loop type " << static_cast<int>(c.type) << " at " << i;
       EXPECT_NEAR(box.localScale().x, c.scale[i], 1e-4) << "loop type " << static_cast<int>(c.type) << " at " << i;
     }
     EXPECT_EQ(callbacks, c.callbacks);
@@ -225,7 +226,8 @@ TEST_F(TweenTest, KillWithCompleteJumpsToTheEndAndCallsBack) {
     Start();
     Transform& box = NewTransform();
     int completions = 0;
-    Tween t = engine::LocalMoveTo(box, Vec3(10, 0, 0), 0.5).SetLoops(c.loops, c.type).OnComplete([&] { ++completions; });
+    Tween t =
+        engine::LocalMoveTo(box, Vec3(10, 0, 0), 0.5).SetLoops(c.loops, c.type).OnComplete([&] { ++completions; });
     Frames(c.framesFirst);
     t.Kill(true);
     EXPECT_NEAR(box.localPosition().x, c.end, 1e-5) << c.name;
@@ -279,10 +281,9 @@ TEST_F(TweenTest, DelayHoldsTheStartValueUntilItEnds) {
 TEST_F(TweenTest, PauseHoldsPlayResumesRestartRewinds) {
   Transform& box = NewTransform();
   int completions = 0;
-  Tween t = engine::LocalMoveTo(box, Vec3(10, 0, 0), 0.5)
-                .SetEase(EaseType::Linear)
-                .SetAutoKill(false)
-                .OnComplete([&] { ++completions; });
+  Tween t = engine::LocalMoveTo(box, Vec3(10, 0, 0), 0.5).SetEase(EaseType::Linear).SetAutoKill(false).OnComplete([&] {
+    ++completions;
+  });
   Frames(15);
   t.Pause();
   EXPECT_FALSE(t.IsPlaying());

@@ -81,15 +81,12 @@ TEST_F(UiHitTest, CoveredButtonCannotBeTappedByPath) {
        },
        true, "Button_Play"},
       {"mask_as_later_sibling", [this] { FullScreenMask(menu); }, false, ""},
-      {"mask_as_earlier_sibling",
-       [this] { FullScreenMask(menu)->transform().SetAsFirstSibling(); },
-       true, "Button_Play"},
-      {"mask_not_a_raycast_target", [this] { FullScreenMask(Popup(1))->raycastTarget = false; }, true,
+      {"mask_as_earlier_sibling", [this] { FullScreenMask(menu)->transform().SetAsFirstSibling(); }, true,
        "Button_Play"},
+      {"mask_not_a_raycast_target", [this] { FullScreenMask(Popup(1))->raycastTarget = false; }, true, "Button_Play"},
       {"transparent_mask_still_blocks", [this] { FullScreenMask(Popup(1))->color.a = 0; }, false, ""},
       {"mask_disabled", [this] { FullScreenMask(Popup(1))->SetEnabled(false); }, true, "Button_Play"},
-      {"mask_inactive", [this] { FullScreenMask(Popup(1))->gameObject().SetActive(false); }, true,
-       "Button_Play"},
+      {"mask_inactive", [this] { FullScreenMask(Popup(1))->gameObject().SetActive(false); }, true, "Button_Play"},
       {"mask_canvas_disabled",
        [this] {
          GameObject* popup = Popup(1);
@@ -104,8 +101,7 @@ TEST_F(UiHitTest, CoveredButtonCannotBeTappedByPath) {
          Rt(corner).anchoredPosition = {300, 0};
        },
        true, "Button_Play"},
-      {"own_label_child", [this] { Node("Label", button)->AddComponent<engine::ui::Text>(); }, true,
-       "Button_Play"},
+      {"own_label_child", [this] { Node("Label", button)->AddComponent<engine::ui::Text>(); }, true, "Button_Play"},
       {"child_with_its_own_handler",
        [this] {
          GameObject* badge = Node("Badge", button);

@@ -26,12 +26,12 @@ TEST_F(UiLayoutTest, CanvasScalerMatchesWidthOrHeight) {
     float screenW, screenH, match, expected;
   };
   const Case cases[] = {
-      {{800, 600}, 1600, 1200, 0.3f, 2},              // same proportions: any match
-      {{800, 600}, 1600, 600, 0, 2},                  // follows the width
-      {{800, 600}, 1600, 600, 1, 1},                  // follows the height
-      {{800, 600}, 1600, 600, 0.5f, std::sqrt(2.0f)}, // geometric blend
-      {{800, 600}, 1600, 600, 7, 1},                  // match is kept within 0..1
-      {{0, 600}, 1600, 600, 0, 1},                    // no reference: unscaled
+      {{800, 600}, 1600, 1200, 0.3f, 2},               // same proportions: any match
+      {{800, 600}, 1600, 600, 0, 2},                   // follows the width
+      {{800, 600}, 1600, 600, 1, 1},                   // follows the height
+      {{800, 600}, 1600, 600, 0.5f, std::sqrt(2.0f)},  // geometric blend
+      {{800, 600}, 1600, 600, 7, 1},                   // match is kept within 0..1
+      {{0, 600}, 1600, 600, 0, 1},                     // no reference: unscaled
   };
   CanvasScaler* scaler = MakeCanvas()->AddComponent<CanvasScaler>();
   for (const Case& c : cases) {

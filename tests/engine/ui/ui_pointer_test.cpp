@@ -85,7 +85,12 @@ TEST_F(UiPointerTest, TapClicksOnlyWhatAFingerCouldPress) {
       {"button_disabled", [](Window& w) { w.widget->SetEnabled(false); }, false},
       {"image_disabled", [](Window& w) { w.image->SetEnabled(false); }, false},
       {"canvas_disabled", [](Window& w) { w.canvas->GetComponent<engine::ui::Canvas>()->SetEnabled(false); }, false},
-      {"reactivated", [](Window& w) { w.panel->SetActive(false); w.panel->SetActive(true); }, true},
+      {"reactivated",
+       [](Window& w) {
+         w.panel->SetActive(false);
+         w.panel->SetActive(true);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

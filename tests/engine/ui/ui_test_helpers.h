@@ -29,7 +29,9 @@ class UiTest : public RuntimeTest {
     go->AddComponent<engine::ui::RectTransform>()->sizeDelta = size;
     return go;
   }
-  static engine::ui::RectTransform& Rt(engine::GameObject* go) { return *go->GetComponent<engine::ui::RectTransform>(); }
+  static engine::ui::RectTransform& Rt(engine::GameObject* go) {
+    return *go->GetComponent<engine::ui::RectTransform>();
+  }
 };
 
 }  // namespace korvadine::test

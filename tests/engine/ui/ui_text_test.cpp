@@ -31,7 +31,8 @@ using engine::ui::UIVertex;
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 
-RichTextRun Styled(std::string text, std::optional<Color> color = std::nullopt, std::optional<int> size = std::nullopt) {
+RichTextRun Styled(std::string text, std::optional<Color> color = std::nullopt,
+                   std::optional<int> size = std::nullopt) {
   return {std::move(text), color, size};
 }
 
@@ -53,7 +54,9 @@ TEST_F(UiRichTextTest, ParsesTagsAndShowsMalformedOnesLiterally) {
       {"<size=20>a<color=#FF0000>b</color>c</size>d",
        "abcd",
        {Styled("a", std::nullopt, 20), Styled("b", kRed, 20), Styled("c", std::nullopt, 20), Styled("d")}},
-      {"<color=#FF0000>x<color=#00FF00>y</color>z</color>", "xyz", {Styled("x", kRed), Styled("y", kGreen), Styled("z", kRed)}},
+      {"<color=#FF0000>x<color=#00FF00>y</color>z</color>",
+       "xyz",
+       {Styled("x", kRed), Styled("y", kGreen), Styled("z", kRed)}},
       // Not valid tags: kept as typed.
       {"<color=#GG0000>x</color>", "<color=#GG0000>x</color>", {Styled("<color=#GG0000>x</color>")}},
       {"<color=#FF00000>x</color>", "<color=#FF00000>x</color>", {Styled("<color=#FF00000>x</color>")}},
@@ -64,7 +67,9 @@ TEST_F(UiRichTextTest, ParsesTagsAndShowsMalformedOnesLiterally) {
       // Left open, closed with no opening, or crossed: the unmatched tag stays literal.
       {"<color=#FF0000>open", "<color=#FF0000>open", {Styled("<color=#FF0000>open")}},
       {"a</size>b", "a</size>b", {Styled("a</size>b")}},
-      {"<size=20><color=#FF0000>a</size></color>", "<size=20>a</size>", {Styled("<size=20>"), Styled("a</size>", kRed)}},
+      {"<size=20><color=#FF0000>a</size></color>",
+       "<size=20>a</size>",
+       {Styled("<size=20>"), Styled("a</size>", kRed)}},
   };
   Text* text = Node("Label", MakeCanvas())->AddComponent<Text>();
   for (const Case& c : cases) {
@@ -89,16 +94,20 @@ TEST(RichTextColorTest, AcceptsNamesAndEveryHexForm) {
                  static_cast<float>(a) / 255.0f};
   };
   const Case cases[] = {
-      {"black", rgb(0, 0, 0)},           {"blue", rgb(0, 0, 255)},          {"green", rgb(0, 128, 0)},
-      {"red", rgb(255, 0, 0)},           {"white", rgb(255, 255, 255)},     {"yellow", rgb(255, 255, 0)},
-      {"cyan", rgb(0, 255, 255)},        {"magenta", rgb(255, 0, 255)},     {"grey", rgb(128, 128, 128)},
-      {"gray", rgb(128, 128, 128)},      {"orange", rgb(255, 165, 0)},      {"purple", rgb(128, 0, 128)},
-      {"brown", rgb(165, 42, 42)},       {"lime", rgb(0, 255, 0)},          {"navy", rgb(0, 0, 128)},
-      {"maroon", rgb(128, 0, 0)},        {"olive", rgb(128, 128, 0)},       {"silver", rgb(192, 192, 192)},
-      {"teal", rgb(0, 128, 128)},        {"aqua", rgb(0, 255, 255)},        {"fuchsia", rgb(255, 0, 255)},
-      {"darkblue", rgb(0, 0, 160)},      {"lightblue", rgb(173, 216, 230)}, {"Yellow", rgb(255, 255, 0)},
-      {"#ffcc00", rgb(255, 204, 0)},     {"#FFCC0080", rgb(255, 204, 0, 128)}, {"ffcc00", rgb(255, 204, 0)},
-      {"FFCC0080", rgb(255, 204, 0, 128)},
+      {"black", rgb(0, 0, 0)},           {"blue", rgb(0, 0, 255)},
+      {"green", rgb(0, 128, 0)},         {"red", rgb(255, 0, 0)},
+      {"white", rgb(255, 255, 255)},     {"yellow", rgb(255, 255, 0)},
+      {"cyan", rgb(0, 255, 255)},        {"magenta", rgb(255, 0, 255)},
+      {"grey", rgb(128, 128, 128)},      {"gray", rgb(128, 128, 128)},
+      {"orange", rgb(255, 165, 0)},      {"purple", rgb(128, 0, 128)},
+      {"brown", rgb(165, 42, 42)},       {"lime", rgb(0, 255, 0)},
+      {"navy", rgb(0, 0, 128)},          {"maroon", rgb(128, 0, 0)},
+      {"olive", rgb(128, 128, 0)},       {"silver", rgb(192, 192, 192)},
+      {"teal", rgb(0, 128, 128)},        {"aqua", rgb(0, 255, 255)},
+      {"fuchsia", rgb(255, 0, 255)},     {"darkblue", rgb(0, 0, 160)},
+      {"lightblue", rgb(173, 216, 230)}, {"Yellow", rgb(255, 255, 0)},
+      {"#ffcc00", rgb(255, 204, 0)},     {"#FFCC0080", rgb(255, 204, 0, 128)},
+      {"ffcc00", rgb(255, 204, 0)},      {"FFCC0080", rgb(255, 204, 0, 128)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -185,7 +194,7 @@ TEST_F(UiGradientTest, EffectsApplyInComponentOrder) {
   for (std::size_t i = 0; i < plain.size(); ++i) {
     EXPECT_EQ(shadowed[i].position, plain[i].position + Vec2(2, -3));
     EXPECT_EQ(shadowed[i].color, (Color{0, 0, 0, 0.5f}));  // scaled by the text's alpha
-    EXPECT_EQ(shadowed[plain.size() + i], plain[i]);      // the text itself drawn on top
+    EXPECT_EQ(shadowed[plain.size() + i], plain[i]);       // the text itself drawn on top
   }
 
   // A gradient after the shadow recolours the shadow too; a disabled effect does nothing.

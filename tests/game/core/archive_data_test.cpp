@@ -20,7 +20,8 @@ class ArchiveDataTest : public RuntimeTest {
 
   void SetUp() override {
     RuntimeTest::SetUp();
-    Events().AddEventListener<int>("ON_MONEYNUM_CHANGED", this, "money", [this](int old) { moneyEvents.push_back(old); });
+    Events().AddEventListener<int>("ON_MONEYNUM_CHANGED", this, "money",
+                                   [this](int old) { moneyEvents.push_back(old); });
     Events().AddEventListener<>("On_Grenade_Num_Changed", this, "grenade", [this] { ++grenadeEvents; });
   }
   std::vector<int> moneyEvents;
@@ -58,7 +59,8 @@ TEST_F(ArchiveDataTest, KeysCarryThePrefixAndSuffix) {
       {[](ArchiveData& a) { a.SetChooseMapName("Map2", GameType::Normal); }, "KorvadineChooseMapName", "Map2"},
       {[](ArchiveData& a) { a.SetChooseMapName("Map3", GameType::Team); }, "KorvadineChooseMapNameTeam", "Map3"},
       {[](ArchiveData& a) { a.SetShowModeTips(GameType::Normal); }, "KorvadineShowModeTipsNum_Normal", "1"},
-      {[](ArchiveData& a) { a.SetMapLevel("ChooseMapBtn_Team1", 7, GameType::Zombie); }, "KorvadineChooseMapBtn_Team1", "7"},
+      {[](ArchiveData& a) { a.SetMapLevel("ChooseMapBtn_Team1", 7, GameType::Zombie); }, "KorvadineChooseMapBtn_Team1",
+       "7"},
       {[](ArchiveData& a) { a.SetGameType(GameType::Defuse); }, "KorvadineDefaultGameType", "3"},
       {[](ArchiveData& a) { a.SetRateUs(); }, "KorvadineRateUsOrNo", "1"},
       {[](ArchiveData& a) { a.SetIsLowEnemyNum(1); }, "KorvadineIsLowEnemyNum_ByPhoneLevel", "1"},

@@ -38,7 +38,8 @@ class AudioManagerTest : public ShippedContentTest {
 
 TEST_F(AudioManagerTest, EveryEnumeratorHasItsClip) {
   AudioManager& audio = Boot();
-  for (SoundType sound : EnumValues<SoundType>()) EXPECT_TRUE(audio.allAudioClip.count(ToString(sound))) << ToString(sound);
+  for (SoundType sound : EnumValues<SoundType>())
+    EXPECT_TRUE(audio.allAudioClip.count(ToString(sound))) << ToString(sound);
   EXPECT_TRUE(audio.allAudioClip.count("Music_MainInterface"));
   EXPECT_FALSE(audio.isLoad);
 }

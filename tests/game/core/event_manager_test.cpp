@@ -17,7 +17,9 @@ struct Listener {
   std::string id;
   void OnPing() { log->push_back(id + ":ping"); }
   void OnValue(float v) { log->push_back(id + ":" + std::to_string(static_cast<int>(v))); }
-  void OnTriple(const std::string& s, int i, bool b) { log->push_back(id + ":" + s + std::to_string(i) + (b ? "T" : "F")); }
+  void OnTriple(const std::string& s, int i, bool b) {
+    log->push_back(id + ":" + s + std::to_string(i) + (b ? "T" : "F"));
+  }
   void OnState(GameState s) { log->push_back(id + ":state" + std::to_string(static_cast<int>(s))); }
 };
 
@@ -30,7 +32,8 @@ class EventManagerTest : public RuntimeTest {
 TEST_F(EventManagerTest, OneBusPerRuntime) {
   EXPECT_EQ(EventDispatcher::GetInstance()->GetEventManagerInstance(), &bus());
   EXPECT_TRUE(EventDispatcher::GetInstance()->isInitEventManager);
-  bus().AddEventListener("X", +[] {});
+  bus().AddEventListener(
+      "X", +[] {});
   Start();
   EXPECT_FALSE(bus().IsContainsEvent("X"));
 }
@@ -81,7 +84,8 @@ TEST_F(EventManagerTest, SignatureMismatchesRaiseTheExactMessages) {
     bus().RemoveEventListener("E", &a, &Listener::OnValue);
     FAIL() << "expected an error";
   } catch (const EventSignatureError& e) {
-    EXPECT_THAT(e.what(), HasSubstr("trying to remove incorrect eventCode Is E  need Listener eventCode Is Callback ,"));
+    EXPECT_THAT(e.what(),
+                HasSubstr("trying to remove incorrect eventCode Is E  need Listener eventCode Is Callback ,"));
   }
 
   struct Case {

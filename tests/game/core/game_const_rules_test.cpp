@@ -8,8 +8,8 @@
 
 #include "engine/device/prefs_store.h"
 #include "game/core/archive_data.h"
-#include "game/core/game_language.h"
 #include "game/core/game_const.h"
+#include "game/core/game_language.h"
 #include "tests/common/test_runtime.h"
 
 namespace korvadine::test {
@@ -80,9 +80,9 @@ TEST_F(GameConstRulesTest, ModeTipsShowOnlyOnEarlyLevelsAndTwicePerMode) {
     bool expected;
   };
   const std::vector<Case> cases = {
-      {GameType::Normal, 1, 0, true},      {GameType::Normal, 2, 1, true},     {GameType::Normal, 3, 0, false},
-      {GameType::Normal, 1, 2, false},     {GameType::Team, 2, 0, true},       {GameType::Defuse, 1, 3, false},
-      {GameType::Zombie, 40, 0, false},    {GameType::Challenge, 1, 0, false},
+      {GameType::Normal, 1, 0, true},   {GameType::Normal, 2, 1, true},     {GameType::Normal, 3, 0, false},
+      {GameType::Normal, 1, 2, false},  {GameType::Team, 2, 0, true},       {GameType::Defuse, 1, 3, false},
+      {GameType::Zombie, 40, 0, false}, {GameType::Challenge, 1, 0, false},
   };
   for (const Case& c : cases) {
     rt().prefs().DeleteAll();
@@ -229,9 +229,12 @@ TEST_F(GameConstRulesTest, EqualTipsAreListedOnce) {
 TEST_F(GameConstRulesTest, TipMessageSpeaksTheCurrentLanguage) {
   gc().AddTipsMessage(Tip("only"));
   const std::vector<std::pair<GameLanguage, std::string>> cases = {
-      {GameLanguage::English, "only-en"},        {GameLanguage::ChineseSimplified, "only-zhs"},
-      {GameLanguage::ChineseTraditional, "only-zht"}, {GameLanguage::Japanese, "only-ja"},
-      {GameLanguage::Portuguese, "only-pt"},     {kUnknownLanguage, "only-en"},
+      {GameLanguage::English, "only-en"},
+      {GameLanguage::ChineseSimplified, "only-zhs"},
+      {GameLanguage::ChineseTraditional, "only-zht"},
+      {GameLanguage::Japanese, "only-ja"},
+      {GameLanguage::Portuguese, "only-pt"},
+      {kUnknownLanguage, "only-en"},
   };
   for (const auto& [language, expected] : cases) {
     SetCurrentGameLanguage(language);
@@ -248,8 +251,7 @@ TEST_F(GameConstRulesTest, TipMessageDrawsEveryTipThroughTheRuntimeRandom) {
   };
   rt().random().Seed(11);
   const std::vector<std::string> first = draw(200);
-  EXPECT_EQ(std::set<std::string>(first.begin(), first.end()),
-            (std::set<std::string>{"a-en", "b-en", "c-en", "d-en"}));
+  EXPECT_EQ(std::set<std::string>(first.begin(), first.end()), (std::set<std::string>{"a-en", "b-en", "c-en", "d-en"}));
   rt().random().Seed(11);
   EXPECT_EQ(draw(200), first) << "the same seed replays the same tips";
 }

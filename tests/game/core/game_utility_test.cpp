@@ -6,8 +6,8 @@
 
 #include "engine/asset.h"
 #include "engine/runtime.h"
-#include "game/core/archive_data.h"
 #include "engine/ui/text.h"
+#include "game/core/archive_data.h"
 #include "game/core/game_utility.h"
 #include "game/register_game.h"
 #include "tests/common/test_runtime.h"
@@ -73,9 +73,11 @@ TEST_F(GameUtilityTest, DeepSearchTestsDirectChildrenBeforeDescending) {
 TEST_F(GameUtilityTest, DelayedCallsWaitGameTimeAndRespectTheMatch) {
   std::vector<std::string> fired;
   utility().DelayTime(1.0, [&] { fired.push_back("menu"); });
-  utility().DelayTime(1.0, [&] { fired.push_back("in-game"); }, true);
+  utility().DelayTime(
+      1.0, [&] { fired.push_back("in-game"); }, true);
   utility().DelayTime(1.0, nullptr);
-  utility().DelayTime<int>(0.5, [&](int v) { fired.push_back("value " + std::to_string(v)); }, 7);
+  utility().DelayTime<int>(
+      0.5, [&](int v) { fired.push_back("value " + std::to_string(v)); }, 7);
   rt().RunFor(0.9);
   EXPECT_THAT(fired, ElementsAre("value 7"));
   rt().RunFor(0.2);
@@ -89,9 +91,9 @@ TEST_F(GameUtilityTest, DelayedCallsWaitGameTimeAndRespectTheMatch) {
 }
 
 TEST_F(GameUtilityTest, ClockText) {
-  const std::vector<std::pair<int, std::string>> cases = {
-      {0, "00:00"}, {5, "00:05"}, {59, "00:59"}, {60, "01:00"}, {61, "01:01"}, {125, "02:05"},
-      {600, "10:00"}, {6000, "100:00"}, {-3, "00:00"}};
+  const std::vector<std::pair<int, std::string>> cases = {{0, "00:00"},   {5, "00:05"},     {59, "00:59"},
+                                                          {60, "01:00"},  {61, "01:01"},    {125, "02:05"},
+                                                          {600, "10:00"}, {6000, "100:00"}, {-3, "00:00"}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(GameUtility::SecondToMinute(seconds), text) << seconds;
 }
 

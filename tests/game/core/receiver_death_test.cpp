@@ -94,7 +94,8 @@ TEST_F(ReceiverDeathTest, EventHandlersOfADestroyedReceiverNeverRun) {
   // Its handlers are gone for good: another signature may take the emptied name.
   Events().RemoveEventListener(EventStringEnum::OnMoneyNumChanged, kept, &Receiver::OnMoney);
   Events().RemoveEventListener(EventStringEnum::OnMoneyNumChanged, kept, "lambda");
-  EXPECT_NO_THROW(Events().AddEventListener<std::string>("ON_MONEYNUM_CHANGED", this, "text", [](const std::string&) {}));
+  EXPECT_NO_THROW(
+      Events().AddEventListener<std::string>("ON_MONEYNUM_CHANGED", this, "text", [](const std::string&) {}));
 }
 
 TEST_F(ReceiverDeathTest, AReceiverFreedByAnEarlierHandlerIsSkippedInTheSameTrigger) {

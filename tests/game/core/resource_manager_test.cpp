@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/resources.h"
+#include "game/core/game_const.h"
 #include "game/core/game_language.h"
 #include "game/core/resource_manager.h"
 #include "game/core/ui_resource_defines.h"
-#include "game/core/game_const.h"
 #include "game/register_game.h"
 #include "tests/common/test_runtime.h"
 
@@ -35,8 +35,7 @@ std::string HolderManifest(const std::vector<std::string>& names) {
   return nlohmann::json{{"holders", holders}}.dump();
 }
 
-const char* const kLanguageKeys[] = {"english_Des", "chinese_Des", "chinese_Des_Tra", "japanese_Des",
-                                     "portuguese_Des"};
+const char* const kLanguageKeys[] = {"english_Des", "chinese_Des", "chinese_Des_Tra", "japanese_Des", "portuguese_Des"};
 
 nlohmann::json Described(const std::string& stem) {
   nlohmann::json e = nlohmann::json::object();
@@ -105,9 +104,9 @@ TEST_F(ResourceManagerTest, HeadSpritesComeInNaturalNameOrder) {
 
   std::vector<std::string> order;
   for (const engine::Sprite* s : rm().GetHeadSprites()) order.push_back(s->name);
-  EXPECT_THAT(order, ElementsAre("HeadSprite1", "HeadSprite2", "HeadSprite3", "HeadSprite4", "HeadSprite5",
-                                 "HeadSprite6", "HeadSprite7", "HeadSprite8", "HeadSprite9", "HeadSprite10",
-                                 "HeadSprite11", "HeadSprite12"));
+  EXPECT_THAT(order,
+              ElementsAre("HeadSprite1", "HeadSprite2", "HeadSprite3", "HeadSprite4", "HeadSprite5", "HeadSprite6",
+                          "HeadSprite7", "HeadSprite8", "HeadSprite9", "HeadSprite10", "HeadSprite11", "HeadSprite12"));
 
   const std::vector<std::pair<int, std::string>> byIndex = {
       {-1, "HeadSprite/UnKnown/Unknown"},
@@ -200,8 +199,8 @@ TEST_F(ResourceManagerTest, CountryCodesListEachHolderNameOnce) {
 TEST_F(ResourceManagerTest, CountryCodesAreEmptyWithoutFlags) { EXPECT_THAT(rm().GetCountryCodeList(), IsEmpty()); }
 
 TEST_F(ResourceManagerTest, HitEffectsLoadByEffectNameAndAreKept) {
-  const std::vector<std::string> names = {"Effect_Blood",   "Effect_Wood",        "Effect_Iron",
-                                          "Effect_Ground",  "Effect_IceWall",     "Effect_Blood_Green",
+  const std::vector<std::string> names = {"Effect_Blood",        "Effect_Wood",        "Effect_Iron",
+                                          "Effect_Ground",       "Effect_IceWall",     "Effect_Blood_Green",
                                           "Effect_Blood_Zombie", "Effect_ZombieRitual"};
   for (const auto& name : names) Put("Game/Effect/" + name + ".template.json", R"({"name": ")" + name + R"("})");
   Start();
@@ -234,13 +233,13 @@ TEST_F(ResourceManagerTest, HitEffectThatIsNotAnObjectReadsAsNone) {
 
 TEST_F(ResourceManagerTest, WindowTemplatesLiveUnderTheInterfaceFolder) {
   const std::vector<std::pair<UIType, std::string>> paths = {
-      {UIType::StartGame, "UIInterface/StartGame"},       {UIType::GameMenu, "UIInterface/GameMenu"},
-      {UIType::Loading, "UIInterface/Loading"},           {UIType::MapChoosePlane, "UIInterface/MapChoosePlane"},
-      {UIType::ShopPlane, "UIInterface/ShopPlane"},       {UIType::Setting, "UIInterface/Setting"},
-      {UIType::MoreGame, "UIInterface/MoreGame"},         {UIType::LeaderBoard, "UIInterface/LeaderBoard"},
-      {UIType::SelfProfile, "UIInterface/SelfProfile"},   {UIType::GamePlane, "UIInterface/GamePlane"},
-      {UIType::Settlement, "UIInterface/Settlement"},     {UIType::RatePlane, "UIInterface/RatePlane"},
-      {UIType::SignInPlane, "UIInterface/SignInPlane"},   {UIType::LuckDrawPlane, "UIInterface/LuckDrawPlane"},
+      {UIType::StartGame, "UIInterface/StartGame"},     {UIType::GameMenu, "UIInterface/GameMenu"},
+      {UIType::Loading, "UIInterface/Loading"},         {UIType::MapChoosePlane, "UIInterface/MapChoosePlane"},
+      {UIType::ShopPlane, "UIInterface/ShopPlane"},     {UIType::Setting, "UIInterface/Setting"},
+      {UIType::MoreGame, "UIInterface/MoreGame"},       {UIType::LeaderBoard, "UIInterface/LeaderBoard"},
+      {UIType::SelfProfile, "UIInterface/SelfProfile"}, {UIType::GamePlane, "UIInterface/GamePlane"},
+      {UIType::Settlement, "UIInterface/Settlement"},   {UIType::RatePlane, "UIInterface/RatePlane"},
+      {UIType::SignInPlane, "UIInterface/SignInPlane"}, {UIType::LuckDrawPlane, "UIInterface/LuckDrawPlane"},
       {UIType::QuitGame, "UIInterface/QuitGame"},
   };
   for (const auto& [type, path] : paths) EXPECT_EQ(UIResourceDefines::GetUIPrefabPath(type), path);
@@ -394,8 +393,8 @@ TEST_F(ShippedCatalogueTest, DescriptionTablesLoadCompletely) {
       EXPECT_FALSE(text->empty()) << name;
     }
   }
-  EXPECT_EQ(names, (std::set<std::string>{"AK47", "AWP", "Grenade", "Glock", "Knife", "M1014", "M249", "RPG7",
-                                          "M4A1", "Deagle", "MP5"}));
+  EXPECT_EQ(names, (std::set<std::string>{"AK47", "AWP", "Grenade", "Glock", "Knife", "M1014", "M249", "RPG7", "M4A1",
+                                          "Deagle", "MP5"}));
 }
 
 }  // namespace
