@@ -176,7 +176,10 @@ PrefsStore::FileState PrefsStore::Inspect(int busyTimeoutMs) {
   if (count("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'") != 0) {
     ThrowOpenError("the database is damaged (integrity_check found problems)", PrefsOpenProblem::Damaged);
   }
-  // Our mark with no table yet: the process died between marking and creating it.
+  // Our mark with no table yet: the process died between marking and creating it. Anything else
+  // in a file without our table (a schema row whose type is not 'table') would be written to and
+  // never read back.
+  if (tables == 0 && objects != 0) ThrowOpenError("no preference table among its objects", PrefsOpenProblem::Damaged);
   if (tables == 1) LoadAll(db.get());
   return state;
 }
