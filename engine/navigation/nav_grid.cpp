@@ -40,7 +40,7 @@ NavGrid NavGrid::Bake(const NavBakeInput& input, const NavBakeSettings& settings
   if (spanX <= 0 || spanZ <= 0) return grid;  // no floor: an empty grid, every query answers none
   const double cellsX = std::ceil(spanX / settings.cellSize);
   const double cellsZ = std::ceil(spanZ / settings.cellSize);
-  if (cellsX * cellsZ > static_cast<double>(kMaxCells)) {
+  if ((cellsX + 2) * (cellsZ + 2) > static_cast<double>(kMaxCells)) {
     throw std::invalid_argument("nav bake: the map needs more cells than a grid may hold; use a larger cell size");
   }
   grid.width_ = static_cast<int>(cellsX);
@@ -68,6 +68,12 @@ NavGrid NavGrid::Bake(const NavBakeInput& input, const NavBakeSettings& settings
     }
   }
   grid.LabelRegions();
+  grid.padded_.assign(static_cast<std::size_t>(grid.width_ + 2) * static_cast<std::size_t>(grid.height_ + 2), 0);
+  for (int z = 0; z < grid.height_; ++z) {
+    for (int x = 0; x < grid.width_; ++x) {
+      grid.padded_[grid.PaddedIndex({x, z})] = grid.region_[grid.Index({x, z})] != kNoRegion ? 1 : 0;
+    }
+  }
   return grid;
 }
 

@@ -42,7 +42,8 @@ struct NavCell {
 // are grouped into connected regions so a query knows at once whether a goal can be reached.
 class NavGrid {
  public:
-  // Refused above this many cells: a map that size wants a coarser cell.
+  // Refused above this many cells (a border of one cell round the map included): a map that size
+  // wants a coarser cell.
   static constexpr std::size_t kMaxCells = std::size_t{1} << 22;
   static constexpr std::int32_t kNoRegion = -1;
 
@@ -70,6 +71,18 @@ class NavGrid {
   // The connected region a walkable cell belongs to; kNoRegion for blocked or off-map cells.
   std::int32_t Region(NavCell c) const { return InBounds(c) ? region_[Index(c)] : kNoRegion; }
 
+  // The walkable flags with a blocked border one cell wide, row by row: the path search steps to a
+  // neighbour by adding an offset, with no bounds test.
+  const std::vector<std::uint8_t>& paddedOpen() const { return padded_; }
+  int paddedWidth() const { return width_ + 2; }
+  std::size_t PaddedIndex(NavCell c) const {
+    return static_cast<std::size_t>(c.z + 1) * static_cast<std::size_t>(width_ + 2) + static_cast<std::size_t>(c.x + 1);
+  }
+  NavCell CellOfPadded(std::size_t i) const {
+    const auto pw = static_cast<std::size_t>(width_ + 2);
+    return {static_cast<int>(i % pw) - 1, static_cast<int>(i / pw) - 1};
+  }
+
   // The cell under a point, which may lie off the map.
   NavCell CellAt(const Vec3& p) const;
   Vec3 CellCenter(NavCell c) const;
@@ -95,6 +108,7 @@ class NavGrid {
   NavBakeSettings settings_;
   std::size_t walkableCount_ = 0;
   std::vector<std::int32_t> region_;  // per cell: its region, kNoRegion when blocked
+  std::vector<std::uint8_t> padded_;  // 1 where walkable, with the blocked border
 };
 
 }  // namespace engine

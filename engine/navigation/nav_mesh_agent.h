@@ -18,6 +18,8 @@ class NavigationSystem;
 // `angularSpeed` and keeps apart from other agents. Only x and z are driven; the body keeps its
 // height. A body moved by someone else is taken where it stands and its path found again.
 // Switching the agent off drops its path; switched on again it starts from where the body is.
+// One that makes no headway for half a second (a passage too narrow for two) walks through the
+// others for a second.
 class NavMeshAgent : public Component {
  public:
   float speed = 3.5f;           // metres per second
@@ -63,6 +65,12 @@ class NavMeshAgent : public Component {
   Vec3 placed_{0, 0, 0};  // where the system last put the body
   bool placedKnown_ = false;
   float remaining_ = 0;
+  bool arrived_ = false;  // at rest at the path's end
+  // Progress over the last window; a body that made too little pushes through the others for a
+  // while, so two meeting in a passage too narrow to pass cannot hold each other up for ever.
+  float stuckClock_ = 0;
+  float stuckMark_ = std::numeric_limits<float>::infinity();
+  float passThrough_ = 0;
 };
 
 }  // namespace engine

@@ -8,21 +8,17 @@ namespace engine {
 
 namespace {
 
-constexpr float kSqrt2 = 1.41421356f;
+// Step costs in tenths of a cell: small integers keep the heap's key one 64-bit compare.
+constexpr std::uint32_t kStraight = 10;
+constexpr std::uint32_t kDiagonal = 14;
 
-float Octile(NavCell a, NavCell b) {
-  const float dx = static_cast<float>(std::abs(a.x - b.x));
-  const float dz = static_cast<float>(std::abs(a.z - b.z));
-  return std::max(dx, dz) + (kSqrt2 - 1.0f) * std::min(dx, dz);
+std::uint32_t Octile(NavCell a, NavCell b) {
+  const auto dx = static_cast<std::uint32_t>(std::abs(a.x - b.x));
+  const auto dz = static_cast<std::uint32_t>(std::abs(a.z - b.z));
+  return kStraight * std::max(dx, dz) + (kDiagonal - kStraight) * std::min(dx, dz);
 }
 
-// Min-heap on f; among equal f the cell nearer the goal first, then the lower index, so the
-// order never depends on the heap's history.
-bool After(const auto& a, const auto& b) {
-  if (a.f != b.f) return a.f > b.f;
-  if (a.h != b.h) return a.h > b.h;
-  return a.cell > b.cell;
-}
+static_assert(NavGrid::kMaxCells * kDiagonal < (std::size_t{1} << 32), "a path cost must fit 32 bits");
 
 Vec3 AtFloor(const NavGrid& grid, const Vec3& p) { return {p.x, grid.floorY(), p.z}; }
 
@@ -35,81 +31,100 @@ float NavPath::Length() const {
 }
 
 void NavPathFinder::Prepare(const NavGrid& grid) {
-  const std::size_t cells = static_cast<std::size_t>(grid.width()) * static_cast<std::size_t>(grid.height());
+  const std::size_t cells = grid.paddedOpen().size();
   if (preparedFor_ != &grid || preparedCells_ != cells || g_.size() != cells) {
     g_.assign(cells, 0);
     parent_.assign(cells, 0);
-    seen_.assign(cells, 0);
-    closed_.assign(cells, 0);
+    stamp_.assign(cells, 0);
     generation_ = 0;
     preparedFor_ = &grid;
     preparedCells_ = cells;
   }
-  if (++generation_ == 0) {  // wrapped: old stamps could read as current
-    std::fill(seen_.begin(), seen_.end(), 0);
-    std::fill(closed_.begin(), closed_.end(), 0);
+  if (++generation_ >= 0x7FFFFFFFu) {  // 2 x generation would wrap: clear the old stamps
+    std::fill(stamp_.begin(), stamp_.end(), 0);
     generation_ = 1;
   }
 }
 
 bool NavPathFinder::Search(const NavGrid& grid, NavCell start, NavCell goal, std::vector<std::uint32_t>& cells) {
   Prepare(grid);
-  const std::uint32_t gen = generation_;
-  const auto startIndex = static_cast<std::uint32_t>(grid.Index(start));
-  const auto goalIndex = static_cast<std::uint32_t>(grid.Index(goal));
+  const std::uint32_t reachedMark = 2 * generation_;
+  const std::uint32_t closedMark = reachedMark + 1;
+  const std::uint8_t* open = grid.paddedOpen().data();
+  const int pw = grid.paddedWidth();
+  // Neighbours as steps in x and z; a diagonal also needs both straight cells beside it open.
+  struct Step {
+    int dx, dz;
+    std::ptrdiff_t offset;
+  };
+  const Step steps[8] = {{1, 0, 1},      {-1, 0, -1},     {0, 1, pw},       {0, -1, -pw},
+                         {1, 1, pw + 1}, {-1, 1, pw - 1}, {1, -1, -pw + 1}, {-1, -1, -pw - 1}};
+  const auto startIndex = static_cast<std::uint32_t>(grid.PaddedIndex(start));
+  const auto goalIndex = static_cast<std::uint32_t>(grid.PaddedIndex(goal));
   const std::size_t limit = maxExpansions > 0 ? maxExpansions : std::max<std::size_t>(grid.walkableCount(), 1);
-  heap_.clear();
+  static_assert(kBuckets > 2 * kDiagonal, "the ring must span the largest rise of f in one step");
+  for (auto& bucket : open_) bucket.clear();
+  std::size_t openCount = 0;
+  const auto push = [&](std::uint32_t f, std::uint32_t cell) {
+    open_[f % kBuckets].push_back(cell);
+    ++openCount;
+  };
   g_[startIndex] = 0;
   parent_[startIndex] = startIndex;
-  seen_[startIndex] = gen;
-  heap_.push_back({Octile(start, goal), Octile(start, goal), startIndex});
+  stamp_[startIndex] = reachedMark;
+  const std::uint32_t h0 = Octile(start, goal);
+  push(h0, startIndex);
+  std::uint32_t f = h0;
   std::uint32_t best = startIndex;
-  float bestH = Octile(start, goal);
+  std::uint32_t bestH = h0;
   bool reached = false;
   lastExpansions_ = 0;
-  const auto after = [](const Open& a, const Open& b) { return After(a, b); };
-  while (!heap_.empty()) {
-    std::pop_heap(heap_.begin(), heap_.end(), after);
-    const Open top = heap_.back();
-    heap_.pop_back();
-    if (closed_[top.cell] == gen) continue;  // a stale entry of a cell already expanded
-    closed_[top.cell] = gen;
-    if (top.h < bestH) {
-      bestH = top.h;
-      best = top.cell;
+  while (openCount > 0) {
+    while (open_[f % kBuckets].empty()) ++f;  // every open f lies within the ring ahead
+    auto& bucket = open_[f % kBuckets];
+    const std::uint32_t at = bucket.back();
+    bucket.pop_back();
+    --openCount;
+    if (stamp_[at] == closedMark) continue;  // a stale entry of a cell already expanded
+    stamp_[at] = closedMark;
+    // One division per expansion: neighbours' cells follow from this one's.
+    const NavCell c = grid.CellOfPadded(at);
+    const std::uint32_t h = Octile(c, goal);
+    if (h < bestH) {
+      bestH = h;
+      best = at;
     }
-    if (top.cell == goalIndex) {
+    if (at == goalIndex) {
       reached = true;
-      best = top.cell;
+      best = at;
       break;
     }
     if (++lastExpansions_ >= limit) break;
-    const NavCell c = grid.CellOfIndex(top.cell);
-    const float gc = g_[top.cell];
-    for (int dz = -1; dz <= 1; ++dz) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        if (dx == 0 && dz == 0) continue;
-        const NavCell n{c.x + dx, c.z + dz};
-        if (!grid.Walkable(n)) continue;
-        const bool diagonal = dx != 0 && dz != 0;
-        if (diagonal && (!grid.Walkable({c.x + dx, c.z}) || !grid.Walkable({c.x, c.z + dz}))) continue;
-        const auto ni = static_cast<std::uint32_t>(grid.Index(n));
-        if (closed_[ni] == gen) continue;
-        const float gn = gc + (diagonal ? kSqrt2 : 1.0f);
-        if (seen_[ni] == gen && g_[ni] <= gn) continue;
-        seen_[ni] = gen;
-        g_[ni] = gn;
-        parent_[ni] = top.cell;
-        const float h = Octile(n, goal);
-        heap_.push_back({gn + h, h, ni});
-        std::push_heap(heap_.begin(), heap_.end(), after);
+    const std::uint32_t gAt = g_[at];
+    for (int k = 0; k < 8; ++k) {
+      const Step& st = steps[k];
+      const auto n = static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(at) + st.offset);
+      if (!open[n]) continue;
+      const bool diagonal = k >= 4;
+      if (diagonal &&
+          (!open[static_cast<std::ptrdiff_t>(at) + st.dx] || !open[static_cast<std::ptrdiff_t>(at) + st.dz * pw])) {
+        continue;  // no corner cutting
       }
+      const std::uint32_t s = stamp_[n];
+      if (s == closedMark) continue;
+      const std::uint32_t gn = gAt + (diagonal ? kDiagonal : kStraight);
+      if (s == reachedMark && g_[n] <= gn) continue;
+      stamp_[n] = reachedMark;
+      g_[n] = gn;
+      parent_[n] = at;
+      const std::uint32_t hn = Octile({c.x + st.dx, c.z + st.dz}, goal);
+      push(gn + hn, n);
     }
   }
   cells.clear();
-  for (std::uint32_t at = best;; at = parent_[at]) {
-    cells.push_back(at);
-    if (at == startIndex) break;
+  for (std::uint32_t c = best;; c = parent_[c]) {
+    cells.push_back(c);
+    if (c == startIndex) break;
   }
   std::reverse(cells.begin(), cells.end());
   return reached;
@@ -137,16 +152,20 @@ NavPath NavPathFinder::Find(const NavGrid& grid, const Vec3& from, const Vec3& t
     goalPoint = grid.CellCenter(goalCell);
   }
   path.status = exact ? NavPathStatus::Complete : NavPathStatus::Partial;
+  if (grid.LineWalkable(startPoint, goalPoint)) {  // in plain sight: nothing to search
+    path.corners = {startPoint, goalPoint};
+    return path;
+  }
 
   std::vector<std::uint32_t> cells;
   if (!Search(grid, startCell, goalCell, cells)) {
     path.status = NavPathStatus::Partial;
-    goalPoint = grid.CellCenter(grid.CellOfIndex(cells.back()));
+    goalPoint = grid.CellCenter(grid.CellOfPadded(cells.back()));
   }
   std::vector<Vec3> points;
   points.reserve(cells.size() + 1);
   points.push_back(startPoint);
-  for (std::size_t i = 1; i + 1 < cells.size(); ++i) points.push_back(grid.CellCenter(grid.CellOfIndex(cells[i])));
+  for (std::size_t i = 1; i + 1 < cells.size(); ++i) points.push_back(grid.CellCenter(grid.CellOfPadded(cells[i])));
   points.push_back(goalPoint);
   path.corners = SmoothPath(grid, points);
   return path;

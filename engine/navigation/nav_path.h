@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,8 +25,9 @@ struct NavPath {
   float Length() const;
 };
 
-// A* over one grid: 8-connected, octile distance, no corner cutting, then line-of-sight string
-// pulling. Keeps its scratch arrays between requests, so one finder serves many on the same grid.
+// A* over one grid: 8-connected, octile distance, no corner cutting, a closed set and a bucket
+// queue on f, then line-of-sight string pulling. Keeps its scratch arrays between requests, so one finder serves many
+// on the same grid.
 class NavPathFinder {
  public:
   // Cells expanded per request at most; past it the path leads to the best cell found so far.
@@ -38,19 +40,22 @@ class NavPathFinder {
 
  private:
   struct Open {
-    float f;
-    float h;
-    std::uint32_t cell;
+    std::uint64_t key;   // f above h: the lowest f first, then the nearest the goal
+    std::uint32_t cell;  // padded index
   };
-  // Cell indices from start to goal, or to the cell nearest the goal when the search ran out.
+  // Padded cell indices from start to goal, or to the cell nearest the goal when the search ran out.
   bool Search(const NavGrid& grid, NavCell start, NavCell goal, std::vector<std::uint32_t>& cells);
   void Prepare(const NavGrid& grid);
 
-  std::vector<float> g_;
+  std::vector<std::uint32_t> g_;
   std::vector<std::uint32_t> parent_;
-  std::vector<std::uint32_t> seen_;    // generation the cell was last reached in
-  std::vector<std::uint32_t> closed_;  // generation the cell was last expanded in
-  std::vector<Open> heap_;
+  // 2 x generation when reached in the current search, one more once expanded; older values are stale.
+  std::vector<std::uint32_t> stamp_;
+  // Open cells by f. The heuristic is consistent, so a pushed f is never below the f being
+  // expanded and at most two diagonal steps' cost above it: a ring of buckets covers that span,
+  // and each bucket is a stack (the newest cell first, which leans toward the goal).
+  static constexpr std::size_t kBuckets = 32;
+  std::array<std::vector<std::uint32_t>, kBuckets> open_;
   std::uint32_t generation_ = 0;
   const NavGrid* preparedFor_ = nullptr;
   std::size_t preparedCells_ = 0;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 #include <string>
 
+#include "engine/navigation/nav_scene_source.h"
 #include "engine/runtime.h"
 #include "engine/types.h"
 
@@ -18,6 +21,11 @@ constexpr float kReach = 1e-3f;
 // Agents start keeping apart at this many times the sum of their radii.
 constexpr float kSeparationReach = 2.0f;
 constexpr float kMinTurnSpeed = 0.05f;
+// Headway is judged over this many seconds; less than this share of the distance full speed would
+// cover counts as held up, and the body then walks through the others for kPassThrough seconds.
+constexpr float kStuckWindow = 0.5f;
+constexpr float kStuckProgress = 0.25f;
+constexpr float kPassThrough = 1.0f;
 
 float LengthXZ(const Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 Vec3 FlatXZ(const Vec3& v) { return {v.x, 0, v.z}; }
@@ -63,12 +71,19 @@ void NavigationSystem::Bake(const NavBakeInput& input) {
   GridChanged();
 }
 
-const NavGrid* NavigationSystem::grid() {
-  if (gridDirty_) {
-    // The scene's colliders are read once physics reports them; until then a new scene has no grid.
+void NavigationSystem::Rebuild() {
+  gridDirty_ = false;
+  try {
+    grid_ = NavGrid::Bake(CollectStaticColliders(runtime_), settings);
+  } catch (const std::invalid_argument& e) {
     grid_ = NavGrid();
-    gridDirty_ = false;
+    runtime_.log().Errorf("Navigation grid of scene '{}' not baked: {}", runtime_.activeScene().name(), e.what());
   }
+  GridChanged();
+}
+
+const NavGrid* NavigationSystem::grid() {
+  if (gridDirty_) Rebuild();
   return grid_.walkableCount() > 0 ? &grid_ : nullptr;
 }
 
@@ -104,10 +119,7 @@ void NavigationSystem::GridChanged() {
   }
 }
 
-void NavigationSystem::SceneLoaded() {
-  gridDirty_ = true;
-  GridChanged();
-}
+void NavigationSystem::SceneLoaded() { Rebuild(); }
 
 void NavigationSystem::AfterUpdate() {
   std::erase(agents_, nullptr);
@@ -140,20 +152,24 @@ void NavigationSystem::AfterUpdate() {
 }
 
 void NavigationSystem::FindPaths() {
-  int budget = pathRequestsPerFrame;
+  std::size_t spent = 0;
   const NavGrid* g = nullptr;
   bool gridRead = false;
   for (Body& b : bodies_) {
     NavMeshAgent& a = *b.agent;
-    if (!a.pending_ || budget <= 0) continue;
+    if (!a.pending_) continue;
+    if (spent >= searchCellsPerFrame) break;
     if (!gridRead) {
       g = grid();
       gridRead = true;
     }
     if (!g) break;  // stays pending until a grid comes
-    --budget;
     a.pending_ = false;
     a.path_ = finder_.Find(*g, b.pos, a.destination_);
+    a.arrived_ = false;
+    a.stuckClock_ = 0;
+    a.stuckMark_ = std::numeric_limits<float>::infinity();
+    spent += std::max<std::size_t>(finder_.lastExpansions(), 1);
     a.corner_ = 1;
     if (a.path_.status == NavPathStatus::Invalid) a.path_ = {};
   }
@@ -165,41 +181,66 @@ void NavigationSystem::Steer(float dt) {
     NavMeshAgent& a = *b.agent;
     b.steer = {0, 0, 0};
     b.arrived = false;
-    if (a.path_.corners.empty() || a.isStopped || a.pending_) continue;
+    a.passThrough_ = std::max(0.0f, a.passThrough_ - dt);
+    if (a.path_.corners.empty() || a.isStopped || a.pending_) {
+      a.stuckClock_ = 0;
+      a.stuckMark_ = std::numeric_limits<float>::infinity();
+      continue;
+    }
     const auto& corners = a.path_.corners;
-    while (a.corner_ < corners.size() && LengthXZ(corners[a.corner_] - b.pos) < kReach) ++a.corner_;
+    // The last corner is never passed: the body stays bound to the path's end.
+    while (a.corner_ + 1 < corners.size() && LengthXZ(corners[a.corner_] - b.pos) < kReach) ++a.corner_;
     UpdateRemaining(a, b.pos);
     const float left = a.remaining_ - a.stoppingDistance;
-    if (a.corner_ >= corners.size() || left <= 0) {
+    // Once there it stays at rest until pushed off by more than its radius, so a crowd round one
+    // goal settles instead of jostling for the spot.
+    if (left <= (a.arrived_ ? a.radius : 0.0f)) {
+      a.arrived_ = true;
       b.arrived = true;
+      a.stuckClock_ = 0;
+      a.stuckMark_ = std::numeric_limits<float>::infinity();
       continue;
     }
     float cap = a.speed;
     if (a.autoBraking && a.acceleration > 0) cap = std::min(cap, std::sqrt(2.0f * a.acceleration * left));
+    a.arrived_ = false;
     const Vec3 toCorner = FlatXZ(corners[a.corner_] - b.pos);
     const float d = glm::length(toCorner);
     if (d > 0) b.steer = toCorner * (cap / d);
+    a.stuckClock_ += dt;
+    if (a.stuckClock_ >= kStuckWindow) {
+      if (a.stuckMark_ - a.remaining_ < kStuckProgress * cap * a.stuckClock_) {
+        // Held up by others or pushed off its line against a wall: through them, on a fresh path.
+        a.passThrough_ = kPassThrough;
+        a.pending_ = a.hasDestination_;
+      }
+      a.stuckMark_ = a.remaining_;
+      a.stuckClock_ = 0;
+    }
   }
   // Keeping apart: a push away from every agent in reach, and a turn to the right of one ahead so
   // two walking at each other pass instead of pushing head on. Read from where the frame began,
   // so the outcome does not depend on the order agents are moved in.
-  for (Body& b : bodies_) {
+  IndexBodies();
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    Body& b = bodies_[i];
     NavMeshAgent& a = *b.agent;
     Vec3 push{0, 0, 0};
     const float wantSpeed = LengthXZ(b.steer);
     const Vec3 heading = wantSpeed > 0 ? b.steer / wantSpeed : Vec3{0, 0, 0};
-    for (const Body& o : bodies_) {
-      if (o.agent == b.agent) continue;
+    ForNear(i, [&](std::size_t j) {
+      const Body& o = bodies_[j];
+      if (a.passThrough_ > 0) return;
       const float reach = kSeparationReach * (a.radius + o.agent->radius);
       Vec3 away = FlatXZ(b.start - o.start);
       const float dist = glm::length(away);
-      if (dist >= reach) continue;
+      if (dist >= reach) return;
       // Two on one spot part along x, the earlier switched on to the right.
-      away = dist > 1e-4f ? away / dist : Vec3{&b < &o ? 1.0f : -1.0f, 0, 0};
+      away = dist > 1e-4f ? away / dist : Vec3{i < j ? 1.0f : -1.0f, 0, 0};
       const float w = (reach - dist) / reach;
       push += away * w;
       if (glm::dot(heading, -away) > 0.5f) push += Vec3{heading.z, 0, -heading.x} * w;
-    }
+    });
     Vec3 want = b.steer + ClampLength(push, 1.0f) * a.speed;
     want = ClampLength(want, a.speed);
     // Arrived, it stops on the spot rather than coasting past.
@@ -217,7 +258,6 @@ void NavigationSystem::Move(Body& b, float dt) {
     const Vec3& corner = a.path_.corners[a.corner_];
     if (LengthXZ(corner - b.pos) <= LengthXZ(step)) {  // reached this frame: do not overshoot it
       next = {corner.x, b.pos.y, corner.z};
-      ++a.corner_;
     }
   }
   b.pos = SlideOnGrid(b.pos, next);
@@ -226,20 +266,48 @@ void NavigationSystem::Move(Body& b, float dt) {
 void NavigationSystem::KeepApart() {
   // Where steering left two bodies overlapping (a crowded corner, one standing on a goal), each
   // gives way by half, as far as the grid lets it.
+  // Pairs are found from where the frame began; a frame's step is far shorter than the buckets.
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    for (std::size_t j = i + 1; j < bodies_.size(); ++j) {
+    ForNear(i, [&](std::size_t j) {
+      if (j < i) return;  // each pair once
       Body& p = bodies_[i];
       Body& q = bodies_[j];
+      if (p.agent->passThrough_ > 0 || q.agent->passThrough_ > 0) return;
       const float minDist = p.agent->radius + q.agent->radius;
       Vec3 away = FlatXZ(p.pos - q.pos);
       const float dist = glm::length(away);
-      if (dist >= minDist) continue;
+      if (dist >= minDist) return;
       away = dist > 1e-4f ? away / dist : Vec3{1, 0, 0};
       const Vec3 half = away * (0.5f * (minDist - dist));
       p.pos = SlideOnGrid(p.pos, p.pos + half);
       q.pos = SlideOnGrid(q.pos, q.pos - half);
-    }
+    });
   }
+}
+
+void NavigationSystem::IndexBodies() {
+  float widest = 0;
+  for (const Body& b : bodies_) widest = std::max(widest, b.agent->radius);
+  // A bucket spans the reach of the widest pair, so every body in reach is in the 3 x 3 around one.
+  bucketSize_ = std::max(kSeparationReach * 2.0f * widest, 1e-3f);
+  near_.clear();
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    const Vec3& p = bodies_[i].start;
+    near_.push_back({BucketKey(Bucket(p.x), Bucket(p.z)), static_cast<std::uint32_t>(i)});
+  }
+  std::sort(near_.begin(), near_.end(),
+            [](const Near& a, const Near& b) { return a.key != b.key ? a.key < b.key : a.body < b.body; });
+}
+
+std::int32_t NavigationSystem::Bucket(float v) const {
+  const float cell = std::floor(v / bucketSize_);
+  // Far-off or non-finite bodies share the outermost buckets rather than overflow.
+  return static_cast<std::int32_t>(std::clamp(std::isfinite(cell) ? cell : 0.0f, -1e6f, 1e6f));
+}
+
+std::uint64_t NavigationSystem::BucketKey(std::int32_t x, std::int32_t z) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(z) ^ 0x80000000u) << 32 |
+         (static_cast<std::uint32_t>(x) ^ 0x80000000u);
 }
 
 void NavigationSystem::Place(Body& b, float dt) {
@@ -253,6 +321,23 @@ void NavigationSystem::Place(Body& b, float dt) {
     const float maxTurn = std::max(0.0f, a.angularSpeed) * dt;
     const float turn = std::clamp(WrapDegrees(want - yaw), -maxTurn, maxTurn);
     t.SetRotation(AngleAxis(yaw + turn, kUp));
+  }
+}
+
+template <class Fn>
+void NavigationSystem::ForNear(std::size_t i, Fn&& fn) const {
+  const Vec3& p = bodies_[i].start;
+  const std::int32_t bx = Bucket(p.x);
+  const std::int32_t bz = Bucket(p.z);
+  for (std::int32_t z = bz - 1; z <= bz + 1; ++z) {
+    // Keys order rows, then columns: one row's three buckets are one run.
+    const Near lo{BucketKey(bx - 1, z), 0};
+    auto it =
+        std::lower_bound(near_.begin(), near_.end(), lo, [](const Near& a, const Near& b) { return a.key < b.key; });
+    const std::uint64_t hi = BucketKey(bx + 1, z);
+    for (; it != near_.end() && it->key <= hi; ++it) {
+      if (it->body != i) fn(static_cast<std::size_t>(it->body));
+    }
   }
 }
 
@@ -283,13 +368,15 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
   if (!system_ || !std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return false;
   const NavGrid* g = system_->grid();
   if (!g) return false;
-  // The same cell as the path already leads to: move its end instead of searching again, so a
-  // chaser that sets its target every frame costs a search only when the target changes cell.
+  // A goal that moved within sight of the path's last turn (a chaser's target stepping about)
+  // moves the path's end instead of costing a new search.
   if (hasDestination_ && !pending_ && path_.status == NavPathStatus::Complete && path_.corners.size() >= 2 &&
-      g->CellAt(target) == g->CellAt(destination_) &&
+      g->Region(g->CellAt(target)) != NavGrid::kNoRegion &&
+      g->Region(g->CellAt(target)) == g->Region(g->CellAt(path_.corners.back())) &&
       g->LineWalkable(path_.corners[path_.corners.size() - 2], target)) {
     destination_ = target;
     path_.corners.back() = {target.x, g->floorY(), target.z};
+    arrived_ = false;  // walk on to the new end
     return true;
   }
   destination_ = target;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,10 +24,15 @@ class NavigationSystem final : public System {
 
   // Used by the next bake.
   NavBakeSettings settings;
-  // Paths found per frame at most; further requests stay pending to the next frame.
-  int pathRequestsPerFrame = 16;
+  // Cells the frame's path searches may expand between them; requests past it stay pending to the
+  // next frame. The first request of a frame always runs, so every request is served in time.
+  std::size_t searchCellsPerFrame = 8000;
 
+  // Throws std::invalid_argument for input NavGrid::Bake refuses; the grid is then left as it was.
   void Bake(const NavBakeInput& input);
+  // Bakes from the loaded scenes' static colliders now (static geometry added after a load is
+  // seen from the next rebuild). A map the grid cannot hold is logged and leaves no grid.
+  void Rebuild();
   // Null while there is no walkable cell.
   const NavGrid* grid();
   // A path found now, for code that wants one without an agent. Invalid without a grid.
@@ -52,6 +58,16 @@ class NavigationSystem final : public System {
   void SceneLoaded();
   void FindPaths();
   void Steer(float dt);
+  struct Near {
+    std::uint64_t key;  // bucket row, then column
+    std::uint32_t body;
+  };
+  // Buckets the bodies by where the frame began, for finding those within reach of each other.
+  void IndexBodies();
+  template <class Fn>
+  void ForNear(std::size_t body, Fn&& fn) const;
+  std::int32_t Bucket(float v) const;
+  static std::uint64_t BucketKey(std::int32_t x, std::int32_t z);
   void Move(Body& body, float dt);
   void KeepApart();
   void Place(Body& body, float dt);
@@ -60,10 +76,12 @@ class NavigationSystem final : public System {
 
   Runtime& runtime_;
   NavGrid grid_;
-  bool gridDirty_ = true;  // a scene came in since the last bake
+  bool gridDirty_ = true;  // not baked since the system was made or a scene came in
   NavPathFinder finder_;
   std::vector<NavMeshAgent*> agents_;  // switched on, in that order; null slots compacted each frame
   std::vector<Body> bodies_;           // scratch of one frame
+  std::vector<Near> near_;             // bodies_ by bucket, sorted
+  float bucketSize_ = 1;
   // Lets the scene-loaded callback outlive this system without calling into it.
   std::shared_ptr<NavigationSystem*> self_;
 };

@@ -226,6 +226,39 @@ TEST_F(NavMeshAgentTest, TwoAgentsCrossingKeepApartAndBothArrive) {
   EXPECT_LE(DistanceXZ(b.transform().position(), map_->start), 0.05f);
 }
 
+TEST_F(NavMeshAgentTest, GroupsMeetingInANarrowPassageAllGetThrough) {
+  // Nine a side through two metres between walls (less 0.4 m of growth each side): barely two
+  // bodies abreast, so some are pushed off their lines and must find new paths.
+  Map("......############.......\n"
+      "......############.......\n"
+      ".S.....................G.\n"
+      ".........................\n"
+      "......############.......\n"
+      "......############.......");
+  std::vector<NavMeshAgent*> west;
+  std::vector<NavMeshAgent*> east;
+  for (int i = 0; i < 9; ++i) {
+    const float x = 1.0f + 1.5f * static_cast<float>(i % 3);
+    const float z = 1.0f + 2.0f * static_cast<float>(i / 3);
+    west.push_back(&Agent({x, 0, z}, "West"));
+    east.push_back(&Agent({24.0f - x, 0, z}, "East"));
+  }
+  for (NavMeshAgent* a : west) a->SetDestination(map_->goal);
+  for (NavMeshAgent* a : east) a->SetDestination(map_->start);
+  const auto near = [&](const std::vector<NavMeshAgent*>& group, const Vec3& goal) {
+    for (NavMeshAgent* a : group) {
+      if (DistanceXZ(a->transform().position(), goal) > 2.0f) return false;
+    }
+    return true;
+  };
+  int frames = 0;
+  for (; frames < 60 * 40; ++frames) {
+    Frames(1);
+    if (near(west, map_->goal) && near(east, map_->start)) break;
+  }
+  EXPECT_LT(frames, 60 * 40) << "held each other up";
+}
+
 TEST_F(NavMeshAgentTest, CrowdOnOneSpotSpreadsOut) {
   Map("..........\n"
       "..........\n"

@@ -175,7 +175,11 @@ TEST(NavPathTest, GridWithoutOpenCellsGivesNoPath) {
 }
 
 TEST(NavPathTest, SearchStopsAtItsBudgetWithAPathTowardTheGoal) {
-  const TextMap map("S..........................................G");
+  // The wall keeps the goal out of sight, so the search runs.
+  const TextMap map(
+      "..........#................................\n"
+      "S.........#...............................G\n"
+      "...........................................");
   const NavGrid grid = NavGrid::Bake(map.input, ExactCells());
   NavPathFinder finder;
   finder.maxExpansions = 5;
