@@ -343,9 +343,14 @@ void NavigationSystem::ForNear(std::size_t i, Fn&& fn) const {
 
 Vec3 NavigationSystem::SlideOnGrid(const Vec3& from, const Vec3& to) const {
   if (grid_.walkableCount() == 0 || gridDirty_) return to;
-  const auto open = [&](const Vec3& p) { return grid_.Walkable(grid_.CellAt(p)); };
+  // A step longer than half a cell (a long frame) could jump a thin wall: its whole line must be open.
+  const float longStep = 0.5f * grid_.cellSize();
+  const auto open = [&](const Vec3& p) {
+    if (!grid_.Walkable(grid_.CellAt(p))) return false;
+    return LengthXZ(p - from) <= longStep || grid_.LineWalkable(from, p);
+  };
   // A body standing in an obstacle (warped or spawned there) may walk out of it.
-  if (open(to) || !open(from)) return to;
+  if (!grid_.Walkable(grid_.CellAt(from)) || open(to)) return to;
   if (const Vec3 x{to.x, to.y, from.z}; open(x)) return x;
   if (const Vec3 z{from.x, to.y, to.z}; open(z)) return z;
   return from;

@@ -109,5 +109,32 @@ TEST_F(NavSceneSourceTest, LoadingASceneBakesItsGrid) {
   EXPECT_EQ(nav.grid(), nullptr) << "the yard's grid went with it";
 }
 
+TEST_F(NavSceneSourceTest, AgentKeptAcrossALoadFindsItsWayOnTheNewMap) {
+  engine::RegisterPhysicsTypes();
+  // The same floor; the second yard has a wall across the way the first left open.
+  const char* floor = R"({"name": "Floor", "static": true, "transform": {"position": [0, -0.5, 0]},
+     "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]})";
+  content_.Write("scenes/Open.scene.json", std::string(R"({"objects": [)") + floor + "]}");
+  content_.Write("scenes/Walled.scene.json", std::string(R"({"objects": [)") + floor + R"(,
+    {"name": "Wall", "static": true, "transform": {"position": [0, 1, -2]},
+     "components": [{"type": "BoxCollider", "fields": {"size": [1, 2, 16]}}]}]})");
+  rt().LoadScene("Open");
+  Frames(1);
+  GameObject* body = rt().CreateGameObject("Body");
+  rt().DontDestroyOnLoad(body);
+  body->transform().SetPosition({-4, 0, -4});
+  auto* agent = body->AddComponent<NavMeshAgent>();
+  agent->speed = 1;
+  agent->SetDestination({4, 0, -4});
+  Frames(2);
+  EXPECT_EQ(agent->corners().size(), 2u) << "straight across the open yard";
+  rt().LoadScene("Walled");
+  Frames(1);
+  Frames(1);
+  ASSERT_TRUE(agent->hasPath());
+  EXPECT_GT(agent->corners().size(), 2u) << "round the new wall";
+  EXPECT_GT(agent->remainingDistance(), 20.0f);
+}
+
 }  // namespace
 }  // namespace korvadine::test
