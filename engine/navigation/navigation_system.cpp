@@ -93,6 +93,40 @@ NavPath NavigationSystem::FindPath(const Vec3& from, const Vec3& to) {
   return finder_.Find(*g, from, to);
 }
 
+std::optional<Vec3> NavigationSystem::SamplePosition(const Vec3& p, float maxDistance) {
+  const NavGrid* g = grid();
+  if (!g || !std::isfinite(p.x) || !std::isfinite(p.z)) return std::nullopt;
+  if (g->Walkable(g->CellAt(p))) return Vec3{p.x, g->floorY(), p.z};
+  const std::optional<NavCell> cell = g->NearestWalkable(p);
+  if (!cell) return std::nullopt;
+  const Vec3 at = g->CellCenter(*cell);
+  if (LengthXZ(at - p) > maxDistance) return std::nullopt;
+  return at;
+}
+
+bool NavigationSystem::LineWalkable(const Vec3& from, const Vec3& to) {
+  const NavGrid* g = grid();
+  return g && g->LineWalkable(from, to);
+}
+
+std::optional<Vec3> NavigationSystem::RandomPointNear(const Vec3& center, float radius) {
+  constexpr int kDraws = 30;
+  const NavGrid* g = grid();
+  if (!g || !std::isfinite(center.x) || !std::isfinite(center.z) || !(radius >= 0)) return std::nullopt;
+  const std::optional<NavCell> home = g->NearestWalkable(center);
+  if (!home) return std::nullopt;
+  const std::int32_t region = g->Region(*home);
+  Random& random = runtime_.random();
+  for (int i = 0; i < kDraws; ++i) {
+    // Uniform over the disc: the square root spreads draws evenly by area.
+    const float angle = random.Range(0.0f, 6.2831853f);
+    const float dist = radius * std::sqrt(random.Range(0.0f, 1.0f));
+    const Vec3 p{center.x + dist * std::sin(angle), g->floorY(), center.z + dist * std::cos(angle)};
+    if (g->OnMap(p) && g->Region(g->CellAt(p)) == region) return p;
+  }
+  return std::nullopt;
+}
+
 std::size_t NavigationSystem::agentCount() const {
   return static_cast<std::size_t>(std::count_if(agents_.begin(), agents_.end(), [](auto* a) { return a != nullptr; }));
 }

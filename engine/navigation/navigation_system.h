@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/navigation/nav_grid.h"
@@ -37,6 +38,14 @@ class NavigationSystem final : public System {
   const NavGrid* grid();
   // A path found now, for code that wants one without an agent. Invalid without a grid.
   NavPath FindPath(const Vec3& from, const Vec3& to);
+  // The walkable point nearest `p` (itself when it stands on an open cell; at floor height), if
+  // one lies within `maxDistance` in x and z.
+  std::optional<Vec3> SamplePosition(const Vec3& p, float maxDistance);
+  // Whether a body could walk the straight line (false without a grid).
+  bool LineWalkable(const Vec3& from, const Vec3& to);
+  // A walkable point within `radius` of `center` that can be reached from it, drawn from the
+  // runtime's random numbers (a bounded number of draws); none when no draw lands on one.
+  std::optional<Vec3> RandomPointNear(const Vec3& center, float radius);
 
   std::size_t agentCount() const;
 

@@ -329,5 +329,37 @@ TEST_F(NavMeshAgentTest, ChaserSettingItsTargetEveryFrameReachesIt) {
   EXPECT_LT(frames, 900);
 }
 
+TEST_F(NavMeshAgentTest, QueriesForPlacesToGo) {
+  auto& nav = Map(kWallMap);
+  // In the wall (x in [6, 7], grown to [5.6, 7.4]): the nearest open centre is about 0.4 m west.
+  const auto sampled = nav.SamplePosition({5.6f, 3, 4.6f}, 1);
+  ASSERT_TRUE(sampled.has_value());
+  EXPECT_TRUE(nav.grid()->Walkable(nav.grid()->CellAt(*sampled)));
+  EXPECT_EQ(sampled->y, 0);
+  EXPECT_FALSE(nav.SamplePosition({6.5f, 0, 4.6f}, 0.5f).has_value()) << "1.25 m to the nearest open cell";
+  EXPECT_EQ(*nav.SamplePosition({2.2f, 5, 1.3f}, 0), Vec3(2.2f, 0, 1.3f));
+  EXPECT_TRUE(nav.LineWalkable(map_->start, {2.5f, 0, 0.5f}));
+  EXPECT_FALSE(nav.LineWalkable(map_->start, map_->goal));
+
+  // Wander points: open, within the radius, reachable, and the same for the same seed.
+  const auto draw = [&] {
+    std::vector<Vec3> out;
+    for (int i = 0; i < 40; ++i) {
+      const auto p = rt().GetOrCreate<NavigationSystem>().RandomPointNear({6.5f, 0, 7.5f}, 3);
+      EXPECT_TRUE(p.has_value()) << "draw " << i;
+      if (!p) continue;
+      EXPECT_LE(DistanceXZ(*p, {6.5f, 0, 7.5f}), 3.0f + 1e-4f);
+      const engine::NavGrid* g = rt().GetOrCreate<NavigationSystem>().grid();
+      EXPECT_EQ(g->Region(g->CellAt(*p)), g->Region(g->CellAt(map_->start)));
+      out.push_back(*p);
+    }
+    return out;
+  };
+  const std::vector<Vec3> first = draw();
+  Start();
+  Map(kWallMap);
+  EXPECT_EQ(draw(), first);
+}
+
 }  // namespace
 }  // namespace korvadine::test
