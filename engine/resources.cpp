@@ -447,7 +447,7 @@ std::unique_ptr<Asset> Resources::Parse(const Item& item) {
       const auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
       const std::uint8_t px[4] = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
       std::vector<std::uint8_t>& rgba = texture->rgba;
-      rgba.resize(static_cast<std::size_t>(texture->width) * texture->height * 4);
+      rgba.resize(static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4);
       // One pixel, then the filled part copied onto the rest, doubling each time.
       if (!rgba.empty()) std::copy(px, px + 4, rgba.begin());
       for (std::size_t done = 4; done < rgba.size(); done *= 2) {

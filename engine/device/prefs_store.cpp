@@ -44,7 +44,8 @@ fs::path WithSuffix(const fs::path& p, const char* suffix) { return fs::path(p.s
 // A file: URI for the path, escaping what SQLite would read as URI syntax.
 std::string FileUri(const fs::path& p, const char* query) {
   std::string out = "file:";
-  for (const unsigned char c : fs::absolute(p).string()) {
+  for (const char ch : fs::absolute(p).string()) {
+    const auto c = static_cast<unsigned char>(ch);
     if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
       out += static_cast<char>(c);
     } else {

@@ -193,8 +193,8 @@ const Sprite* ResourceManager::GetSignInRewardIcon(SignInGiftType giftType) cons
   return HeldSprite(Joined(catalogue::kSignInRewardIcons.path, ToString(giftType)));
 }
 const Sprite* ResourceManager::GetLeaderBoardRankIMg(int rank) const {
-  const int medal = rank <= 1 ? 1 : rank == 2 ? 2 : 3;
-  return HeldSprite(Joined(catalogue::kRankMedals.path, catalogue::kRankMedals.members[medal - 1]));
+  const std::size_t medal = rank <= 1 ? 0 : rank == 2 ? 1 : 2;  // medals 1, 2 and 3
+  return HeldSprite(Joined(catalogue::kRankMedals.path, catalogue::kRankMedals.members[medal]));
 }
 const Sprite* ResourceManager::GetLeaderBoardTitleImg(LeaderBoardType type) const {
   return HeldSprite(Joined(catalogue::kBoardTitles.path, ToString(type)));
