@@ -16,20 +16,13 @@
 #include "engine/validate.h"
 #include "fuzz/support/fuzz_support.h"
 
-namespace {
-engine::Runtime* g_runtime = nullptr;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  using namespace korvadine::fuzz;
-  RegisterTypes();
-  static auto runtime = std::make_unique<engine::Runtime>(QuietConfig(ShippedContent(), FreshDir("data")));
-  g_runtime = runtime.get();
+  korvadine::fuzz::ShippedRuntime();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  engine::Runtime& rt = *g_runtime;
+  engine::Runtime& rt = korvadine::fuzz::ShippedRuntime();
   engine::Template tmpl;
   tmpl.path = "Fuzz/Fuzzed";
   tmpl.name = "Fuzzed";

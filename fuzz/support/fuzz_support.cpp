@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -34,6 +35,14 @@ void RemoveScratch() {
 }
 
 }  // namespace
+
+engine::Runtime& ShippedRuntime() {
+  static const std::unique_ptr<engine::Runtime> runtime = [] {
+    RegisterTypes();
+    return std::make_unique<engine::Runtime>(QuietConfig(ShippedContent(), FreshDir("data")));
+  }();
+  return *runtime;
+}
 
 const fs::path& ScratchDir() {
   static const fs::path dir = [] {

@@ -30,6 +30,9 @@ engine::RuntimeConfig QuietConfig(std::filesystem::path contentRoot, std::filesy
 
 // Game, kit and toolkit types plus FuzzRecord, once per process.
 void RegisterTypes();
+// A runtime on the shipped content with a fresh data folder, made on first call (types
+// registered) and kept for the process: for harnesses whose runs share one.
+engine::Runtime& ShippedRuntime();
 
 // Prints the broken invariant and aborts, so libFuzzer keeps the input.
 [[noreturn]] void Fail(std::string_view what);

@@ -7,6 +7,7 @@
 
 #include "app/cli.h"
 #include "engine/device/prefs_store.h"
+#include "tests/app/cli_run.h"
 #include "tests/common/test_runtime.h"
 
 namespace korvadine::test {
@@ -14,26 +15,16 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
 class CliTest : public ::testing::Test {
  protected:
   CliRun Run(std::vector<std::string> args) {
-    std::vector<std::string> full{"korvadine", "--data", data_.path().string()};
+    std::vector<std::string> full{"--data", data_.path().string()};
     if (!content_.empty()) {
       full.push_back("--content");
       full.push_back(content_);
     }
     full.insert(full.end(), args.begin(), args.end());
-    std::vector<const char*> argv;
-    for (const auto& a : full) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int code = app::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
+    return RunKorvadine(full);
   }
   TempDir data_;
   std::string content_;

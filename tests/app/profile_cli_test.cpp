@@ -16,6 +16,7 @@
 
 #include "app/cli.h"
 #include "engine/device/prefs_store.h"
+#include "tests/app/cli_run.h"
 #include "tests/common/test_runtime.h"
 
 namespace korvadine::test {
@@ -24,25 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
 class ProfileCliTest : public ::testing::Test {
  protected:
   fs::path folder() const { return data_.path() / "data"; }
   fs::path file() const { return folder() / "prefs.sqlite3"; }
 
   CliRun Run(const std::vector<std::string>& args) {
-    std::vector<std::string> full{"korvadine", "--data", folder().string()};
+    std::vector<std::string> full{"--data", folder().string()};
     full.insert(full.end(), args.begin(), args.end());
-    std::vector<const char*> argv;
-    for (const auto& a : full) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int code = app::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
+    return RunKorvadine(full);
   }
 
   // Runs the command in a child that cannot write the folder: the folder is made read-only,
