@@ -42,8 +42,9 @@ class PrefsOpenError : public std::runtime_error {
 
 enum class PrefsAccess {
   ReadWrite,
-  // A snapshot of what was committed when it opened; takes no lock, creates nothing, and works
-  // beside a running game or in a read-only folder. Every write is refused.
+  // A snapshot of what was committed when it opened; takes no lock, never changes the store
+  // file (SQLite may leave its empty -wal and -shm side files where the folder is writable),
+  // and works beside a running game or in a read-only folder. Every write is refused.
   ReadOnly,
   // As ReadWrite, but a damaged or foreign file is first moved aside (see setAside()).
   ReadWriteReplacingDamaged,
