@@ -1,6 +1,7 @@
 // Costs that scale with bodies: world transform reads by depth, global finds over a populated
 // scene, and frames where most components update but few use the other phases.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <string>
 
@@ -98,7 +99,7 @@ struct UpdateOnly : engine::Component {
 void BM_FrameUpdateOnlyComponents(benchmark::State& state) {
   korvadine::bench::BenchRuntime b;
   for (int64_t i = 0; i < state.range(0); ++i) {
-    b.rt->CreateGameObject("U" + std::to_string(i))->AddComponent<UpdateOnly>();
+    b.rt->CreateGameObject(fmt::format("U{}", i))->AddComponent<UpdateOnly>();
   }
   b.rt->Step();
   for (auto _ : state) b.rt->Step();

@@ -17,15 +17,28 @@ struct PoolRuntime : korvadine::bench::BenchRuntime {
   PoolRuntime() { korvadine::app::RegisterDemoTypes(); }
 };
 
+// A pool and the crate it spawns; the crate is null (and the benchmark skipped) when missing.
+struct PoolSetup {
+  PoolRuntime b;
+  const engine::Template* crate = nullptr;
+  kits::SpawnPool* pool = nullptr;
+
+  explicit PoolSetup(benchmark::State& state) {
+    crate = b.rt->resources().Load<engine::Template>("Demo/Crate");
+    if (!crate) {
+      state.SkipWithError("Demo/Crate template missing");
+      return;
+    }
+    pool = b.rt->CreateGameObject(kits::SpawnPool::kObjectName)->AddComponent<kits::SpawnPool>();
+  }
+};
+
 // N instances in use (bullets in flight) and one cycling: spawn it, despawn it.
 void BM_SpawnDespawnBesideInUse(benchmark::State& state) {
-  PoolRuntime b;
-  const engine::Template* crate = b.rt->resources().Load<engine::Template>("Demo/Crate");
-  if (!crate) {
-    state.SkipWithError("Demo/Crate template missing");
-    return;
-  }
-  auto* pool = b.rt->CreateGameObject(kits::SpawnPool::kObjectName)->AddComponent<kits::SpawnPool>();
+  PoolSetup setup(state);
+  if (!setup.crate) return;
+  const engine::Template* crate = setup.crate;
+  kits::SpawnPool* pool = setup.pool;
   const engine::Quat identity(1, 0, 0, 0);
   for (int64_t i = 0; i < state.range(0); ++i) pool->Spawn(*crate, {0, 0, 0}, identity);
   pool->Despawn(pool->Spawn(*crate, {0, 0, 0}, identity));
@@ -39,13 +52,10 @@ BENCHMARK(BM_SpawnDespawnBesideInUse)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benc
 
 // A burst of K spawns from a pool holding K despawned instances, then K despawns.
 void BM_SpawnBurstFromFullPool(benchmark::State& state) {
-  PoolRuntime b;
-  const engine::Template* crate = b.rt->resources().Load<engine::Template>("Demo/Crate");
-  if (!crate) {
-    state.SkipWithError("Demo/Crate template missing");
-    return;
-  }
-  auto* pool = b.rt->CreateGameObject(kits::SpawnPool::kObjectName)->AddComponent<kits::SpawnPool>();
+  PoolSetup setup(state);
+  if (!setup.crate) return;
+  const engine::Template* crate = setup.crate;
+  kits::SpawnPool* pool = setup.pool;
   const engine::Quat identity(1, 0, 0, 0);
   const auto k = state.range(0);
   std::vector<engine::GameObject*> burst;

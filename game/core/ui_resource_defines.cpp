@@ -7,9 +7,8 @@ namespace korvadine {
 namespace {
 std::map<UIType, std::string> BuildWindowPaths() {
   std::map<UIType, std::string> paths;
-  for (int i = static_cast<int>(UIType::StartGame); i <= static_cast<int>(UIType::QuitGame); ++i) {
-    const auto type = static_cast<UIType>(i);
-    paths.emplace(type, ToString(type));  // each window's template carries its type's name
+  for (UIType type : EnumValues<UIType>()) {
+    if (type != UIType::UnKnown) paths.emplace(type, ToString(type));  // a window's template carries its type's name
   }
   return paths;
 }
