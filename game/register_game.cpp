@@ -10,6 +10,7 @@
 #include "engine/tween/tween_animation.h"
 #include "engine/types.h"
 #include "engine/ui/register_ui.h"
+#include "game/combat/register_combat.h"
 #include "game/core/audio_manager.h"
 #include "game/core/game_types.h"
 #include "game/core/game_utility.h"
@@ -35,6 +36,7 @@ void RegisterGameTypes() {
   reg.Component<GameUtility>("GameUtility");
   reg.Component<Tips>("Tips");
   reg.Component<GameManager>("GameManager").Field("MaxPlayerHealth", &GameManager::MaxPlayerHealth);
+  RegisterCombatTypes(reg);
 }
 
 }  // namespace korvadine

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace korvadine {
+
+// The combat folder's components and records, nameable in scenes, templates and "Data/".
+void RegisterCombatTypes(engine::TypeRegistry& r);
+
+}  // namespace korvadine
