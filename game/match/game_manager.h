@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "game/core/game_types.h"
@@ -79,15 +80,32 @@ class GameManager : public engine::Component {
   void EnemyCountDeal();
   void LoadAIRoleInstantiateInfos();
   void SpawnEnemy();
+  void OnEnemyDeath();
+  // Enemies left: 0 once the match is won, otherwise the level's enemies less the dead.
+  int LivePeopleCount() const;
   void LoadZombieWaveTemplates();
   void SpawnZombies();
+  void DelayTimeCreateZombie(double time, int num, const engine::Template* target,
+                             std::vector<engine::Ref<engine::GameObject>> targetPositions);
+  void OnZombieDeath();
   void LoadTeamerPrefabAndPosionInfos();
   void SpawnTeamPlayer();
+  void OnTeamerDeath();
   void DefuseModeGame();
+  void GetC4DefusePoints();
+  static int GetDefuseModeGameTime(int level);
+  static int GetC4BombNum(int level);
+  void CreateDefuseModeC4Bomb(int num);
   void OnPlayerEnterC4Area(bool isEnter, C4Explosion_Competitive* bomb);
+  void C4ExplosionDoDestroy();
   int EnemiesCount() const { return _enemiesCount; }
   int EnemyLiveCount() const { return _enemyLiveCount; }
+  int TotalTeamerCount() const { return _totalTeamerCount; }
+  int CurrentLiveZombieNum() const { return _currengLiveZombieNum; }
+  int CurrentLevelTotalZombieNum() const { return _currentLevelTotalZombieNum; }
+  int CurrentZombieWave() const { return _currentZombieWave; }
   int C4BombNum() const { return _c4BombNum; }
+  int C4BombStartNum() const { return _c4BombStartNum; }
   int DefuseBombNum() const { return defuseBombNum; }
 
   int level = 11;
@@ -99,7 +117,20 @@ class GameManager : public engine::Component {
   void PickUpWeapon(engine::GameObject* obj, const std::string& weaponName, int weaponIndex);
 
   // ---- weapons ----
+  // Called by the controller kit when a magazine has just been emptied.
+  void TryReload();
+  bool IsPlayerReloadWeapon() const;
+  bool IsSniper() const { return _isSniper; }
+  void SetIsSniper(bool value) { _isSniper = value; }
   bool IsSniperZoom() const { return _isSniperZoom; }
+  // Raising the scope also starts the 1 s empty-magazine check.
+  void SetIsSniperZoom(bool value);
+
+  float _weaponReloadSleep = 0.8f;
+
+  // ---- why the match ended (for reports; the rules read only the result) ----
+  enum class EndCause { None, Clock, PlayerDeath, AllEnemiesDown, WavesCleared };
+  EndCause MatchEndCause() const { return _endCause; }
 
  private:
   friend struct GameManagerTestAccess;
@@ -135,13 +166,35 @@ class GameManager : public engine::Component {
   int _alreadySpawnEnemyCount = 0;
   int _enemyLiveCount = 0;
   int _enemyDeathCount = 0;
+  std::vector<const engine::Template*> enemiesObjects;
+  std::vector<engine::Vec3> enemiesSpwanPosition;
+  std::vector<engine::Vec3> enemiesSpwanPosition_Used;
+  int _lastSpawnIndex_Enemy = 0;
+  std::vector<const engine::Template*> _teamerObjectsList;
+  std::vector<engine::Vec3> _teamerSpawnPositonList;
+  std::vector<engine::Vec3> _teamerSpawnPositonList_Used;
+  int _lastSpawnIndex_Teamer = 0;
+  int _currentLiveTeamerCount = 0;
+  int _totalTeamerCount = 1;
+  std::vector<const engine::Template*> _zombieObjList;
+  int _currentZombieWave = 1;
+  std::vector<engine::Ref<engine::GameObject>> _zombieCreatePos;
+  std::vector<engine::Ref<engine::GameObject>> _zombieBossCreatePos;
+  int _currengLiveZombieNum = 0;
+  int _currentLevelTotalZombieNum = 0;
+  std::vector<engine::Ref<engine::GameObject>> _c4DefusePointObjs;
+  std::vector<engine::Ref<engine::GameObject>> _c4DefusePointObjs_Used;
+  std::string _c4DefusePointsTag = "C4DefusePoint";
+  const engine::Template* _c4Explosion_CompetitivePrefab = nullptr;
+  engine::Ref<C4Explosion_Competitive> _currentC4_defuse;
   int _c4BombNum = 1;
   int _c4BombStartNum = 1;
-  std::vector<const engine::Template*> _zombieObjList;
 
   // weapons
   bool _isSniper = false;
   bool _isSniperZoom = false;
+
+  EndCause _endCause = EndCause::None;
 };
 
 }  // namespace korvadine
