@@ -15,6 +15,7 @@
 #include "game/core/game_types.h"
 #include "game/core/game_utility.h"
 #include "game/match/game_manager.h"
+#include "game/match/random_player_position.h"
 #include "game/ui/tips.h"
 #include "kits/register_kits.h"
 
@@ -36,6 +37,8 @@ void RegisterGameTypes() {
   reg.Component<GameUtility>("GameUtility");
   reg.Component<Tips>("Tips");
   reg.Component<GameManager>("GameManager").Field("MaxPlayerHealth", &GameManager::MaxPlayerHealth);
+  reg.Component<RandomPlayerPosition>("RandomPlayerPosition")
+      .Field("_playerPositionTag", &RandomPlayerPosition::_playerPositionTag);
   RegisterCombatTypes(reg);
 }
 

@@ -129,12 +129,15 @@ class GameManager : public engine::Component {
   float _weaponReloadSleep = 0.8f;
 
   // ---- why the match ended (for reports; the rules read only the result) ----
+  // Set with each result, so it names the test that decided the result the match reports.
   enum class EndCause { None, Clock, PlayerDeath, AllEnemiesDown, WavesCleared };
   EndCause MatchEndCause() const { return _endCause; }
 
  private:
   friend struct GameManagerTestAccess;
   engine::Routine EndRoutine();
+  engine::Routine CreateZombieGroup(double time, int num, const engine::Template* target,
+                                    std::vector<engine::Ref<engine::GameObject>> points);
   bool IsPlayerDead() const;
   // Seams to the screens and services of the match; each does nothing while its piece is absent.
   void ShowTips(const std::string& text);
@@ -186,7 +189,7 @@ class GameManager : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> _c4DefusePointObjs_Used;
   std::string _c4DefusePointsTag = "C4DefusePoint";
   const engine::Template* _c4Explosion_CompetitivePrefab = nullptr;
-  engine::Ref<C4Explosion_Competitive> _currentC4_defuse;
+  engine::Ref<engine::GameObject> _currentC4_defuse;  // the bomb whose zone the player is in
   int _c4BombNum = 1;
   int _c4BombStartNum = 1;
 

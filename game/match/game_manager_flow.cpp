@@ -144,6 +144,7 @@ void GameManager::GameTimeCounter() {
       _timeTicket -= 1.0f;
     }
   } else {
+    _endCause = EndCause::Clock;
     SetCurrentGameState(GameState::GameEnd);
     SetCurrentGameResult(GameResult::Fail);
   }
@@ -160,9 +161,11 @@ void GameManager::CheckGameState() {
       return;
     }
     runtime().log().Info("Success!");
+    _endCause = EndCause::AllEnemiesDown;
     SetCurrentGameState(GameState::GameEnd);
     SetCurrentGameResult(GameResult::Win);
   } else if (IsPlayerDead()) {
+    _endCause = EndCause::PlayerDeath;
     SetCurrentGameState(GameState::GameEnd);
     SetCurrentGameResult(GameResult::Fail);
   }

@@ -14,6 +14,10 @@ class MatchScreens {
   virtual void UpdateShowTips(const std::string& text) = 0;
   // Pushes the results window with the outcome and the seconds left on the clock.
   virtual void PushSettlement(bool isSuccess, int gameTime) = 0;
+  // The HUD's defuse bar, while the player stands in a bomb's zone; the bar's end calls
+  // GameManager::C4ExplosionDoDestroy.
+  virtual void OnPlayerEnterC4Area() = 0;
+  virtual void OnPlayerExitC4Area() = 0;
 
   // Held by the current runtime from then on; replaces any earlier one.
   static void Install(std::unique_ptr<MatchScreens> screens);

@@ -20,19 +20,10 @@
 #include "kits/touch/touch_pad.h"
 #include "tests/common/event_watcher.h"
 #include "tests/common/test_runtime.h"
+#include "tests/game/match/game_manager_test_access.h"
 #include "tests/game/shipped_content_test.h"
 
 namespace korvadine {
-
-// Stands in for spawning, which owns these counters.
-struct GameManagerTestAccess {
-  static void SetEnemies(GameManager& gm, int total, int spawned, int dead) {
-    gm._enemiesCount = total;
-    gm._alreadySpawnEnemyCount = spawned;
-    gm._enemyDeathCount = dead;
-  }
-  static void SetBombs(GameManager& gm, int bombs) { gm._c4BombNum = bombs; }
-};
 
 namespace test {
 namespace {
@@ -47,19 +38,6 @@ using ::testing::Le;
 using ::testing::Pair;
 
 // What the match asked of the screens.
-struct ScreenCalls {
-  std::vector<std::string> tips;
-  std::vector<std::pair<bool, int>> settlements;
-};
-class RecordingScreens : public MatchScreens {
- public:
-  explicit RecordingScreens(std::shared_ptr<ScreenCalls> calls) : calls_(std::move(calls)) {}
-  void UpdateShowTips(const std::string& text) override { calls_->tips.push_back(text); }
-  void PushSettlement(bool isSuccess, int gameTime) override { calls_->settlements.emplace_back(isSuccess, gameTime); }
-
- private:
-  std::shared_ptr<ScreenCalls> calls_;
-};
 
 class GameManagerFlowTest : public ShippedContentTest {
  protected:

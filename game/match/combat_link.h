@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+class GameObject;
+}
+
+namespace korvadine {
+
+class C4Explosion_Competitive;
+
+// What the match driver asks of the combatants and bombs it creates. The combat folder sits
+// above the match and installs its implementation; while none is installed spawning only places
+// the bodies (they keep their template health) and a defused bomb is simply removed.
+class CombatLink {
+ public:
+  virtual ~CombatLink() = default;
+  // Gives a freshly spawned soldier or teammate the match's health.
+  virtual void SetAIPlayerHp(engine::GameObject& combatant, float health) = 0;
+  // The object of a bomb named by the defuse-zone event; nullptr when it is not a bomb.
+  virtual engine::GameObject* BombObject(C4Explosion_Competitive* bomb) = 0;
+  // Removes a defused bomb.
+  virtual void DestroyC4Bomb(engine::GameObject& bomb) = 0;
+
+  // Held by the current runtime from then on; replaces any earlier one.
+  static void Install(std::unique_ptr<CombatLink> link);
+  static CombatLink* Installed();
+};
+
+}  // namespace korvadine

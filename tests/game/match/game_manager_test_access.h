@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/match/game_manager.h"
+#include "game/match/match_screens.h"
+
+namespace korvadine {
+
+// Sets the match driver's private counters, standing in for the work that owns them.
+struct GameManagerTestAccess {
+  static void SetEnemies(GameManager& gm, int total, int spawned, int dead) {
+    gm._enemiesCount = total;
+    gm._alreadySpawnEnemyCount = spawned;
+    gm._enemyDeathCount = dead;
+  }
+  static void SetBombs(GameManager& gm, int bombs) { gm._c4BombNum = bombs; }
+  static int EachPerEnemy(const GameManager& gm) { return gm._eachPerEnemy; }
+  static int AlreadySpawned(const GameManager& gm) { return gm._alreadySpawnEnemyCount; }
+  static void SetZombieWave(GameManager& gm, int wave) { gm._currentZombieWave = wave; }
+  static std::size_t FreeEnemyPoints(const GameManager& gm) { return gm.enemiesSpwanPosition.size(); }
+  static const std::vector<engine::Vec3>& EnemyPoints(const GameManager& gm) { return gm.enemiesSpwanPosition; }
+};
+
+namespace test {
+
+// What the match asked of the screens.
+struct ScreenCalls {
+  std::vector<std::string> tips;
+  std::vector<std::pair<bool, int>> settlements;
+  std::vector<bool> defuseBar;  // true: started, false: stopped
+};
+class RecordingScreens : public MatchScreens {
+ public:
+  explicit RecordingScreens(std::shared_ptr<ScreenCalls> calls) : calls_(std::move(calls)) {}
+  void UpdateShowTips(const std::string& text) override { calls_->tips.push_back(text); }
+  void PushSettlement(bool isSuccess, int gameTime) override { calls_->settlements.emplace_back(isSuccess, gameTime); }
+  void OnPlayerEnterC4Area() override { calls_->defuseBar.push_back(true); }
+  void OnPlayerExitC4Area() override { calls_->defuseBar.push_back(false); }
+
+ private:
+  std::shared_ptr<ScreenCalls> calls_;
+};
+
+}  // namespace test
+}  // namespace korvadine
