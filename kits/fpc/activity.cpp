@@ -11,13 +11,6 @@ bool AllAgree(const std::vector<std::function<bool()>>& conditions) {
   }
   return true;
 }
-
-// Copied first: a callback may add or remove callbacks of the same list.
-void Fire(std::vector<std::function<void()>> callbacks) {
-  for (const auto& callback : callbacks) {
-    if (callback) callback();
-  }
-}
 }  // namespace
 
 double Activity::Now() const {
@@ -43,14 +36,14 @@ bool Activity::TryStop() {
 void Activity::Start() {
   if (active_) return;
   active_ = true;
-  Fire(onStart);
+  onStart.Invoke();
 }
 
 void Activity::Stop(double blockSeconds) {
   blockedUntil_ = Now() + blockSeconds;  // replaces any earlier block
   if (!active_) return;
   active_ = false;
-  Fire(onStop);
+  onStop.Invoke();
 }
 
 }  // namespace kits

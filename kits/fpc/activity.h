@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/listeners.h"
+
 namespace engine {
 class Time;
 }
@@ -38,8 +40,9 @@ class Activity {
 
   std::vector<std::function<bool()>> startConditions;
   std::vector<std::function<bool()>> stopConditions;
-  std::vector<std::function<void()>> onStart;
-  std::vector<std::function<void()>> onStop;
+  // Add listeners with an owner where it can die before the hub.
+  engine::Listeners<> onStart;
+  engine::Listeners<> onStop;
 
  private:
   double Now() const;

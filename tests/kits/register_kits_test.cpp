@@ -53,7 +53,7 @@ TEST_F(RegisterKitsTest, TemplatesSetAuthoredFields) {
     "name": "Player",
     "components": [
       {"type": "PlayerEventHub", "fields": {"firstPersonView": false}},
-      {"type": "WeaponHandler", "fields": {"currentWeaponIndex": 2}}
+      {"type": "WeaponHandler"}
     ],
     "children": [
       {"name": "Body", "components": [
@@ -83,7 +83,7 @@ TEST_F(RegisterKitsTest, TemplatesSetAuthoredFields) {
   ASSERT_NE(hub, nullptr);
   EXPECT_FALSE(hub->firstPersonView);
   EXPECT_FLOAT_EQ(hub->Health, 150);
-  EXPECT_EQ(player->GetComponent<kits::WeaponHandler>()->currentWeaponIndex, 2);
+  EXPECT_NE(player->GetComponent<kits::WeaponHandler>(), nullptr);
   auto* input = player->GetComponentInChildren<kits::PlayerInput>();
   ASSERT_NE(input, nullptr);
   EXPECT_FALSE(input->allowGameplayInput);

@@ -2,6 +2,7 @@
 
 #include "engine/runtime.h"
 #include "kits/fpc/activity.h"
+#include "kits/fpc/fpc_hooks.h"
 #include "kits/fpc/player_damage_handler.h"
 #include "kits/fpc/player_event_hub.h"
 #include "kits/fpc/player_input.h"
@@ -35,8 +36,8 @@ class FpcTest : public korvadine::test::RuntimeTest {
 TEST_F(FpcTest, ActivityStartsAndStopsOnceWithCallbacks) {
   Activity& a = hub->Zoom;
   int starts = 0, stops = 0;
-  a.onStart.push_back([&] { ++starts; });
-  a.onStop.push_back([&] { ++stops; });
+  a.onStart.Add([&] { ++starts; });
+  a.onStop.Add([&] { ++stops; });
 
   EXPECT_FALSE(a.TryStop()) << "not active yet";
   EXPECT_TRUE(a.TryStart());
@@ -97,8 +98,8 @@ TEST_F(FpcTest, ActivityForcedFormsIgnoreBlocksAndConditions) {
 TEST_F(FpcTest, ActivityCallbackMayAddCallbacksWhileFiring) {
   Activity& a = hub->Zoom;
   int late = 0;
-  a.onStart.push_back([&] {
-    for (int i = 0; i < 16; ++i) a.onStart.push_back([&] { ++late; });
+  a.onStart.Add([&] {
+    for (int i = 0; i < 16; ++i) a.onStart.Add([&] { ++late; });
   });
   a.Start();
   EXPECT_EQ(late, 0) << "callbacks added while firing run from the next start";
@@ -108,10 +109,14 @@ TEST_F(FpcTest, ActivityCallbackMayAddCallbacksWhileFiring) {
 }
 
 TEST_F(FpcTest, DamageLowersHealthAndKillsOnce) {
-  std::vector<float> damaged;
-  damage->onDamaged = [&](float amount) { damaged.push_back(amount); };
+  struct Hurt : kits::FpcHooks {
+    std::vector<float> damaged;
+    void PlayerHurt(float amount) override { damaged.push_back(amount); }
+  } hooks;
+  kits::InstallFpcHooks(*hub, hooks);
+  const std::vector<float>& damaged = hooks.damaged;
   int deaths = 0;
-  hub->Dead.onStart.push_back([&] { ++deaths; });
+  hub->Dead.onStart.Add([&] { ++deaths; });
   hub->Dead.Stop(100);  // a leftover block must not keep the player alive
 
   damage->Damage(30);
