@@ -40,6 +40,7 @@ void RegisterGameTypes() {
   reg.Component<RandomPlayerPosition>("RandomPlayerPosition")
       .Field("_playerPositionTag", &RandomPlayerPosition::_playerPositionTag);
   RegisterCombatTypes(reg);
+  RegisterCombatBodyTypes(reg);
 }
 
 }  // namespace korvadine

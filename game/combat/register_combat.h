@@ -8,5 +8,7 @@ namespace korvadine {
 
 // The combat folder's components and records, nameable in scenes, templates and "Data/".
 void RegisterCombatTypes(engine::TypeRegistry& r);
+// The bodies, bullets and the hooks' installer.
+void RegisterCombatBodyTypes(engine::TypeRegistry& r);
 
 }  // namespace korvadine

@@ -57,12 +57,12 @@ using engine::AssetKind;
 // ---- match ----
 inline constexpr Entry kHitEffects{"Game/Effect/", AssetKind::Template, 1, detail::kHitEffectNames};
 inline constexpr Entry kWaveDigits{"Game/WaveNum/", AssetKind::SpriteHolder, 10};  // one per digit
-inline constexpr Entry kC4Explosion{"Game/C4/C4", AssetKind::Template, 1, {}, true};
-inline constexpr Entry kC4DefuseExplosion{"Game/C4/C4_Defuse", AssetKind::Template, 1, {}, true};
-inline constexpr Entry kEnemies{"Game/Enemy/", AssetKind::Template, 1, {}, true};
-inline constexpr Entry kHumanZombies{"Game/Zombie_Varnok/", AssetKind::Template, 1, {}, true};
-inline constexpr Entry kTeammates{"Game/Teamer/", AssetKind::Template, 1, {}, true};
-inline constexpr Entry kWaveZombies{"Game/Zombie/", AssetKind::Template, 5, {}, true};  // wave types 1..5
+inline constexpr Entry kC4Explosion{"Game/C4/C4", AssetKind::Template, 1, {}};
+inline constexpr Entry kC4DefuseExplosion{"Game/C4/C4_Defuse", AssetKind::Template, 1, {}};
+inline constexpr Entry kEnemies{"Game/Enemy/", AssetKind::Template, 3, {}};
+inline constexpr Entry kHumanZombies{"Game/Zombie_Varnok/", AssetKind::Template, 2, {}};
+inline constexpr Entry kTeammates{"Game/Teamer/", AssetKind::Template, 2, {}};
+inline constexpr Entry kWaveZombies{"Game/Zombie/", AssetKind::Template, 5, {}};  // wave types 1..5
 inline constexpr Entry kPickUpWeapons{"Game/PickUpWeapons/", AssetKind::Template, 1, {}, true};
 inline constexpr Entry kWeaponChooseItem{"Game/WeaponChooseItemInGame", AssetKind::Template, 1, {}, true};
 // The audio service plays its sounds and music by clip name.

@@ -22,6 +22,8 @@ class CombatLink {
   virtual engine::GameObject* BombObject(C4Explosion_Competitive* bomb) = 0;
   // Removes a defused bomb.
   virtual void DestroyC4Bomb(engine::GameObject& bomb) = 0;
+  // A bullet object just placed at the muzzle: cast it and apply the hit.
+  virtual void FireBullet(engine::GameObject& bullet) = 0;
 
   // Held by the current runtime from then on; replaces any earlier one.
   static void Install(std::unique_ptr<CombatLink> link);

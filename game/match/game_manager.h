@@ -113,6 +113,19 @@ class GameManager : public engine::Component {
   int defuseBombNum = 0;
 
   // ---- player vitals and supplies ----
+  // The kit's current player health, truncated; 0 without the player's hub.
+  int GetPlayerHealth() const;
+  void DamagePlayerHealth(float damage);
+  // Back to exactly 100, whatever the kit's maximum.
+  void PlayerRevival();
+  // Every pooled object of the match (bullets, effects, casings, pick-ups) goes through these.
+  engine::GameObject* SpawnPool_Spawn(const engine::Template& tmpl);
+  engine::GameObject* SpawnPool_Spawn(const engine::Template& tmpl, const engine::Vec3& position,
+                                      const engine::Quat& rotation);
+  void SpawnPool_DesSPawn(engine::GameObject* obj);
+  // One shot: a bullet from the pool at the muzzle, fired by the combat side; nullptr without a pool.
+  engine::GameObject* CreateShootBullet(const engine::Template& bullet, const engine::Vec3& position,
+                                        const engine::Quat& rotation);
   void TryAutoAttack();
   void PickUpWeapon(engine::GameObject* obj, const std::string& weaponName, int weaponIndex);
 

@@ -15,6 +15,7 @@
 #include "game/match/match_screens.h"
 #include "game/match/random_player_position.h"
 #include "game/match/spawn_markers.h"
+#include "kits/tactical_ai/soldier_brain.h"
 
 namespace korvadine {
 
@@ -44,7 +45,11 @@ void GiveHealth(engine::GameObject& body, float health) {
 }
 
 // Search (look for the player) or wander until it sees the player.
-void SetIdleSearch(engine::GameObject&, bool) {}
+void SetIdleSearch(engine::GameObject& body, bool search) {
+  if (auto* brain = body.GetComponentInChildren<kits::SoldierBrain>(true)) {
+    brain->idleBehaviour = search ? kits::IdleBehaviour::Search : kits::IdleBehaviour::Wander;
+  }
+}
 
 bool ByName(const engine::GameObject* a, const engine::GameObject* b) { return a->name() < b->name(); }
 

@@ -1,8 +1,46 @@
-// The player's health, supplies, pick-ups and the auto-attack aid. Until they land the aid never
-// fires and pick-ups are ignored.
+// The player's health, supplies, pick-ups and the auto-attack aid. Until the aid and pick-ups land
+// the aid never fires and pick-ups are ignored.
+#include "game/match/combat_link.h"
 #include "game/match/game_manager.h"
+#include "kits/fpc/player_damage_handler.h"
+#include "kits/pool/spawn_pool.h"
 
 namespace korvadine {
+
+int GameManager::GetPlayerHealth() const {
+  if (!_vp_FPPlayer_event || !_vp_FPPlayer_damage) return 0;
+  return static_cast<int>(_vp_FPPlayer_damage->CurrentHealth());
+}
+
+void GameManager::DamagePlayerHealth(float damage) {
+  if (_vp_FPPlayer_damage) _vp_FPPlayer_damage->Damage(damage);
+}
+
+void GameManager::PlayerRevival() {
+  if (_vp_FPPlayer_damage) _vp_FPPlayer_damage->SetHealth(100);
+}
+
+engine::GameObject* GameManager::SpawnPool_Spawn(const engine::Template& tmpl) {
+  return SpawnPool_Spawn(tmpl, {0, 0, 0}, engine::Quat(1, 0, 0, 0));
+}
+
+engine::GameObject* GameManager::SpawnPool_Spawn(const engine::Template& tmpl, const engine::Vec3& position,
+                                                 const engine::Quat& rotation) {
+  return _spawnPool ? _spawnPool->Spawn(tmpl, position, rotation) : nullptr;
+}
+
+void GameManager::SpawnPool_DesSPawn(engine::GameObject* obj) {
+  if (_spawnPool && obj) _spawnPool->Despawn(obj);
+}
+
+engine::GameObject* GameManager::CreateShootBullet(const engine::Template& bullet, const engine::Vec3& position,
+                                                   const engine::Quat& rotation) {
+  engine::GameObject* shot = SpawnPool_Spawn(bullet, position, rotation);
+  if (shot) {
+    if (CombatLink* link = CombatLink::Installed()) link->FireBullet(*shot);
+  }
+  return shot;
+}
 
 void GameManager::TryAutoAttack() {}
 void GameManager::PickUpWeapon(engine::GameObject*, const std::string&, int) {}

@@ -319,6 +319,7 @@ class FakeBombLink : public CombatLink {
     return engine::Runtime::Current().FindWithTag("Bomb");
   }
   void DestroyC4Bomb(engine::GameObject& bomb) override { engine::Runtime::Current().Destroy(&bomb); }
+  void FireBullet(engine::GameObject&) override {}
 };
 
 TEST_F(SpawningTest, DefusingTheBombWhoseZoneThePlayerIsIn) {

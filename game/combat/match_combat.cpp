@@ -1,0 +1,67 @@
+#include "game/combat/match_combat.h"
+
+#include <memory>
+
+#include "engine/runtime.h"
+#include "game/combat/ai_player.h"
+#include "game/combat/player_bullet_script.h"
+#include "game/core/event_dispatcher.h"
+#include "game/match/combat_link.h"
+#include "game/match/game_manager.h"
+
+namespace korvadine {
+
+namespace {
+
+class Link : public CombatLink {
+ public:
+  void SetAIPlayerHp(engine::GameObject& combatant, float health) override {
+    if (auto* ai = combatant.GetComponentInChildren<AIPlayer>(true)) ai->SetAIPlayerHp(health);
+  }
+  engine::GameObject* BombObject(C4Explosion_Competitive*) override { return nullptr; }
+  void DestroyC4Bomb(engine::GameObject& bomb) override { engine::Runtime::Current().Destroy(&bomb); }
+  void FireBullet(engine::GameObject& bullet) override {
+    auto* script = bullet.GetComponent<PlayerBulletScript>();
+    if (!script) return;
+    if (script->isAWM) Events().TriggerEvent(EventStringEnum::OnWeaponFired);
+    script->DoTryHit();
+  }
+};
+
+}  // namespace
+
+void MatchCombat::Awake() {
+  kits::InstallFpcHooks(*this, *this);
+  kits::InstallTacticalAiHooks(*this, *this);
+  kits::InstallCreatureAiHooks(*this, *this);
+  CombatLink::Install(std::make_unique<Link>());
+}
+
+void MatchCombat::OnDestroy() {
+  kits::UninstallFpcHooks(*this);
+  kits::UninstallTacticalAiHooks(*this);
+  kits::UninstallCreatureAiHooks(*this);
+  CombatLink::Install(nullptr);
+}
+
+void MatchCombat::Fire(const engine::Template& bullet, const engine::Vec3& position, const engine::Quat& rotation) {
+  if (GameManager* driver = GameManager::Instance.get()) driver->CreateShootBullet(bullet, position, rotation);
+}
+
+void MatchCombat::Fire(kits::AIGun&, const engine::Template* bullet, const engine::Vec3& position,
+                       const engine::Quat& rotation) {
+  if (!bullet) return;
+  if (GameManager* driver = GameManager::Instance.get()) driver->CreateShootBullet(*bullet, position, rotation);
+}
+
+void MatchCombat::MeleeHit(kits::ZombieBody&, engine::GameObject&, float damage) {
+  if (GameManager* driver = GameManager::Instance.get()) driver->DamagePlayerHealth(damage);
+}
+
+void MatchCombat::Died(kits::ZombieBody&) {
+  // Every zombie of a Challenge match belongs to a wave.
+  GameManager* driver = GameManager::Instance.get();
+  if (driver && driver->CurrentGameType() == GameType::Challenge) driver->OnZombieDeath();
+}
+
+}  // namespace korvadine

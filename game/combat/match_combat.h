@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/object.h"
+#include "kits/creature_ai/creature_ai_hooks.h"
+#include "kits/fpc/fpc_hooks.h"
+#include "kits/tactical_ai/tactical_ai_hooks.h"
+
+namespace korvadine {
+
+// The combat side of a match scene: installs the game's hooks into the controller and AI kits
+// and the match driver's link to combat, for as long as this component lives.
+class MatchCombat : public engine::Component,
+                    public kits::FpcHooks,
+                    public kits::TacticalAiHooks,
+                    public kits::CreatureAiHooks {
+ public:
+  void Awake() override;
+  void OnDestroy() override;
+
+  // kits::FpcHooks
+  void Fire(const engine::Template& bullet, const engine::Vec3& position, const engine::Quat& rotation) override;
+  // kits::TacticalAiHooks
+  void Fire(kits::AIGun& gun, const engine::Template* bullet, const engine::Vec3& position,
+            const engine::Quat& rotation) override;
+  // kits::CreatureAiHooks
+  void MeleeHit(kits::ZombieBody& body, engine::GameObject& target, float damage) override;
+  void Died(kits::ZombieBody& body) override;
+};
+
+}  // namespace korvadine

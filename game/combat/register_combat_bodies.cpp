@@ -1,0 +1,32 @@
+#include "engine/audio/audio_source.h"
+#include "engine/types.h"
+#include "game/combat/ai_player.h"
+#include "game/combat/match_combat.h"
+#include "game/combat/player_bullet_script.h"
+#include "game/combat/register_combat.h"
+#include "kits/ragdoll/hit_box.h"
+
+namespace korvadine {
+
+void RegisterCombatBodyTypes(engine::TypeRegistry& r) {
+  r.Component<MatchCombat>("MatchCombat");
+  r.Component<AIPlayer>("AIPlayer")
+      .Field("AI_Player", &AIPlayer::AI_Player)
+      .Field("_grenadeHitbox", &AIPlayer::_grenadeHitbox)
+      .Field("usedWeaponName", &AIPlayer::usedWeaponName)
+      .Field("_audioSource", &AIPlayer::_audioSource)
+      .Field("_hurtClip", &AIPlayer::_hurtClip)
+      .Field("_deathClip", &AIPlayer::_deathClip)
+      .Field("isTeamer", &AIPlayer::isTeamer);
+  r.Component<PlayerBulletScript>("PlayerBulletScript")
+      .Field("isAWM", &PlayerBulletScript::isAWM)
+      .Field("isFromEnemy", &PlayerBulletScript::isFromEnemy)
+      .Field("isFromTeamer", &PlayerBulletScript::isFromTeamer)
+      .Field("damage", &PlayerBulletScript::damage)
+      .Field("isShotGun", &PlayerBulletScript::isShotGun)
+      .Field("damageSpace", &PlayerBulletScript::damageSpace)
+      .Field("Range", &PlayerBulletScript::Range)
+      .Field("_lifeTime", &PlayerBulletScript::_lifeTime);
+}
+
+}  // namespace korvadine
