@@ -133,6 +133,7 @@ TEST_F(FpcTest, DamageLowersHealthAndKillsOnce) {
   EXPECT_EQ(deaths, 1);
   EXPECT_FLOAT_EQ(hub->Health, atDeath) << "damage to the dead does nothing";
   EXPECT_EQ(damaged, (std::vector<float>{30, 70}));
+  kits::UninstallFpcHooks(*hub);  // the hooks die with this test body, before the hub
 }
 
 TEST_F(FpcTest, ReviveRestoresMaxHealthAndEndsDeath) {

@@ -19,7 +19,7 @@ class GrenadeTest : public FpcRigTest {
     for (int i = 0; i < parts; ++i) {
       engine::GameObject* part = rt().CreateGameObject(name + "Part", &root->transform());
       part->SetLayer(layer);
-      part->transform().SetLocalPosition({0, 0.5f * i, 0});
+      part->transform().SetLocalPosition({0, 0.5f * static_cast<float>(i), 0});
       part->AddComponent<engine::SphereCollider>()->radius = 0.3f;
     }
   }
@@ -39,6 +39,7 @@ TEST_F(GrenadeTest, BlastReachesEachRootOnceAfterTheFuse) {
   // Its own collider never counts as a target.
   thrown->AddComponent<engine::SphereCollider>()->radius = 0.2f;
   EXPECT_EQ(hooks.thrown, 1);
+  const engine::Ref<kits::Grenade> live(g);
 
   Seconds(0.9);
   EXPECT_TRUE(hooks.reached.empty()) << "the fuse is 1 s";
@@ -46,9 +47,7 @@ TEST_F(GrenadeTest, BlastReachesEachRootOnceAfterTheFuse) {
   auto reached = hooks.reached;
   std::sort(reached.begin(), reached.end());
   EXPECT_EQ(reached, (std::vector<std::string>{"OnePart", "TwoParts"}));
-  EXPECT_TRUE(g->exploded());
-  Frames(1);
-  EXPECT_TRUE(rt().FindObjectsOfType<kits::Grenade>().empty()) << "the grenade is gone after its blast";
+  EXPECT_FALSE(live) << "the grenade is gone after its blast";
 }
 
 TEST_F(GrenadeTest, ABlastWithoutHooksDoesNothingButEnd) {

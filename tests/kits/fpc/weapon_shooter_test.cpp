@@ -103,7 +103,9 @@ TEST_F(FpcRigTest, OneFiringHookCallPerProjectileWithSpread) {
       widest = std::max(widest, glm::degrees(std::acos(cosine)));
     }
     EXPECT_LE(widest, c.spread * std::sqrt(2.0f) + 0.01f);
-    if (c.spread > 0) EXPECT_GT(widest, 0.1f) << "spread scatters the pellets";
+    if (c.spread > 0) {
+      EXPECT_GT(widest, 0.1f) << "spread scatters the pellets";
+    }
   }
 }
 
