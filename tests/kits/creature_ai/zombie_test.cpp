@@ -66,7 +66,9 @@ TEST_F(ZombieTest, ChasesThePlayerAndHitsInRangeOncePerCooldown) {
   for (std::size_t i = 0; i < hooks_.hits.size(); ++i) {
     EXPECT_EQ(hooks_.hits[i].target, player);
     EXPECT_EQ(hooks_.hits[i].damage, 12);
-    if (i > 0) EXPECT_NEAR(hooks_.hits[i].time - hooks_.hits[i - 1].time, 1.5, 1.5 / 60);
+    if (i > 0) {
+      EXPECT_NEAR(hooks_.hits[i].time - hooks_.hits[i - 1].time, 1.5, 1.5 / 60);
+    }
   }
   EXPECT_EQ(swings, static_cast<int>(hooks_.hits.size()) + (z->swinging() ? 1 : 0));
 }

@@ -86,7 +86,7 @@ TEST_P(SoldierSightTest, ShootsOnlyWithLineOfSightAndNotBeforeItsReactionTime) {
 INSTANTIATE_TEST_SUITE_P(Cases, SoldierSightTest,
                          ::testing::Values(SightCase{"BehindTheWall", {-3, 0, 0}, {3, 0, 0}, false},
                                            SightCase{"InTheOpen", {-3, 0, 8}, {3, 0, 8}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(SoldierTest, AimErrorShrinksWithTimeOnTarget) {
   engine::GameObject* player = world().Player({3, 0, 12});
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CoverTest,
                          ::testing::Values(CoverCase{"BesideTheWall", {-2, 0, 4}, {-10, 0, 0}, true},
                                            CoverCase{"BeforeTheCrate", {6, 0, -5.5f}, {6, 0, -2}, true},
                                            CoverCase{"OpenGround", {-12, 0, -12}, {-4, 0, -16}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(SoldierTest, FightingSoldierRunsToCoverOutOfThePlayersSight) {
   engine::GameObject* player = world().Player({-12, 0, 3});
