@@ -179,7 +179,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     sub->add_option("--level", matchOptions.level, fmt::format("level 1..{}", GameConfig::eachMapLevelCount))
         ->capture_default_str()
         ->check(CLI::Range(1, GameConfig::eachMapLevelCount));
-    sub->add_option("--scene", matchOptions.scene, "match scene to load")->capture_default_str();
+    sub->add_option("--scene", matchOptions.scene,
+                    "match scene to load instead of the map table's for the mode and map");
   }
   match->add_flag("--idle", matchOptions.idle, "the player does nothing (the only player for now)");
   match->add_flag("--json", matchOptions.json, "print the summary as one JSON object");

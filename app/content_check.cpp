@@ -1,5 +1,9 @@
 #include "app/content_check.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include <fmt/format.h>
 
 #include "engine/log.h"
@@ -7,8 +11,13 @@
 #include "engine/template.h"
 #include "engine/validate.h"
 #include "game/core/audio_manager.h"
+#include "game/core/game_config.h"
+#include "game/core/game_const.h"
+#include "game/core/map_table.h"
 #include "game/core/resource_catalogue.h"
 #include "game/core/resource_manager.h"
+#include "game/match/random_player_position.h"
+#include "game/match/spawn_markers.h"
 
 namespace korvadine::app {
 
@@ -71,7 +80,114 @@ void CheckGameTables(engine::Resources& resources, ContentReport& report) {
   }
 }
 
+// The markers of a scene as the match finds them: by tag, in active objects only.
+struct Marker {
+  std::string name;
+  int children = 0;  // active ones
+};
+using Markers = std::map<std::string, std::vector<Marker>, std::less<>>;
+
+void CollectMarkers(const engine::TemplateNode& node, Markers& out) {
+  if (!node.active) return;
+  int children = 0;
+  for (const engine::TemplateNode& child : node.Children()) children += child.active ? 1 : 0;
+  out[node.tag].push_back({node.name, children});
+  for (const engine::TemplateNode& child : node.Children()) CollectMarkers(child, out);
+}
+
+// What the spawner and the player's start need of the scene one map of `mode` plays, each fault as
+// the missing marker's name (or a short description).
+std::vector<std::string> MissingMarkers(const std::string& scene, GameType mode, const Markers& markers) {
+  static const std::vector<Marker> kNone;
+  const auto of = [&](std::string_view tag) -> const std::vector<Marker>& {
+    const auto it = markers.find(tag);
+    return it == markers.end() ? kNone : it->second;
+  };
+  const std::string playerTag = RandomPlayerPosition{}._playerPositionTag;
+  // The match driver's bomb-site tag is a private default of its own; this is the same name.
+  constexpr std::string_view kBombSiteTag = "C4DefusePoint";
+
+  std::vector<std::string> missing;
+  const auto need = [&](std::string_view tag) {
+    if (of(tag).empty()) missing.push_back(fmt::format("\"{}\"", tag));
+  };
+  GameConst probe;
+  probe.currentTargetSceneName = scene;
+  if (probe.GetCurrentSceneType() == GameSceneType::BigRandomScene) {
+    // Every arena a level can play needs its own entry points and start marker.
+    std::set<int> arenas;
+    for (int level = 1; level <= GameConfig::eachMapLevelCount; ++level) arenas.insert(BigSceneArena(level));
+    for (const int arena : arenas) {
+      const std::string digits = std::to_string(arena);
+      const auto inArena = [&](const Marker& m) { return MarkerArena(m.name) == arena; };
+      const auto spawner = [&](const Marker& m) { return inArena(m) && m.name.find(digits) != std::string::npos; };
+      if (std::none_of(of(kSpawnTag).begin(), of(kSpawnTag).end(), spawner))
+        missing.push_back(fmt::format("\"{}-{}\"", kSpawnTag, arena));
+      if (std::none_of(of(playerTag).begin(), of(playerTag).end(), inArena))
+        missing.push_back(fmt::format("\"{}-{}\"", playerTag, arena));
+    }
+  } else if (mode == GameType::Challenge) {
+    need(kZombieAreaTag);
+    for (const Marker& area : of(kZombieAreaTag)) {
+      if (area.children == 0)
+        missing.push_back(fmt::format("an entry point under \"{}\" '{}'", kZombieAreaTag, area.name));
+    }
+    need(kZombieBossTag);
+    need(playerTag);
+  } else {
+    need(kSpawnTag);
+    // Levels 1 to 4 leave out entry points whose name holds a "2".
+    const auto early = [](const Marker& m) { return m.name.find('2') == std::string::npos; };
+    if (!of(kSpawnTag).empty() && std::none_of(of(kSpawnTag).begin(), of(kSpawnTag).end(), early))
+      missing.push_back(fmt::format("\"{}\" without \"2\" in its name", kSpawnTag));
+    need(playerTag);
+  }
+  if (mode == GameType::Team) need(kTeamerSpawnTag);
+  if (mode == GameType::Defuse) need(kBombSiteTag);
+  return missing;
+}
+
 }  // namespace
+
+std::vector<std::string> CheckMapScenes(engine::Resources& resources) {
+  std::vector<std::string> errors;
+  MapTable table;
+  try {
+    table = MapTable::Load(resources);
+  } catch (const std::exception& e) {
+    errors.push_back(e.what());
+    return errors;
+  }
+  const std::string tableFile = resources.FileOf(engine::AssetKind::TextAsset, MapTable::kPath).generic_string();
+  for (GameType mode : EnumValues<GameType>()) {
+    if (mode == GameType::Unknown) continue;
+    if (table.MapCount(mode) != GameConfig::MapCount(mode)) {
+      errors.push_back(fmt::format("{}: {} has {} map(s), the game has {}", tableFile, ToString(mode),
+                                   table.MapCount(mode), GameConfig::MapCount(mode)));
+    }
+  }
+  const std::vector<std::string> names = resources.SceneNames();
+  for (const MapTable::Entry& e : table.entries()) {
+    if (std::find(names.begin(), names.end(), e.scene) == names.end()) {
+      errors.push_back(fmt::format("{}: {} map {}: no scene '{}'", tableFile, ToString(e.mode), e.map, e.scene));
+      continue;
+    }
+    Markers markers;
+    std::string sceneFile;
+    try {
+      const engine::SceneAsset& asset = resources.LoadScene(e.scene);
+      for (const engine::TemplateNode& root : asset.roots) CollectMarkers(root, markers);
+      sceneFile = asset.file.generic_string();
+    } catch (const std::exception&) {
+      continue;  // the scene's own check reports it
+    }
+    for (const std::string& marker : MissingMarkers(e.scene, e.mode, markers)) {
+      errors.push_back(fmt::format("{}: scene '{}' ({} map {}) lacks the marker {}", sceneFile, e.scene,
+                                   ToString(e.mode), e.map, marker));
+    }
+  }
+  return errors;
+}
 
 ContentReport CheckContent(engine::Runtime& runtime) {
   ContentReport report;
@@ -115,6 +231,7 @@ ContentReport CheckContent(engine::Runtime& runtime) {
       report.errors.push_back(e.what());
     }
   }
+  for (std::string& error : CheckMapScenes(resources)) report.errors.push_back(std::move(error));
   // Game messages quote content as it is; a NUL or a terminal escape must not reach the reader.
   for (std::string& error : report.errors) error = engine::Printable(error);
   return report;

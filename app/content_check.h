@@ -16,6 +16,10 @@ struct ContentReport {
   std::string Summary() const;
 };
 
+// The map table against GameConfig::MapCount, and every scene it names against the markers the
+// map's mode needs: one message per fault, naming the scene and the marker. Part of CheckContent.
+std::vector<std::string> CheckMapScenes(engine::Resources& resources);
+
 // Loads every scene, template, record and asset of the runtime's content, builds every template
 // and scene without running it (so every reference is resolved), and lists every problem.
 ContentReport CheckContent(engine::Runtime& runtime);

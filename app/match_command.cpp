@@ -12,31 +12,42 @@
 #include "engine/template.h"
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
+#include "game/core/map_table.h"
 #include "game/match/game_manager.h"
 
 namespace korvadine::app {
 
 int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out, std::ostream& err) {
   const auto wallStart = std::chrono::steady_clock::now();
+  std::string scene = options.scene;
+  if (scene.empty()) {
+    const MapTable table = MapTable::Load(rt.resources());
+    const std::string* mapScene = table.SceneOf(options.mode, options.map);
+    if (!mapScene) {
+      fmt::print(err, "korvadine match: the map table gives {} map {} no scene\n", ToString(options.mode), options.map);
+      return 2;
+    }
+    scene = *mapScene;
+  }
   GameConst* selection = GameConst::GetInstance();
   selection->currentGameType = options.mode;
   selection->currentMapLevel = options.level;
   selection->currentMapName = ModeMapButtonName(options.mode, options.map);
-  selection->currentTargetSceneName = options.scene;
+  selection->currentTargetSceneName = scene;
 
   // The app-wide managers live on the persistent object, as when the game boots.
   if (const auto* once = rt.resources().Load<engine::Template>("LoadingOnce/LoadingOnce")) {
     rt.DontDestroyOnLoad(rt.Instantiate(*once));
   }
-  if (!rt.SceneExists(options.scene)) {
-    fmt::print(err, "korvadine match: unknown scene '{}'\n", options.scene);
+  if (!rt.SceneExists(scene)) {
+    fmt::print(err, "korvadine match: unknown scene '{}'\n", scene);
     return 2;
   }
-  rt.LoadScene(options.scene);
+  rt.LoadScene(scene);
   rt.Step();
   GameManager* driver = GameManager::Instance.get();
   if (!driver) {
-    fmt::print(err, "korvadine match: scene '{}' has no match driver\n", options.scene);
+    fmt::print(err, "korvadine match: scene '{}' has no match driver\n", scene);
     return 1;
   }
   // The longest clock is 900 s; the end routine follows 2 s after the result.
@@ -56,7 +67,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
     const nlohmann::ordered_json summary = {
         {"mode", ToString(options.mode)},
         {"map", options.map},
-        {"scene", options.scene},
+        {"scene", scene},
         {"level", options.level},
         {"result", result},
         {"time_left", timeLeft},
@@ -74,9 +85,8 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
                "Result: {}, {} s left on the clock\n"
                "Score: {} kills, {} headshots, {} bombs defused\n"
                "Played {:.2f} game seconds in {} frames ({:.1f} ms of wall time)\n",
-               ToString(options.mode), options.map, options.level, options.scene, result, timeLeft,
-               driver->KillEnemyNum(), driver->HeadShotEnemyNum(), driver->DefuseBombNum(), rt.time().time(),
-               rt.time().frameCount(), wallMs);
+               ToString(options.mode), options.map, options.level, scene, result, timeLeft, driver->KillEnemyNum(),
+               driver->HeadShotEnemyNum(), driver->DefuseBombNum(), rt.time().time(), rt.time().frameCount(), wallMs);
   }
   return 0;
 }

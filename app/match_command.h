@@ -12,13 +12,14 @@ struct MatchOptions {
   GameType mode = GameType::Normal;
   int map = 1;
   int level = 1;
-  std::string scene = "Scene32";
+  std::string scene;  // empty: the map table's scene for the mode and map
   bool idle = true;
   bool json = false;
 };
 
 // Plays one match headless from the current selection until the match driver has ended it and
-// its end routine has run, then prints one summary. Returns the exit code.
+// its end routine has run, then prints one summary. Returns the exit code: 2 for a scene that does
+// not exist or a map the table gives no scene.
 int RunMatch(engine::Runtime& runtime, const MatchOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace korvadine::app

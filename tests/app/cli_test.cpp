@@ -92,7 +92,8 @@ TEST_F(CliTest, ContentCheckPassesOnTheShippedContentAndListsEveryError) {
 }
 
 TEST_F(CliTest, RunPlaysANormalMatchAndSummarisesItForAReader) {
-  const auto r = Run({"run"});
+  // The empty room: nobody spawns, so the clock runs out.
+  const auto r = Run({"run", "--scene", "Scene32"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("Match: Normal mode, map 1, level 1 (scene Scene32)\n"));
   EXPECT_THAT(r.out, HasSubstr("Result: Fail, 0 s left on the clock\n"));
@@ -107,7 +108,8 @@ TEST_F(CliTest, DemoRunsTheCrateScene) {
 }
 
 TEST_F(CliTest, IdleMatchRunsOutTheClockAndPrintsOneJsonSummary) {
-  const auto r = Run({"match", "--mode", "Team", "--map", "2", "--level", "1", "--idle", "--json"});
+  const auto r =
+      Run({"match", "--mode", "Team", "--map", "2", "--level", "1", "--idle", "--json", "--scene", "Scene32"});
   ASSERT_EQ(r.code, 0) << r.err;
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["mode"], "Team");
@@ -129,6 +131,26 @@ TEST_F(CliTest, IdleMatchRunsOutTheClockAndPrintsOneJsonSummary) {
     EXPECT_EQ(Run(args).code, 2) << args.back();
   }
   EXPECT_EQ(Run({"match", "--mode", "Normal", "--scene", "NoSuchScene"}).code, 2);
+}
+
+TEST_F(CliTest, MatchPlaysTheMapTablesSceneUnlessOneIsGiven) {
+  TempDir content;
+  content.Write("resources/Map/MapScenes.json", R"({"maps": {"Normal": ["Yard"]}})");
+  content_ = content.path().string();
+  const auto r = Run({"match", "--mode", "Normal", "--map", "2"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_THAT(r.err, HasSubstr("the map table gives Normal map 2 no scene"));
+  const auto missing = Run({"match", "--mode", "Normal", "--map", "1"});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_THAT(missing.err, HasSubstr("unknown scene 'Yard'"));
+
+  content_.clear();
+  const auto table = Run({"match", "--mode", "Team", "--map", "2", "--json"});
+  ASSERT_EQ(table.code, 0) << table.err;
+  EXPECT_EQ(nlohmann::json::parse(table.out)["scene"], "Outpost");
+  const auto main = Run({"run"});
+  ASSERT_EQ(main.code, 0) << main.err;
+  EXPECT_THAT(main.out, HasSubstr("Match: Normal mode, map 1, level 1 (scene Outpost)\n"));
 }
 
 TEST_F(CliTest, CorruptPreferencesFailAtStartWithAClearMessage) {
