@@ -50,6 +50,7 @@ constexpr std::string_view kStringKey = "fuzz.string";
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  korvadine::fuzz::LeanSqlite();
   g_folder = korvadine::fuzz::FreshDir("prefs");
   g_file = g_folder / PrefsStore::kFileName;
   return 0;

@@ -2,6 +2,10 @@
 // reopens, read-only snapshots) and checked after every step against a plain map of what it
 // should hold: the open store shows every write, a snapshot and a reopened store show exactly
 // what was committed. A healthy store refuses nothing.
+//
+// Opening costs as much as the rest of a run put together (the integrity check, the schema, the
+// statements), so a run reopens or takes a snapshot a few times at most; later such steps only
+// check the open store. Every input still ends with a reopen.
 
 #include <bit>
 #include <cmath>
@@ -28,6 +32,7 @@ using Value = std::variant<int, float, std::string>;
 using Model = std::map<std::string, Value>;
 
 fs::path g_folder;
+constexpr int kOpensPerRun = 4;  // reopens and snapshots together
 
 class Input {
  public:
@@ -81,6 +86,7 @@ void Expect(const PrefsStore& store, const Model& model, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  korvadine::fuzz::LeanSqlite();
   g_folder = korvadine::fuzz::FreshDir("prefs");
   return 0;
 }
@@ -93,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Model pending;    // what the open store shows
   Model committed;  // what a crash would leave
   auto store = std::make_unique<PrefsStore>(g_folder, PrefsAccess::ReadWrite, 0);
+  int opens = 0;
   for (int step = 0; step < 256 && !in.empty(); ++step) {
     switch (in.Byte() % 9) {
       case 0: {
@@ -136,11 +143,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         committed = pending;
         break;
       case 7:
+        if (++opens > kOpensPerRun) break;
         store.reset();  // commits what is open
         committed = pending;
         store = std::make_unique<PrefsStore>(g_folder, PrefsAccess::ReadWrite, 0);
         break;
       case 8: {
+        if (++opens > kOpensPerRun) break;
         const PrefsStore snapshot(g_folder, PrefsAccess::ReadOnly, 0);
         Expect(snapshot, committed, "a read-only snapshot");
         break;

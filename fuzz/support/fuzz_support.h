@@ -24,6 +24,10 @@ std::filesystem::path FreshDir(std::string_view name);
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 // The whole file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
+// SQLite without the memory statistics it keeps under a global mutex on every allocation: the
+// harnesses open a store several times per input and nothing reads those figures. Call from
+// LLVMFuzzerInitialize, before any store opens.
+void LeanSqlite();
 
 std::filesystem::path ShippedContent();
 engine::RuntimeConfig QuietConfig(std::filesystem::path contentRoot, std::filesystem::path dataFolder);
