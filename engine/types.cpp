@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -304,6 +305,29 @@ void Codec<int>::Load(const json& j, int& out, FieldContext&) {
   ThrowExpected("an integer", j);
 }
 json Codec<int>::Dump(const int& value) { return value; }
+
+void Codec<std::uint32_t>::Load(const json& j, std::uint32_t& out, FieldContext&) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::uint32_t>::max();
+  // Unsigned JSON integers beyond int64 read as negative here and are refused with the rest.
+  if (j.is_number_integer() && j.get<std::int64_t>() >= 0 && j.get<std::int64_t>() <= kMax) {
+    out = static_cast<std::uint32_t>(j.get<std::int64_t>());
+    return;
+  }
+  if (j.is_string()) {
+    std::string_view text = j.get_ref<const std::string&>();
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+      text.remove_prefix(2);
+      std::uint32_t value = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+      if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) {
+        out = value;
+        return;
+      }
+    }
+  }
+  ThrowExpected("an integer from 0 to 4294967295 or a hex string such as \"0xD067B3EB\"", j);
+}
+json Codec<std::uint32_t>::Dump(const std::uint32_t& value) { return fmt::format("0x{:08X}", value); }
 
 void Codec<float>::Load(const json& j, float& out, FieldContext&) { out = Number(j, "a number"); }
 json Codec<float>::Dump(const float& value) { return value; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -120,6 +121,8 @@ struct PlainCopy {
     static nlohmann::json Dump(const X& value);                       \
   }
 KORVADINE_PLAIN_CODEC(int);
+// Bit sets such as layer masks: an integer 0..0xFFFFFFFF or a hex string "0xD067B3EB".
+KORVADINE_PLAIN_CODEC(std::uint32_t);
 KORVADINE_PLAIN_CODEC(float);
 KORVADINE_PLAIN_CODEC(double);
 KORVADINE_PLAIN_CODEC(bool);

@@ -20,6 +20,9 @@ void RegisterCombatBodyTypes(engine::TypeRegistry& r) {
       .Field("isTeamer", &AIPlayer::isTeamer);
   r.Component<PlayerBulletScript>("PlayerBulletScript")
       .Field("isAWM", &PlayerBulletScript::isAWM)
+      .Field("IgnoreWalkThru_EnemyTeam", &PlayerBulletScript::IgnoreWalkThru_EnemyTeam)
+      .Field("IgnoreWalkThru_EnemyTeam_Team", &PlayerBulletScript::IgnoreWalkThru_EnemyTeam_Team)
+      .Field("ExternalBlockers", &PlayerBulletScript::ExternalBlockers)
       .Field("isFromEnemy", &PlayerBulletScript::isFromEnemy)
       .Field("isFromTeamer", &PlayerBulletScript::isFromTeamer)
       .Field("damage", &PlayerBulletScript::damage)

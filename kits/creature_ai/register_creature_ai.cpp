@@ -14,7 +14,8 @@ void RegisterCreatureAiTypes(engine::TypeRegistry& r) {
       .Field("attackDamage", &ZombieBody::attackDamage)
       .Field("attackCooldown", &ZombieBody::attackCooldown)
       .Field("attackWindup", &ZombieBody::attackWindup)
-      .Field("repathInterval", &ZombieBody::repathInterval);
+      .Field("repathInterval", &ZombieBody::repathInterval)
+      .Field("attackMask", &ZombieBody::attackMask);
 }
 
 }  // namespace kits

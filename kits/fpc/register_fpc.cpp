@@ -42,14 +42,19 @@ void RegisterFpcTypes(engine::TypeRegistry& r) {
       .Field("muzzle", &WeaponShooter::muzzle)
       .Field("shell", &WeaponShooter::shell)
       .Field("shellLifetime", &WeaponShooter::shellLifetime);
-  r.Component<Grenade>("Grenade").Field("fuse", &Grenade::fuse).Field("radius", &Grenade::radius);
+  r.Component<Grenade>("Grenade")
+      .Field("fuse", &Grenade::fuse)
+      .Field("radius", &Grenade::radius)
+      .Field("mask", &Grenade::mask);
   r.Component<CameraShake>("CameraShake")
       .Field("decay", &CameraShake::decay)
       .Field("maxStrength", &CameraShake::maxStrength);
   r.Component<Crosshair>("Crosshair")
       .Field("assistedRadius", &Crosshair::assistedRadius)
       .Field("range", &Crosshair::range)
-      .Field("interval", &Crosshair::interval);
+      .Field("interval", &Crosshair::interval)
+      .Field("targetMask", &Crosshair::targetMask)
+      .Field("blockerMask", &Crosshair::blockerMask);
 }
 
 }  // namespace kits

@@ -32,7 +32,8 @@ void RegisterTacticalAiTypes(engine::TypeRegistry& r) {
       .Field("sightRange", &AITarget::sightRange)
       .Field("eyeHeight", &AITarget::eyeHeight)
       .Field("targetHeight", &AITarget::targetHeight)
-      .Field("checkInterval", &AITarget::checkInterval);
+      .Field("checkInterval", &AITarget::checkInterval)
+      .Field("sightMask", &AITarget::sightMask);
   r.Component<SoldierBrain>("SoldierBrain")
       .Field("side", &SoldierBrain::side)
       .Field("idleBehaviour", &SoldierBrain::idleBehaviour)
@@ -54,7 +55,8 @@ void RegisterTacticalAiTypes(engine::TypeRegistry& r) {
       .Field("coverHoldMin", &SoldierBrain::coverHoldMin)
       .Field("coverHoldMax", &SoldierBrain::coverHoldMax)
       .Field("coverCooldown", &SoldierBrain::coverCooldown)
-      .Field("memoryTime", &SoldierBrain::memoryTime);
+      .Field("memoryTime", &SoldierBrain::memoryTime)
+      .Field("coverMask", &SoldierBrain::coverMask);
 }
 
 }  // namespace kits

@@ -30,6 +30,7 @@ struct TypesOther : engine::Record {};
 
 struct TypesProbe : TypesWeapon {
   int i = 0;
+  std::uint32_t mask = 0;
   float f = 0;
   double d = 0;
   bool b = false;
@@ -59,6 +60,7 @@ void RegisterTypes() {
   r.Record<TypesOther>("TypesOther");
   r.Component<TypesProbe>("TypesProbe")
       .Field("i", &TypesProbe::i)
+      .Field("mask", &TypesProbe::mask)
       .Field("f", &TypesProbe::f)
       .Field("d", &TypesProbe::d)
       .Field("b", &TypesProbe::b)
@@ -141,6 +143,10 @@ TEST_F(TypesTest, EveryFieldKindLoadsFromJson) {
   };
   const std::vector<Case> cases = {
       {"i", -12, [](const TypesProbe& p) { EXPECT_EQ(p.i, -12); }},
+      {"mask", "0xD067B3EB", [](const TypesProbe& p) { EXPECT_EQ(p.mask, 0xD067B3EBu); }},
+      {"mask", "0x9527bfeb", [](const TypesProbe& p) { EXPECT_EQ(p.mask, 0x9527BFEBu); }},
+      {"mask", 4294967295LL, [](const TypesProbe& p) { EXPECT_EQ(p.mask, 0xFFFFFFFFu); }},
+      {"mask", 0, [](const TypesProbe& p) { EXPECT_EQ(p.mask, 0u); }},
       {"f", 1.5, [](const TypesProbe& p) { EXPECT_FLOAT_EQ(p.f, 1.5f); }},
       {"f", 3, [](const TypesProbe& p) { EXPECT_FLOAT_EQ(p.f, 3.0f); }},
       {"d", 0.125, [](const TypesProbe& p) { EXPECT_DOUBLE_EQ(p.d, 0.125); }},
@@ -225,6 +231,12 @@ TEST_F(TypesTest, BadValuesNameTheFieldAndTheReason) {
       {"i", "12", "i", "expected an integer, got string \"12\""},
       {"i", 3.5, "i", "expected an integer, got number 3.5"},
       {"i", 10000000000LL, "i", "does not fit an int"},
+      {"mask", -1, "mask", "expected an integer from 0 to 4294967295"},
+      {"mask", 4294967296LL, "mask", "expected an integer from 0 to 4294967295"},
+      {"mask", "0x1FFFFFFFF", "mask", "or a hex string"},
+      {"mask", "D067B3EB", "mask", "or a hex string"},
+      {"mask", "0x", "mask", "or a hex string"},
+      {"mask", 1.5, "mask", "or a hex string"},
       {"f", true, "f", "expected a number, got boolean"},
       {"s", 5, "s", "expected a string"},
       {"ints", json::array({1, "x", 3}), "ints[1]", "expected an integer"},
@@ -287,12 +299,9 @@ TEST_F(TypesTest, CopyRemapsReferencesIntoTheCopyAndKeepsOthers) {
 
 TEST_F(TypesTest, DumpWritesLoadableValuesAndNamesReferences) {
   TypesProbe& p = *plain_->AddComponent<TypesProbe>();
-  const json values = {{"i", 4},          {"f", 0.5},
-                       {"b", true},       {"s", "x"},
-                       {"mode", "Auto"},  {"color", "#FF000080"},
-                       {"v3", {1, 2, 3}}, {"q", {0, 90, 0}},
-                       {"ints", {5, 6}},  {"sprite", "UI/Icon"},
-                       {"ammo", 9}};
+  const json values = {{"i", 4},          {"f", 0.5},       {"mask", "0xD067B3EB"}, {"b", true},
+                       {"s", "x"},        {"mode", "Auto"}, {"color", "#FF000080"}, {"v3", {1, 2, 3}},
+                       {"q", {0, 90, 0}}, {"ints", {5, 6}}, {"sprite", "UI/Icon"},  {"ammo", 9}};
   for (auto it = values.begin(); it != values.end(); ++it) Load(p, it.key(), *it);
   p.target = target_;
   p.marker = markerOnTarget_;
@@ -303,6 +312,7 @@ TEST_F(TypesTest, DumpWritesLoadableValuesAndNamesReferences) {
   EXPECT_EQ(dump["enabled"], false);
   const json& fields = dump["fields"];
   EXPECT_EQ(fields["mode"], "Auto");
+  EXPECT_EQ(fields["mask"], "0xD067B3EB");
   EXPECT_EQ(fields["color"], "#FF000080");
   EXPECT_EQ(fields["sprite"], "UI/Icon");
   EXPECT_EQ(fields["ammo"], 9);
@@ -312,11 +322,11 @@ TEST_F(TypesTest, DumpWritesLoadableValuesAndNamesReferences) {
 
   // Every non-reference value reads back as itself.
   TypesProbe again;
-  for (const char* name : {"i", "f", "b", "s", "mode", "color", "v3", "q", "ints", "sprite", "ammo"}) {
+  for (const char* name : {"i", "mask", "f", "b", "s", "mode", "color", "v3", "q", "ints", "sprite", "ammo"}) {
     Load(again, name, fields[name]);
   }
   const json second = engine::DumpComponent(again)["fields"];
-  for (const char* name : {"i", "f", "b", "s", "mode", "color", "v3", "ints", "sprite", "ammo"}) {
+  for (const char* name : {"i", "mask", "f", "b", "s", "mode", "color", "v3", "ints", "sprite", "ammo"}) {
     EXPECT_EQ(second[name], fields[name]) << name;
   }
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(second["q"][k].get<float>(), fields["q"][k].get<float>(), 1e-6) << k;
