@@ -55,7 +55,7 @@ struct AiMatch {
     Static({0, -0.5f, 0}, {100, 1, 100});
     for (int i = -3; i <= 3; ++i) {
       for (int j = -3; j <= 3; ++j) {
-        const Vec3 at{i * 13.0f + 3, 0, j * 13.0f - 2};
+        const Vec3 at{static_cast<float>(i) * 13.0f + 3, 0, static_cast<float>(j) * 13.0f - 2};
         if ((i + j) % 2 == 0) {
           Static(at + Vec3{0, 1.5f, 0}, {1, 3, 6});
         } else {
