@@ -70,10 +70,13 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
         {"scene", scene},
         {"level", options.level},
         {"result", result},
+        {"ended_by", GameManager::EndCauseName(driver->MatchEndCause())},
         {"time_left", timeLeft},
         {"kills", driver->KillEnemyNum()},
         {"headshots", driver->HeadShotEnemyNum()},
         {"defused", driver->DefuseBombNum()},
+        {"enemies_spawned", driver->AlreadySpawnEnemyCount()},
+        {"player_health", driver->GetPlayerHealth()},
         {"frames", rt.time().frameCount()},
         {"game_seconds", std::round(rt.time().time() * 1000) / 1000},
         {"wall_ms", std::round(wallMs * 10) / 10},
@@ -82,10 +85,11 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   } else {
     fmt::print(out,
                "Match: {} mode, map {}, level {} (scene {})\n"
-               "Result: {}, {} s left on the clock\n"
+               "Result: {} ({}), {} s left on the clock\n"
                "Score: {} kills, {} headshots, {} bombs defused\n"
                "Played {:.2f} game seconds in {} frames ({:.1f} ms of wall time)\n",
-               ToString(options.mode), options.map, options.level, scene, result, timeLeft, driver->KillEnemyNum(),
+               ToString(options.mode), options.map, options.level, scene, result,
+               GameManager::EndCauseName(driver->MatchEndCause()), timeLeft, driver->KillEnemyNum(),
                driver->HeadShotEnemyNum(), driver->DefuseBombNum(), rt.time().time(), rt.time().frameCount(), wallMs);
   }
   return 0;

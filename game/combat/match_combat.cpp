@@ -48,6 +48,13 @@ void MatchCombat::Fire(const engine::Template& bullet, const engine::Vec3& posit
   if (GameManager* driver = GameManager::Instance.get()) driver->CreateShootBullet(bullet, position, rotation);
 }
 
+bool MatchCombat::MagazineEmptied(kits::Weapon&) {
+  GameManager* driver = GameManager::Instance.get();
+  if (!driver) return false;
+  driver->TryReload();
+  return true;
+}
+
 void MatchCombat::Fire(kits::AIGun&, const engine::Template* bullet, const engine::Vec3& position,
                        const engine::Quat& rotation) {
   if (!bullet) return;

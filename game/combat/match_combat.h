@@ -19,6 +19,8 @@ class MatchCombat : public engine::Component,
 
   // kits::FpcHooks
   void Fire(const engine::Template& bullet, const engine::Vec3& position, const engine::Quat& rotation) override;
+  // The driver times the reload (a scoped weapon waits); without a driver the kit reloads itself.
+  bool MagazineEmptied(kits::Weapon& weapon) override;
   // kits::TacticalAiHooks
   void Fire(kits::AIGun& gun, const engine::Template* bullet, const engine::Vec3& position,
             const engine::Quat& rotation) override;

@@ -8,6 +8,10 @@
 #include "engine/routine.h"
 #include "game/core/game_types.h"
 
+namespace engine {
+class Template;
+}
+
 namespace korvadine {
 
 // One pooled bullet: an instant ray cast at the end of the frame it was fired in, applying the
@@ -23,6 +27,11 @@ class PlayerBulletScript : public engine::Component {
   float damage = 1;
   float force = 10;
   bool isShotGun = false;
+  // The launcher's shell and the tracer are authored here; what they do on a hit comes with the
+  // explosives and effects.
+  bool isHowitzer = false;
+  const engine::Template* howitzerBulletObj = nullptr;
+  const engine::Template* _bulletTrack = nullptr;
   int damageSpace = 1;
   float Range = 100;
   float _lifeTime = 0.5f;

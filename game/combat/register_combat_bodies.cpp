@@ -1,4 +1,5 @@
 #include "engine/audio/audio_source.h"
+#include "engine/template.h"
 #include "engine/types.h"
 #include "game/combat/ai_player.h"
 #include "game/combat/match_combat.h"
@@ -27,6 +28,9 @@ void RegisterCombatBodyTypes(engine::TypeRegistry& r) {
       .Field("isFromTeamer", &PlayerBulletScript::isFromTeamer)
       .Field("damage", &PlayerBulletScript::damage)
       .Field("isShotGun", &PlayerBulletScript::isShotGun)
+      .Field("isHowitzer", &PlayerBulletScript::isHowitzer)
+      .Field("howitzerBulletObj", &PlayerBulletScript::howitzerBulletObj)
+      .Field("_bulletTrack", &PlayerBulletScript::_bulletTrack)
       .Field("damageSpace", &PlayerBulletScript::damageSpace)
       .Field("Range", &PlayerBulletScript::Range)
       .Field("_lifeTime", &PlayerBulletScript::_lifeTime);

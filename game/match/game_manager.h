@@ -100,6 +100,7 @@ class GameManager : public engine::Component {
   void C4ExplosionDoDestroy();
   int EnemiesCount() const { return _enemiesCount; }
   int EnemyLiveCount() const { return _enemyLiveCount; }
+  int AlreadySpawnEnemyCount() const { return _alreadySpawnEnemyCount; }
   int TotalTeamerCount() const { return _totalTeamerCount; }
   int CurrentLiveZombieNum() const { return _currengLiveZombieNum; }
   int CurrentLevelTotalZombieNum() const { return _currentLevelTotalZombieNum; }
@@ -145,6 +146,8 @@ class GameManager : public engine::Component {
   // Set with each result, so it names the test that decided the result the match reports.
   enum class EndCause { None, Clock, PlayerDeath, AllEnemiesDown, WavesCleared };
   EndCause MatchEndCause() const { return _endCause; }
+  // "none", "clock", "player_death", "all_enemies_down", "waves_cleared".
+  static const char* EndCauseName(EndCause cause);
 
  private:
   friend struct GameManagerTestAccess;

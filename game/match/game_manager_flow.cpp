@@ -206,6 +206,17 @@ engine::RoutineHandle GameManager::DelayTimeCallBack(double time, std::function<
   return engine::Delay(*this, time, std::move(callBack));
 }
 
+const char* GameManager::EndCauseName(EndCause cause) {
+  switch (cause) {
+    case EndCause::None: return "none";
+    case EndCause::Clock: return "clock";
+    case EndCause::PlayerDeath: return "player_death";
+    case EndCause::AllEnemiesDown: return "all_enemies_down";
+    case EndCause::WavesCleared: return "waves_cleared";
+  }
+  return "none";
+}
+
 GameSceneType GameManager::CurrentSceneType() const { return GameConst::GetInstance()->GetCurrentSceneType(); }
 
 bool GameManager::IsSpecialLevel() const {

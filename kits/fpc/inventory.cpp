@@ -45,12 +45,13 @@ bool Inventory::TryGiveItem(const ItemType& type, int amount) {
   } else {
     items_.emplace_back(&type, amount);
   }
-  // A weapon given for the first time comes loaded.
+  // A weapon given for the first time comes loaded, and is taken in hand when the hands are empty.
   if (first) {
     if (WeaponHandler* handler = weaponHandler()) {
       for (Weapon* w : handler->Weapons()) {
         if (w->itemType != &type) continue;
         w->roundsLoaded = w->startRounds < 0 ? w->magazineSize : std::min(w->startRounds, w->magazineSize);
+        if (!handler->CurrentWeapon()) handler->SetWeaponByName(w->displayName());
       }
     }
   }

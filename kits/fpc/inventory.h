@@ -20,6 +20,7 @@ class WeaponHandler;
 class Inventory : public engine::Component {
  public:
   // Gives `amount` of an item; 0 or less gives none. A unit type gives units (see TryGiveUnits).
+  // The first weapon given while nothing is wielded is wielded.
   // Returns whether anything was given.
   bool TryGiveItem(const ItemType& type, int amount);
   // Lowers an item's count (not below 0). Returns whether it had any.

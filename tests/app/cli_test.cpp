@@ -96,7 +96,7 @@ TEST_F(CliTest, RunPlaysANormalMatchAndSummarisesItForAReader) {
   const auto r = Run({"run", "--scene", "Scene32"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("Match: Normal mode, map 1, level 1 (scene Scene32)\n"));
-  EXPECT_THAT(r.out, HasSubstr("Result: Fail, 0 s left on the clock\n"));
+  EXPECT_THAT(r.out, HasSubstr("Result: Fail (clock), 0 s left on the clock\n"));
   EXPECT_THAT(r.out, HasSubstr("Score: 0 kills, 0 headshots, 0 bombs defused\n"));
 }
 
@@ -117,6 +117,7 @@ TEST_F(CliTest, IdleMatchRunsOutTheClockAndPrintsOneJsonSummary) {
   EXPECT_EQ(j["scene"], "Scene32");
   EXPECT_EQ(j["level"], 1);
   EXPECT_EQ(j["result"], "Fail");
+  EXPECT_EQ(j["ended_by"], "clock");
   EXPECT_EQ(j["time_left"], 0);
   EXPECT_EQ(j["kills"], 0);
   EXPECT_GE(j["game_seconds"].get<double>(), 600.0);
@@ -131,6 +132,30 @@ TEST_F(CliTest, IdleMatchRunsOutTheClockAndPrintsOneJsonSummary) {
     EXPECT_EQ(Run(args).code, 2) << args.back();
   }
   EXPECT_EQ(Run({"match", "--mode", "Normal", "--scene", "NoSuchScene"}).code, 2);
+}
+
+TEST_F(CliTest, IdlePlayerOnEveryMapMeetsRealOpponents) {
+  const auto first = Run({"match", "--mode", "Normal", "--map", "1", "--level", "1", "--idle", "--json"});
+  ASSERT_EQ(first.code, 0) << first.err;
+  const auto j = nlohmann::json::parse(first.out);
+  EXPECT_EQ(j["result"], "Fail");
+  EXPECT_EQ(j["ended_by"], "player_death") << "shot down by the level's two soldiers, not timed out";
+  EXPECT_GT(j["time_left"].get<int>(), 0);
+  EXPECT_EQ(j["enemies_spawned"], 2);
+  EXPECT_LE(j["player_health"].get<int>(), 0);
+
+  // Every mode and map: somebody enters and the match is decided before the clock runs out
+  // (the idle player dies, or in Team its teammate wins).
+  for (const auto& [mode, maps] : std::vector<std::pair<std::string, int>>{
+           {"Normal", 4}, {"Team", 3}, {"Zombie", 3}, {"Defuse", 3}, {"Challenge", 1}}) {
+    for (int map = 1; map <= maps; ++map) {
+      const auto r = Run({"match", "--mode", mode, "--map", std::to_string(map), "--idle", "--json"});
+      ASSERT_EQ(r.code, 0) << mode << " " << map << ": " << r.err;
+      const auto s = nlohmann::json::parse(r.out);
+      EXPECT_NE(s["ended_by"], "clock") << mode << " map " << map << ": " << r.out;
+      if (mode != "Challenge") EXPECT_GT(s["enemies_spawned"].get<int>(), 0) << mode << " map " << map;
+    }
+  }
 }
 
 TEST_F(CliTest, MatchPlaysTheMapTablesSceneUnlessOneIsGiven) {

@@ -28,6 +28,7 @@ TEST_F(FpcRigTest, AWeaponFirstGivenComesLoaded) {
   inventory->TryGiveItem(grenadeType, 1);
   EXPECT_EQ(rifle->roundsLoaded, 3) << "startRounds -1 is a full magazine";
   EXPECT_EQ(grenade->roundsLoaded, 1);
+  EXPECT_EQ(handler->CurrentWeaponName(), "AK47") << "the first weapon into empty hands is wielded, the next is not";
 
   rifle->roundsLoaded = 0;
   inventory->TryGiveItem(rifleType, 1);
@@ -109,6 +110,7 @@ TEST_F(FpcRigTest, RemovalIsOverridable) {
 
 TEST_F(FpcRigTest, SetWeaponByNameRefusals) {
   inventory->TryGiveItem(rifleType, 1);
+  handler->ClearWeapon();
   struct Case {
     const char* name;
     bool dead;
