@@ -103,9 +103,6 @@ std::vector<std::string> MissingMarkers(const std::string& scene, GameType mode,
     const auto it = markers.find(tag);
     return it == markers.end() ? kNone : it->second;
   };
-  const std::string playerTag = RandomPlayerPosition{}._playerPositionTag;
-  // The match driver's bomb-site tag is a private default of its own; this is the same name.
-  constexpr std::string_view kBombSiteTag = "C4DefusePoint";
 
   std::vector<std::string> missing;
   const auto need = [&](std::string_view tag) {
@@ -123,8 +120,8 @@ std::vector<std::string> MissingMarkers(const std::string& scene, GameType mode,
       const auto spawner = [&](const Marker& m) { return inArena(m) && m.name.find(digits) != std::string::npos; };
       if (std::none_of(of(kSpawnTag).begin(), of(kSpawnTag).end(), spawner))
         missing.push_back(fmt::format("\"{}-{}\"", kSpawnTag, arena));
-      if (std::none_of(of(playerTag).begin(), of(playerTag).end(), inArena))
-        missing.push_back(fmt::format("\"{}-{}\"", playerTag, arena));
+      if (std::none_of(of(kPlayerPositionTag).begin(), of(kPlayerPositionTag).end(), inArena))
+        missing.push_back(fmt::format("\"{}-{}\"", kPlayerPositionTag, arena));
     }
   } else if (mode == GameType::Challenge) {
     need(kZombieAreaTag);
@@ -133,17 +130,17 @@ std::vector<std::string> MissingMarkers(const std::string& scene, GameType mode,
         missing.push_back(fmt::format("an entry point under \"{}\" '{}'", kZombieAreaTag, area.name));
     }
     need(kZombieBossTag);
-    need(playerTag);
+    need(kPlayerPositionTag);
   } else {
     need(kSpawnTag);
     // Levels 1 to 4 leave out entry points whose name holds a "2".
     const auto early = [](const Marker& m) { return m.name.find('2') == std::string::npos; };
     if (!of(kSpawnTag).empty() && std::none_of(of(kSpawnTag).begin(), of(kSpawnTag).end(), early))
       missing.push_back(fmt::format("\"{}\" without \"2\" in its name", kSpawnTag));
-    need(playerTag);
+    need(kPlayerPositionTag);
   }
   if (mode == GameType::Team) need(kTeamerSpawnTag);
-  if (mode == GameType::Defuse) need(kBombSiteTag);
+  if (mode == GameType::Defuse) need(kC4DefusePointTag);
   return missing;
 }
 

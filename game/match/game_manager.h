@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "game/core/game_types.h"
+#include "game/match/spawn_markers.h"
 
 namespace engine {
 class Template;
@@ -203,7 +204,7 @@ class GameManager : public engine::Component {
   int _currentLevelTotalZombieNum = 0;
   std::vector<engine::Ref<engine::GameObject>> _c4DefusePointObjs;
   std::vector<engine::Ref<engine::GameObject>> _c4DefusePointObjs_Used;
-  std::string _c4DefusePointsTag = "C4DefusePoint";
+  std::string _c4DefusePointsTag{kC4DefusePointTag};
   const engine::Template* _c4Explosion_CompetitivePrefab = nullptr;
   engine::Ref<engine::GameObject> _currentC4_defuse;  // the bomb whose zone the player is in
   int _c4BombNum = 1;

@@ -6,6 +6,7 @@
 
 #include "engine/object.h"
 #include "game/core/game_types.h"
+#include "game/match/spawn_markers.h"
 
 namespace korvadine {
 
@@ -22,7 +23,7 @@ class RandomPlayerPosition : public engine::Component {
   void Awake() override;
 
   std::vector<engine::Ref<engine::GameObject>> _playerTargetPositonList;
-  std::string _playerPositionTag = "PlayerPosition";
+  std::string _playerPositionTag{kPlayerPositionTag};
   GameSceneType _currentGameSceneType = GameSceneType::Common;
 };
 
