@@ -95,7 +95,7 @@ BENCHMARK(BM_MapPath);
 
 // Whole frames of a level-10 match once its soldiers (or a Challenge wave) are in and fighting.
 // The player cannot die and the clock is held, so the match goes on for as long as it is timed.
-void BM_MatchFrame(benchmark::State& state) {
+void BM_MapMatchFrame(benchmark::State& state) {
   const char* scenes[] = {"Outpost", "Warehouse", "Scene1", "Challenge"};
   const auto which = static_cast<std::size_t>(state.range(0));
   Match m(scenes[which], which == 3 ? korvadine::GameType::Challenge : korvadine::GameType::Normal);
@@ -112,6 +112,6 @@ void BM_MatchFrame(benchmark::State& state) {
   state.counters["zombies_alive"] = driver.CurrentLiveZombieNum();
   state.SetLabel(scenes[which]);
 }
-BENCHMARK(BM_MatchFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapMatchFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -485,29 +485,136 @@ struct Hit {
   const Entry* entry;
 };
 
-// Every accepted collider the ray crosses, one hit each; a ray that starts inside a collider does
-// not hit it (Bullet reports such a hit at the start with no proper normal).
-struct RayHits final : btCollisionWorld::RayResultCallback {
-  RayHits(Filter f, bool first) : filter(f), firstOnly(first) {}
+// Where a ray (unit direction) enters one shape, solved exactly in the shape's own frame: rays
+// are most of the game's queries, and a general convex cast per candidate costs microseconds.
+// A ray that starts inside the shape does not hit it.
+struct RayEntry {
+  float distance;
+  Vec3 normal;  // in the shape's frame
+};
+
+std::optional<RayEntry> RayIntoBox(const Vec3& o, const Vec3& d, const Vec3& half) {
+  float enter = -kInfinity, exit = kInfinity;
+  int axis = -1;
+  float sign = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-12f) {
+      if (o[i] < -half[i] || o[i] > half[i]) return std::nullopt;
+      continue;
+    }
+    float t0 = (-half[i] - o[i]) / d[i];
+    float t1 = (half[i] - o[i]) / d[i];
+    float s = -1;  // entering through the lower face
+    if (t0 > t1) {
+      std::swap(t0, t1);
+      s = 1;
+    }
+    if (t0 > enter) {
+      enter = t0;
+      axis = i;
+      sign = s;
+    }
+    exit = std::min(exit, t1);
+    if (enter > exit) return std::nullopt;
+  }
+  if (axis < 0 || enter <= 0) return std::nullopt;
+  Vec3 n(0);
+  n[axis] = sign;
+  return RayEntry{enter, n};
+}
+
+std::optional<RayEntry> RayIntoSphere(const Vec3& o, const Vec3& d, const Vec3& centre, float r) {
+  const Vec3 oc = o - centre;
+  const float c = glm::dot(oc, oc) - r * r;
+  if (c <= 0) return std::nullopt;  // starts inside
+  const float b = glm::dot(oc, d);
+  const float h = b * b - c;
+  if (b >= 0 || h < 0) return std::nullopt;
+  const float t = -b - std::sqrt(h);
+  return RayEntry{t, glm::normalize(oc + d * t)};
+}
+
+std::optional<RayEntry> RayIntoCapsule(const Vec3& o, const Vec3& d, float r, float height, int axis) {
+  Vec3 a(0), b(0);
+  const float halfSegment = std::max(0.0f, height * 0.5f - r);
+  a[axis] = -halfSegment;
+  b[axis] = halfSegment;
+  const auto closestOnSegment = [&](const Vec3& p) {
+    Vec3 q(0);
+    q[axis] = std::clamp(p[axis], -halfSegment, halfSegment);
+    return q;
+  };
+  const Vec3 toStart = o - closestOnSegment(o);
+  if (glm::dot(toStart, toStart) <= r * r) return std::nullopt;  // starts inside
+  std::optional<RayEntry> best;
+  const auto keep = [&](std::optional<RayEntry> hit) {
+    if (hit && (!best || hit->distance < best->distance)) best = hit;
+  };
+  // The side: the infinite cylinder, where the entry lies between the two caps.
+  Vec3 dd = d, od = o;
+  dd[axis] = 0;
+  od[axis] = 0;
+  const float qa = glm::dot(dd, dd);
+  if (qa > 1e-12f) {
+    const float qb = glm::dot(od, dd);
+    const float qc = glm::dot(od, od) - r * r;
+    const float h = qb * qb - qa * qc;
+    if (h >= 0) {
+      const float t = (-qb - std::sqrt(h)) / qa;
+      const Vec3 p = o + d * t;
+      if (t > 0 && p[axis] >= -halfSegment && p[axis] <= halfSegment) {
+        Vec3 n = p;
+        n[axis] = 0;
+        keep(RayEntry{t, glm::normalize(n)});
+      }
+    }
+  }
+  keep(RayIntoSphere(o, d, a, r));
+  keep(RayIntoSphere(o, d, b, r));
+  return best;
+}
+
+// Every accepted collider the ray crosses, one hit each.
+struct RayHits final : btBroadphaseRayCallback {
+  RayHits(Filter f, bool first, const Vec3& from, const Vec3& dir, float len)
+      : filter(f), firstOnly(first), origin(from), direction(dir), length(len) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = len;
+  }
   Filter filter;
   bool firstOnly;
+  Vec3 origin;
+  Vec3 direction;
+  float length;
   std::vector<Hit> hits;
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter(proxy); }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (r.m_hitFraction <= 0 || n.length2() < 1e-12f) return m_closestHitFraction;
-    n.normalize();
-    const Hit h{r.m_hitFraction, Vec3(0), Gl(n), PhysicsWorld::Impl::EntryOf(r.m_collisionObject)};
-    if (firstOnly) {
-      hits.assign(1, h);
-      m_closestHitFraction = r.m_hitFraction;
-      m_collisionObject = r.m_collisionObject;
-      return r.m_hitFraction;
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (!filter(proxy)) return true;
+    const Entry* e = PhysicsWorld::Impl::EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!e) return true;
+    const Quat inverse = glm::inverse(e->rotation);
+    const Vec3 o = inverse * (origin - (e->position + e->rotation * e->shape.center));
+    const Vec3 d = inverse * direction;
+    std::optional<RayEntry> entry;
+    switch (e->shape.kind) {
+      case ColliderShape::Kind::Box: entry = RayIntoBox(o, d, e->shape.size * 0.5f); break;
+      case ColliderShape::Kind::Sphere: entry = RayIntoSphere(o, d, Vec3(0), e->shape.size.x); break;
+      case ColliderShape::Kind::Capsule:
+        entry = RayIntoCapsule(o, d, e->shape.size.x, e->shape.size.y, e->shape.axis);
+        break;
     }
-    hits.push_back(h);
-    m_collisionObject = r.m_collisionObject;
-    return m_closestHitFraction;  // keep the whole length
+    if (!entry || entry->distance > length) return true;
+    const Hit h{entry->distance / length, Vec3(0), glm::normalize(e->rotation * entry->normal), e};
+    if (!firstOnly) {
+      hits.push_back(h);
+    } else if (hits.empty() || h.fraction < hits.front().fraction ||
+               (h.fraction == hits.front().fraction && h.entry->serial < hits.front().entry->serial)) {
+      hits.assign(1, h);
+    }
+    return true;
   }
 };
 
@@ -559,8 +666,8 @@ std::vector<RaycastHit> PhysicsWorld::RayHitsOf(const Vec3& origin, const Vec3& 
   const Vec3 dir = glm::normalize(direction);
   const float length = std::min(maxDistance, kMaxQueryLength);
   const Vec3 to = origin + dir * length;
-  RayHits cb(Filter{impl_.get(), mask, triggers}, firstOnly);
-  impl_->world.rayTest(Bt(origin), Bt(to), cb);
+  RayHits cb(Filter{impl_.get(), mask, triggers}, firstOnly, origin, dir, length);
+  impl_->world.getBroadphase()->rayTest(Bt(origin), Bt(to), cb);
   std::sort(cb.hits.begin(), cb.hits.end(), [](const Hit& x, const Hit& y) {
     return x.fraction != y.fraction ? x.fraction < y.fraction : x.entry->serial < y.entry->serial;
   });

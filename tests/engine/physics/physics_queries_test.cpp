@@ -127,6 +127,58 @@ TEST_F(PhysicsQueryTest, RaysReportPointNormalDistanceAndNearestFirst) {
   EXPECT_FALSE(world().Raycast(Vec3(0, 0, 0), Vec3(0), 100));
 }
 
+// Where a ray enters each shape, exactly: a turned box, a sphere, a capsule's side and caps.
+TEST_F(PhysicsQueryTest, RaysEnterEachShapeWhereItsSurfaceIs) {
+  GameObject* box = Box("Turned", Vec3(0, 0, 0), Vec3(2, 2, 2));
+  box->SetStatic(false);
+  box->transform().SetRotation(engine::AngleAxis(45, engine::kUp));  // a corner faces -z
+  GameObject* ball = rt().CreateGameObject("Ball");
+  ball->transform().SetPosition(Vec3(10, 0, 0));
+  ball->AddComponent<SphereCollider>()->radius = 1;
+  GameObject* pillar = rt().CreateGameObject("Pillar");
+  pillar->transform().SetPosition(Vec3(20, 0, 0));
+  auto* capsule = pillar->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.5f;
+  capsule->height = 3;  // caps centred at y = ±1
+
+  struct Case {
+    const char* what;
+    Vec3 from, dir;
+    const char* hit;  // nullptr: no hit
+    float distance;
+    Vec3 normal;
+  };
+  const float corner = std::sqrt(2.0f);
+  const float n45 = std::sqrt(0.5f);
+  const Case cases[] = {
+      {"box face turned 45 degrees", Vec3(0.5f, 0, -5), Vec3(0, 0, 1), "Turned", 5 - (corner - 0.5f),
+       Vec3(n45, 0, -n45)},
+      {"box edge-on along x", Vec3(-5, 0, 0), Vec3(1, 0, 0), "Turned", 5 - corner, Vec3(-n45, 0, n45)},
+      {"box missed beside its corner", Vec3(1.5f, 0, -5), Vec3(0, 0, 1), nullptr, 0, Vec3(0)},
+      {"sphere front", Vec3(10, 0, -5), Vec3(0, 0, 1), "Ball", 4, Vec3(0, 0, -1)},
+      {"sphere grazed off centre", Vec3(10.6f, 0.8f, -5), Vec3(0, 0, 1), "Ball", 5, Vec3(0.6f, 0.8f, 0)},
+      {"sphere from inside", Vec3(10, 0, 0.5f), Vec3(0, 0, 1), nullptr, 0, Vec3(0)},
+      {"capsule side", Vec3(20, 0.5f, -5), Vec3(0, 0, 1), "Pillar", 4.5f, Vec3(0, 0, -1)},
+      {"capsule top cap", Vec3(20, 5, 0), Vec3(0, -1, 0), "Pillar", 3.5f, Vec3(0, 1, 0)},
+      {"capsule bottom cap, along its axis", Vec3(20.3f, -5, 0), Vec3(0, 1, 0), "Pillar", 3.6f, Vec3(0.6f, -0.8f, 0)},
+      {"capsule above its top", Vec3(20, 1.6f, -5), Vec3(0, 0, 1), nullptr, 0, Vec3(0)},
+      {"capsule from inside", Vec3(20, 0, 0), Vec3(0, 0, 1), nullptr, 0, Vec3(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto hit = world().Raycast(c.from, c.dir, 50);
+    if (!c.hit) {
+      EXPECT_FALSE(hit) << hit->collider->gameObject().name();
+      continue;
+    }
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), c.hit);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    EXPECT_NEAR(glm::distance(hit->normal, glm::normalize(c.normal)), 0, 1e-3f);
+    EXPECT_NEAR(glm::distance(hit->point, c.from + glm::normalize(c.dir) * c.distance), 0, 1e-3f);
+  }
+}
+
 TEST_F(PhysicsQueryTest, TriggersAreHitOnlyWhenAsked) {
   Box("Zone", Vec3(0, 0, 5), Vec3(4, 4, 2), 0, true);
   Box("Wall", Vec3(0, 0, 10), Vec3(4, 4, 2));
