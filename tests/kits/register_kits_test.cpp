@@ -1,4 +1,14 @@
 #include "kits/register_kits.h"
+#include "kits/creature_ai/zombie_body.h"
+#include "kits/fpc/grenade.h"
+#include "kits/fpc/inventory.h"
+#include "kits/fpc/weapon.h"
+#include "kits/fpc/weapon_shooter.h"
+#include "kits/tactical_ai/ai_gun.h"
+#include "kits/tactical_ai/ai_target.h"
+#include "kits/tactical_ai/aim_rotation.h"
+#include "kits/tactical_ai/soldier_brain.h"
+#include "kits/tactical_ai/soldier_health.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +55,16 @@ TEST_F(RegisterKitsTest, EveryKitComponentIsNamed) {
   EXPECT_TRUE(Makes<kits::Joystick>(r.Find("Joystick")));
   EXPECT_TRUE(Makes<kits::TouchButton>(r.Find("TouchButton")));
   EXPECT_TRUE(Makes<kits::SpawnPool>(r.Find("SpawnPool")));
+  EXPECT_TRUE(Makes<kits::Inventory>(r.Find("Inventory")));
+  EXPECT_TRUE(Makes<kits::Weapon>(r.Find("Weapon")));
+  EXPECT_TRUE(Makes<kits::WeaponShooter>(r.Find("WeaponShooter")));
+  EXPECT_TRUE(Makes<kits::Grenade>(r.Find("Grenade")));
+  EXPECT_TRUE(Makes<kits::SoldierHealth>(r.Find("SoldierHealth")));
+  EXPECT_TRUE(Makes<kits::SoldierBrain>(r.Find("SoldierBrain")));
+  EXPECT_TRUE(Makes<kits::AITarget>(r.Find("AITarget")));
+  EXPECT_TRUE(Makes<kits::AimRotation>(r.Find("AimRotation")));
+  EXPECT_TRUE(Makes<kits::AIGun>(r.Find("AIGun")));
+  EXPECT_TRUE(Makes<kits::ZombieBody>(r.Find("ZombieBody")));
 }
 
 // Authored values reach the components, and the player starts at its authored full health.
