@@ -229,6 +229,7 @@ ContentReport CheckContent(engine::Runtime& runtime) {
     }
   }
   for (std::string& error : CheckMapScenes(resources)) report.errors.push_back(std::move(error));
+  for (std::string& error : CheckWeapons(resources)) report.errors.push_back(std::move(error));
   // Game messages quote content as it is; a NUL or a terminal escape must not reach the reader.
   for (std::string& error : report.errors) error = engine::Printable(error);
   return report;

@@ -20,6 +20,11 @@ struct ContentReport {
 // map's mode needs: one message per fault, naming the scene and the marker. Part of CheckContent.
 std::vector<std::string> CheckMapScenes(engine::Resources& resources);
 
+// The weapon records against the rest: exactly one grenade, the default weapon on the persistent
+// objects, a weapon on every match scene's player for each record, and a pick-up for each weapon a
+// soldier drops. Part of CheckContent.
+std::vector<std::string> CheckWeapons(engine::Resources& resources);
+
 // Loads every scene, template, record and asset of the runtime's content, builds every template
 // and scene without running it (so every reference is resolved), and lists every problem.
 ContentReport CheckContent(engine::Runtime& runtime);

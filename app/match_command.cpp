@@ -13,6 +13,7 @@
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
 #include "game/core/map_table.h"
+#include "game/core/resource_catalogue.h"
 #include "game/match/game_manager.h"
 
 namespace korvadine::app {
@@ -36,7 +37,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   selection->currentTargetSceneName = scene;
 
   // The app-wide managers live on the persistent object, as when the game boots.
-  if (const auto* once = rt.resources().Load<engine::Template>("LoadingOnce/LoadingOnce")) {
+  if (const auto* once = rt.resources().Load<engine::Template>(catalogue::kPersistentObjects.path)) {
     rt.DontDestroyOnLoad(rt.Instantiate(*once));
   }
   if (!rt.SceneExists(scene)) {

@@ -22,7 +22,8 @@ class AIPlayer : public engine::Component {
  public:
   engine::Ref<engine::GameObject> AI_Player;  // the body the tactical AI kit drives
   engine::Ref<kits::HitBox> _grenadeHitbox;
-  std::string usedWeaponName = "AK47";
+  static constexpr const char* kDefaultUsedWeaponName = "AK47";
+  std::string usedWeaponName = kDefaultUsedWeaponName;
   engine::Vec3 deathPosition{0, 0, 0};
   float _maxAIHp = 0;
   float _enemyHealth = 10;

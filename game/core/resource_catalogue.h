@@ -91,17 +91,26 @@ inline constexpr Entry kFloatingTip{"UIInterface/Common/Tips", AssetKind::Templa
 // Each window's template is named after its UIType.
 inline constexpr Entry kWindows{"UIInterface/", AssetKind::Template, 1, detail::kWindowNames, true};
 
+// ---- boot ----
+// The app-wide managers, made once and kept across scenes.
+inline constexpr Entry kPersistentObjects{"LoadingOnce/LoadingOnce", AssetKind::Template};
+
 // ---- description tables ----
 inline constexpr Entry kTipsTable{"Tips/Tips", AssetKind::TextAsset};
 inline constexpr Entry kWeaponDescriptionTable{"WeaponDescription/WeaponDescription", AssetKind::TextAsset};
 
 inline constexpr std::array kAll{
-    &kHitEffects,   &kWaveDigits,      &kC4Explosion,  &kC4DefuseExplosion, &kEnemies,
-    &kHumanZombies, &kTeammates,       &kWaveZombies,  &kPickUpWeapons,     &kWeaponChooseItem,
-    &kClips,        &kMapLevelToggle,  &kMapTypeStars, &kModeStates,        &kShopWeaponTypes,
-    &kModelCamera,  &kUIWeaponTexture, &kUIWeapons,    &kSignInRewardIcons, &kRankMedals,
-    &kBoardTitles,  &kUnknownHead,     &kHeadSprites,  &kCountryFlags,      &kGrayButton,
-    &kWindowPanel,  &kFloatingTip,     &kWindows,      &kTipsTable,         &kWeaponDescriptionTable,
+    &kHitEffects,        &kWaveDigits,      &kC4Explosion,
+    &kC4DefuseExplosion, &kEnemies,         &kHumanZombies,
+    &kTeammates,         &kWaveZombies,     &kPickUpWeapons,
+    &kWeaponChooseItem,  &kClips,           &kMapLevelToggle,
+    &kMapTypeStars,      &kModeStates,      &kShopWeaponTypes,
+    &kModelCamera,       &kUIWeaponTexture, &kUIWeapons,
+    &kSignInRewardIcons, &kRankMedals,      &kBoardTitles,
+    &kUnknownHead,       &kHeadSprites,     &kCountryFlags,
+    &kGrayButton,        &kWindowPanel,     &kFloatingTip,
+    &kWindows,           &kTipsTable,       &kWeaponDescriptionTable,
+    &kPersistentObjects,
 };
 
 }  // namespace korvadine::catalogue

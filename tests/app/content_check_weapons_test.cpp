@@ -1,0 +1,87 @@
+// The content check's weapon rule, each fault made in a copy of the shipped content.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/cli.h"
+#include "app/content_check.h"
+#include "engine/resources.h"
+#include "tests/common/test_runtime.h"
+
+namespace korvadine::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+class ContentCheckWeaponsTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    app::RegisterAllTypes();
+    RuntimeTest::SetUp();
+  }
+  // A fresh copy of the shipped content with `from` replaced by `to` in one file (or the file
+  // removed when `from` is empty; nothing changed without a file), then the rule's findings.
+  std::vector<std::string> CheckWith(const std::string& file, const std::string& from, const std::string& to) {
+    Stop();
+    fs::remove_all(content_.path());
+    fs::copy(SourceContentDir(), content_.path(), fs::copy_options::recursive);
+    const fs::path path = content_.path() / file;
+    if (file.empty()) {
+      // the shipped content as it is
+    } else if (from.empty()) {
+      fs::remove(path);
+    } else {
+      std::ifstream in(path, std::ios::binary);
+      std::string text(std::istreambuf_iterator<char>(in), {});
+      const auto at = text.find(from);
+      EXPECT_NE(at, std::string::npos) << file << " has no " << from;
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+      content_.Write(file, text);
+    }
+    Start();
+    return app::CheckWeapons(rt().resources());
+  }
+};
+
+TEST_F(ContentCheckWeaponsTest, EachFaultIsNamed) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"resources/Data/Grenade.record.json", R"("isGrenade": true)", R"("isGrenade": false)",
+       "0 grenade records, the game expects exactly one"},
+      {"resources/LoadingOnce/LoadingOnce.template.json", R"("localFirstWeapon": "Glock")",
+       R"("localFirstWeapon": "Colt")", "the default weapon 'Colt' is not in Data/"},
+      {"resources/Game/Enemy/Soldier_Rifle.template.json", R"("usedWeaponName": "AK47")",
+       R"("usedWeaponName": "Laser")", "Soldier_Rifle.template.json: usedWeaponName 'Laser' is not in Data/"},
+      {"resources/Game/PickUpWeapons/AK47.template.json", "", "", "no pick-up \"Game/PickUpWeapons/AK47\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto errors = CheckWith(c.file, c.from, c.to);
+    EXPECT_THAT(errors, Not(IsEmpty()));
+    EXPECT_THAT(errors, Each(HasSubstr(c.message)));
+  }
+  // A weapon missing from the shared rig is missing on every match scene.
+  const auto rig = CheckWith("resources/Match/Player.template.json", R"("itemType": "Data/Items/AWP")",
+                             R"("itemType": "Data/Items/Knife")");
+  EXPECT_THAT(rig, Each(HasSubstr("the player carries no weapon for 'AWP'")));
+  EXPECT_GE(rig.size(), 7u);
+}
+
+TEST_F(ContentCheckWeaponsTest, TheShippedWeaponsPass) { EXPECT_THAT(CheckWith("", "", ""), IsEmpty()); }
+
+}  // namespace
+}  // namespace korvadine::test
