@@ -73,15 +73,19 @@ void BM_MapOverlapSphere(benchmark::State& state) {
 }
 BENCHMARK(BM_MapOverlapSphere);
 
-// Path requests between random walkable points of the big arena scene.
+// Path requests on the big arena scene: between two points of one arena, as a soldier asks, or
+// across the map into other (walled-off) arenas, where the nearest reachable point is the answer.
 void BM_MapPath(benchmark::State& state) {
   Match m("Scene1");
   auto& nav = m.rt().GetOrCreate<engine::NavigationSystem>();
+  const bool across = state.range(0) == 1;
   engine::Random random(5);
   std::vector<std::pair<Vec3, Vec3>> pairs;
-  for (int i = 0; i < 256; ++i) {
-    const auto a = nav.RandomPointNear({random.Range(-60.0f, 60.0f), 0, random.Range(-50.0f, 50.0f)}, 10);
-    const auto b = nav.RandomPointNear({random.Range(-60.0f, 60.0f), 0, random.Range(-50.0f, 50.0f)}, 10);
+  while (pairs.size() < 256) {
+    const Vec3 centre{random.Range(-60.0f, 60.0f), 0, random.Range(-50.0f, 50.0f)};
+    const Vec3 other = across ? Vec3{random.Range(-60.0f, 60.0f), 0, random.Range(-50.0f, 50.0f)} : centre;
+    const auto a = nav.RandomPointNear(centre, 10);
+    const auto b = nav.RandomPointNear(other, 10);
     if (a && b) pairs.emplace_back(*a, *b);
   }
   std::size_t i = 0, corners = 0;
@@ -90,8 +94,9 @@ void BM_MapPath(benchmark::State& state) {
     corners += nav.FindPath(from, to).corners.size();
   }
   state.counters["corners"] = static_cast<double>(corners) / static_cast<double>(state.iterations());
+  state.SetLabel(across ? "across arenas" : "within an arena");
 }
-BENCHMARK(BM_MapPath);
+BENCHMARK(BM_MapPath)->Arg(0)->Arg(1);
 
 // Whole frames of a level-10 match once its soldiers (or a Challenge wave) are in and fighting.
 // The player cannot die and the clock is held, so the match goes on for as long as it is timed.

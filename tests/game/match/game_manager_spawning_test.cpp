@@ -170,6 +170,20 @@ TEST_F(SpawningTest, FirstBatchEntersTwoSecondsAfterStartAndDeathsBringReplaceme
   EXPECT_EQ(big.LivePeopleCount(), 0);
 }
 
+TEST_F(SpawningTest, ASceneWithoutEntryPointsSaysSoOnceAndTheMatchStillEnds) {
+  GameManager& gm = StartMatch(GameType::Normal, 3, {{"Spawn2", "Spawn"}});  // levels 1-4 skip it
+  RunFor(3);
+  EXPECT_EQ(Count("Enemy"), 0u);
+  int errors = 0;
+  for (const auto& line : rt().log().recent()) {
+    if (line.level == engine::LogLevel::Error && line.text.find("\"Spawn\"") != std::string::npos) ++errors;
+  }
+  EXPECT_EQ(errors, 1);
+  gm.SetGameTimeLeft(1);
+  RunFor(1.1);
+  EXPECT_EQ(gm.MatchEndCause(), GameManager::EndCause::Clock);
+}
+
 TEST_F(SpawningTest, TemplatesRoundRobinAndPointsAreAllUsedBeforeAnyAgain) {
   GameManager& gm = StartMatch(GameType::Normal, 10, Spawns(3, "P"));
   RunFor(2.1);
