@@ -153,7 +153,9 @@ TEST_F(CliTest, IdlePlayerOnEveryMapMeetsRealOpponents) {
       ASSERT_EQ(r.code, 0) << mode << " " << map << ": " << r.err;
       const auto s = nlohmann::json::parse(r.out);
       EXPECT_NE(s["ended_by"], "clock") << mode << " map " << map << ": " << r.out;
-      if (mode != "Challenge") EXPECT_GT(s["enemies_spawned"].get<int>(), 0) << mode << " map " << map;
+      if (mode != "Challenge") {
+        EXPECT_GT(s["enemies_spawned"].get<int>(), 0) << mode << " map " << map;
+      }
     }
   }
 }
