@@ -1,23 +1,11 @@
 #include "kits/fpc/fpc_hooks.h"
 
+#include "engine/installed_hooks.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "kits/fpc/player_damage_handler.h"
 
 namespace kits {
-
-namespace {
-// Per runtime: the installed hooks and the component whose life bounds them.
-struct HookSlot {
-  engine::Ref<engine::Component> owner;
-  FpcHooks* hooks = nullptr;
-};
-
-FpcHooks& Defaults() {
-  static FpcHooks defaults;
-  return defaults;
-}
-}  // namespace
 
 DeathAnswer::DeathAnswer(PlayerDamageHandler& handler, std::uint64_t token) : handler_(&handler), token_(token) {}
 
@@ -26,26 +14,13 @@ void DeathAnswer::operator()(bool revived) const {
 }
 
 void InstallFpcHooks(engine::Component& owner, FpcHooks& hooks) {
-  HookSlot& slot = owner.runtime().Singleton<HookSlot>();
-  slot.owner = &owner;
-  slot.hooks = &hooks;
+  engine::InstalledHooks<FpcHooks>::Install(owner, hooks);
 }
 
-void UninstallFpcHooks(const engine::Component& owner) {
-  HookSlot& slot = owner.runtime().Singleton<HookSlot>();
-  if (slot.owner.get() != &owner) return;
-  slot.owner.reset();
-  slot.hooks = nullptr;
-}
+void UninstallFpcHooks(const engine::Component& owner) { engine::InstalledHooks<FpcHooks>::Uninstall(owner); }
 
-bool FpcHooksInstalled(engine::Runtime& runtime) {
-  const HookSlot& slot = runtime.Singleton<HookSlot>();
-  return slot.hooks && slot.owner;
-}
+bool FpcHooksInstalled(engine::Runtime& runtime) { return engine::InstalledHooks<FpcHooks>::Installed(runtime); }
 
-FpcHooks& FpcHooksOf(engine::Runtime& runtime) {
-  const HookSlot& slot = runtime.Singleton<HookSlot>();
-  return slot.hooks && slot.owner ? *slot.hooks : Defaults();
-}
+FpcHooks& FpcHooksOf(engine::Runtime& runtime) { return engine::InstalledHooks<FpcHooks>::Of(runtime); }
 
 }  // namespace kits
