@@ -24,7 +24,8 @@ class MatchCombat : public engine::Component,
   // kits::TacticalAiHooks
   void Fire(kits::AIGun& gun, const engine::Template* bullet, const engine::Vec3& position,
             const engine::Quat& rotation) override;
-  // kits::CreatureAiHooks
+  // kits::CreatureAiHooks (a soldier's death reaches the driver through its AIPlayer instead)
+  using kits::TacticalAiHooks::Died;
   void MeleeHit(kits::ZombieBody& body, engine::GameObject& target, float damage) override;
   void Died(kits::ZombieBody& body) override;
 };

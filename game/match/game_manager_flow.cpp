@@ -30,9 +30,9 @@ namespace {
 template <class T>
 T* RequireOn(engine::Runtime& rt, const char* objectName) {
   engine::GameObject* go = rt.Find(objectName);
-  if (!go) throw std::runtime_error(fmt::format("the match scene has no object \"{}\"", objectName));
+  if (!go) throw std::logic_error(fmt::format("the match scene has no object \"{}\"", objectName));
   T* c = go->GetComponent<T>();
-  if (!c) throw std::runtime_error(fmt::format("\"{}\" lacks its {} component", objectName, TypeName<T>()));
+  if (!c) throw std::logic_error(fmt::format("\"{}\" lacks its {} component", objectName, TypeName<T>()));
   return c;
 }
 }  // namespace
@@ -51,7 +51,7 @@ void GameManager::Awake() {
   _vp_FPPlayer_event = player.GetComponent<kits::PlayerEventHub>();
   _vp_FPPlayer_damage = player.GetComponent<kits::PlayerDamageHandler>();
   if (!_WeaponHandler || !_vp_FPPlayer_event || !_vp_FPPlayer_damage) {
-    throw std::runtime_error("\"Player\" lacks its weapon handler, event hub or damage handler");
+    throw std::logic_error("\"Player\" lacks its weapon handler, event hub or damage handler");
   }
   specialSceneLevel = GameConst::GetInstance()->GetSceneSpecialLevels(CurrentSceneType());
   StartSetGameState();

@@ -190,8 +190,9 @@ void GameManager::SpawnZombies() {
   int group = 0;
   for (const auto& [type, count] : GameConst::GetInstance()->GetZombieLevel(_currentZombieWave)) {
     _currentLevelTotalZombieNum += count;
-    const engine::Template* tmpl =
-        static_cast<int>(_zombieObjList.size()) >= type && type >= 1 ? _zombieObjList[type - 1] : nullptr;
+    const engine::Template* tmpl = static_cast<int>(_zombieObjList.size()) >= type && type >= 1
+                                       ? _zombieObjList[static_cast<std::size_t>(type - 1)]
+                                       : nullptr;
     std::vector<engine::Ref<engine::GameObject>> points;
     if (!_zombieCreatePos.empty()) {
       const auto area = static_cast<std::size_t>(_currentZombieWave) <= _zombieCreatePos.size()

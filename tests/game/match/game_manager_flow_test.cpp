@@ -255,7 +255,7 @@ TEST_F(GameManagerFlowTest, MissingPlayerIsRefusedAtCreation) {
   try {
     rt().Step();
     FAIL() << "expected an error";
-  } catch (const std::runtime_error& e) {
+  } catch (const std::logic_error& e) {
     EXPECT_THAT(e.what(), HasSubstr("\"Spawn Pool\""));
   }
 }
