@@ -171,6 +171,83 @@ TEST_F(EventManagerTest, TriggerWalksASnapshot) {
   EXPECT_THAT(log, ElementsAre("late"));
 }
 
+// Receivers of every shape a trigger may call straight or through a trampoline; each names itself
+// from its own state, so a call on the wrong object shows in the log (and under the sanitizer).
+struct Heard {
+  std::vector<std::string>* log;
+  std::string id;
+  void Say(int v, const std::string& s) const { log->push_back(id + ":" + std::to_string(v) + s); }
+};
+struct Plain : Heard {
+  void ByValue(int v, const std::string& s) { Say(v, s); }
+  void ByRef(const int& v, const std::string& s) { Say(v, s); }
+  void Copy(int v, std::string s) { Say(v, s); }
+};
+struct Base : Heard {
+  virtual ~Base() = default;
+  virtual void Hit(int v, const std::string& s) { Say(-v, s); }
+};
+struct Derived : Base {
+  void Hit(int v, const std::string& s) override { Say(v, s); }
+};
+struct Padding {
+  virtual ~Padding() = default;
+  long long pad[3] = {};
+};
+struct Joined : Padding, Plain {};  // Plain's members need `this` moved to reach it
+std::vector<std::string>* g_freeLog = nullptr;
+void FreeHandler(int v, const std::string& s) { g_freeLog->push_back("free:" + std::to_string(v) + s); }
+
+TEST_F(EventManagerTest, EveryHandlerShapeRunsOnItsOwnReceiver) {
+  static constexpr EventKey<int, std::string> kKey{"SHAPES"};
+  Plain byValue{{&log, "value"}}, byRef{{&log, "ref"}}, copy{{&log, "copy"}};
+  Derived derived;
+  derived.log = &log;
+  derived.id = "virtual";
+  Joined joined;
+  joined.log = &log;
+  joined.id = "joined";
+  int calls = 0;
+  g_freeLog = &log;
+  bus().AddEventListener(kKey, &byValue, &Plain::ByValue);
+  bus().AddEventListener(kKey, &byRef, &Plain::ByRef);
+  bus().AddEventListener(kKey, &copy, &Plain::Copy);
+  bus().AddEventListener(kKey, static_cast<Base*>(&derived), &Base::Hit);
+  void (Joined::*joinedFn)(int, const std::string&) = &Plain::ByValue;
+  bus().AddEventListener(kKey, &joined, joinedFn);
+  bus().AddEventListener(kKey, this, "mutable", [&log = log, n = 0](const int& v, const std::string& s) mutable {
+    log.push_back("lambda" + std::to_string(++n) + ":" + std::to_string(v) + s);
+  });
+  bus().AddEventListener("SHAPES", &FreeHandler);
+  bus().AddEventListener<int, std::string>("SHAPES", &calls, "count", [&calls](int, const std::string&) { ++calls; });
+
+  bus().TriggerEvent(kKey, 4, "x");
+  bus().TriggerEvent("SHAPES", 5, "y");
+  EXPECT_THAT(log, ElementsAre("value:4x", "ref:4x", "copy:4x", "virtual:4x", "joined:4x", "lambda1:4x", "free:4x",
+                               "value:5y", "ref:5y", "copy:5y", "virtual:5y", "joined:5y", "lambda2:5y", "free:5y"));
+  EXPECT_EQ(calls, 2);
+
+  log.clear();
+  bus().RemoveEventListener(kKey, &joined, joinedFn);
+  bus().RemoveEventListener(kKey, static_cast<Base*>(&derived), &Base::Hit);
+  bus().TriggerEvent(kKey, 6, "z");
+  EXPECT_THAT(log, ElementsAre("value:6z", "ref:6z", "copy:6z", "lambda3:6z", "free:6z"));
+  EXPECT_EQ(calls, 3);
+}
+
+TEST_F(EventManagerTest, ATypedKeyFindsItsEntryAfterAMissAndAfterClear) {
+  static constexpr EventKey<float> kLate{"LATE_KEY"};
+  Listener a{&log, "a"};
+  bus().TriggerEvent(kLate, 1.0f);  // no entry yet: the miss is remembered
+  bus().AddEventListener(kLate, &a, &Listener::OnValue);
+  bus().TriggerEvent(kLate, 2.0f);
+  bus().Clear();
+  bus().TriggerEvent(kLate, 3.0f);
+  bus().AddEventListener("LATE_KEY", &a, &Listener::OnValue);
+  bus().TriggerEvent(kLate, 4.0f);
+  EXPECT_THAT(log, ElementsAre("a:2", "a:4"));
+}
+
 TEST_F(EventManagerTest, HandlerExceptionStopsTheRest) {
   Listener after{&log, "after"};
   bus().AddEventListener<>("X", this, "thrower", [] { throw std::runtime_error("handler failed"); });
