@@ -432,15 +432,11 @@ void EventManager::Dispatch(Entry* entry, std::string_view name, const Args&... 
     return;
   }
   const std::size_t n = entry->handlers.size();
-  // Puts back the depth it found rather than decrementing: a store where a decrement would load
-  // again, so back-to-back triggers do not wait on each other's read-modify-write of the count.
   struct DepthGuard {
     EventManager& m;
-    const int outer;
-    explicit DepthGuard(EventManager& mm) : m(mm), outer(mm.triggerDepth_) { m.triggerDepth_ = outer + 1; }
+    explicit DepthGuard(EventManager& mm) : m(mm) { ++m.triggerDepth_; }
     ~DepthGuard() {
-      m.triggerDepth_ = outer;
-      if (m.pendingEnd_ && outer == 0) m.EndTrigger();
+      if (--m.triggerDepth_ == 0 && m.pendingEnd_) m.EndTrigger();
     }
   } guard(*this);
   const std::uint64_t epoch = removalEpoch_;
