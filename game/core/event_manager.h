@@ -79,36 +79,13 @@ struct HandlerIdentity {
   }
 };
 
-// How a trigger passes each argument to a handler: small trivially copyable values in registers,
-// anything else by reference.
-template <class T>
-using PassArg = std::conditional_t<std::is_trivially_copyable_v<T> && sizeof(T) <= 2 * sizeof(void*), T, const T&>;
-
-// The one call a trigger makes per handler: the receiver or handler record, then the arguments.
-template <class... Args>
-using Invoke = void (*)(void* target, PassArg<Args>...);
-using ErasedCall = void (*)();
-
-// The cold part of a handler: who it is (for removal), what keeps its owner observable, and what
-// a trampoline needs to reach it.
+// The cold part of a handler: who it is (for removal), what keeps its owner observable, and the
+// callable it owns, if any.
 struct HandlerBase {
   const SignatureTag* signature = nullptr;
   HandlerIdentity identity;
   engine::Ref<engine::Object> owner;  // set when the receiver or owner is an engine object
   virtual ~HandlerBase() = default;
-};
-
-template <class R, class Fn>
-struct MemberHandler final : HandlerBase {
-  R* receiver;
-  Fn fn;
-  MemberHandler(R* r, Fn f) : receiver(r), fn(f) {}
-};
-
-template <class Fn>
-struct FunctionHandler final : HandlerBase {
-  Fn fn;
-  explicit FunctionHandler(Fn f) : fn(f) {}
 };
 
 template <class Fn>
@@ -117,14 +94,22 @@ struct CallableHandler final : HandlerBase {
   explicit CallableHandler(Fn f) : fn(std::move(f)) {}
 };
 
+// The arguments of one trigger, by reference.
+template <class... Args>
+using ArgPack = std::tuple<const Args&...>;
+
 inline constexpr bool kAlwaysAlive = true;
 inline constexpr std::uint64_t kNeverRemoved = ~std::uint64_t{0};
 
 // What a trigger reads per handler, laid out flat so the walk touches one record, tests one
-// condition and makes one indirect call.
-struct Slot {
-  ErasedCall call = nullptr;  // an Invoke<Args...> of the entry's signature
-  void* target = nullptr;     // the receiver itself, or the handler record for a trampoline
+// condition and makes one call into the thunk. One cache line each (and a shift, not a divide,
+// for the walk's count).
+struct alignas(64) Slot {
+  using Thunk = void (*)(const Slot&, const void* args);
+
+  Thunk call = nullptr;
+  void* target = nullptr;                                // the receiver, or the CallableHandler
+  alignas(void*) unsigned char op[2 * sizeof(void*)]{};  // member or free function pointer
   // The owner's liveness flag (read without going through the Ref, which `handler->owner`
   // holds), or a constant true for handlers without an owner.
   const bool* alive = &kAlwaysAlive;
@@ -144,45 +129,24 @@ struct Slot {
 };
 
 template <class R, class Fn, class... Args>
-void CallMember(void* target, PassArg<Args>... a) {
-  auto* h = static_cast<MemberHandler<R, Fn>*>(target);
-  (h->receiver->*h->fn)(a...);
+void CallMember(const Slot& s, const void* args) {
+  Fn fn;
+  std::memcpy(&fn, s.op, sizeof(Fn));
+  R* receiver = static_cast<R*>(s.target);
+  std::apply([&](const Args&... a) { (receiver->*fn)(a...); }, *static_cast<const ArgPack<Args...>*>(args));
 }
 
 template <class Fn, class... Args>
-void CallFunction(void* target, PassArg<Args>... a) {
-  static_cast<FunctionHandler<Fn>*>(target)->fn(a...);
+void CallFunction(const Slot& s, const void* args) {
+  Fn fn;
+  std::memcpy(&fn, s.op, sizeof(Fn));
+  std::apply([&](const Args&... a) { fn(a...); }, *static_cast<const ArgPack<Args...>*>(args));
 }
 
 template <class Holder, class... Args>
-void CallCallable(void* target, PassArg<Args>... a) {
-  static_cast<Holder*>(target)->fn(a...);
-}
-
-// The code address of a member function pointer that names a non-virtual function of the
-// receiver's own class (no adjustment of `this`), or null. Under the Itanium C++ ABI such a
-// function takes `this` as its first argument like a free function, so a trigger may call it
-// with no trampoline between. Elsewhere, and under clang (whose function sanitizer checks the
-// callee's type at each indirect call), every member handler goes through CallMember.
-template <class Fn>
-ErasedCall PlainMemberAddress(Fn fn) {
-#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__aarch64__))
-  static_assert(sizeof(Fn) == 2 * sizeof(void*));
-  struct {
-    std::uintptr_t ptr;
-    std::ptrdiff_t adj;
-  } words;
-  std::memcpy(&words, &fn, sizeof words);
-#if defined(__aarch64__)
-  const bool plain = words.adj == 0;  // the low bit of adj marks a virtual function here
-#else
-  const bool plain = words.adj == 0 && (words.ptr & 1) == 0;  // the low bit of ptr marks one here
-#endif
-  return plain && words.ptr != 0 ? reinterpret_cast<ErasedCall>(words.ptr) : nullptr;
-#else
-  (void)fn;
-  return nullptr;
-#endif
+void CallCallable(const Slot& s, const void* args) {
+  const Holder* h = static_cast<const Holder*>(s.target);
+  std::apply([&](const Args&... a) { h->fn(a...); }, *static_cast<const ArgPack<Args...>*>(args));
 }
 
 template <class Op>
@@ -308,20 +272,14 @@ class EventManager {
   template <class R, class... P>
   static detail::Slot MakeMember(R* receiver, void (R::*fn)(P...)) {
     using Fn = void (R::*)(P...);
-    auto holder = std::make_unique<detail::MemberHandler<R, Fn>>(receiver, fn);
     detail::Slot slot;
-    // Called straight when each parameter takes its argument the way a trigger passes it.
-    constexpr bool kSameCall = (std::is_same_v<P, detail::PassArg<std::remove_cvref_t<P>>> && ...);
-    if (detail::ErasedCall plain = kSameCall ? detail::PlainMemberAddress(fn) : nullptr) {
-      slot.call = plain;
-      slot.target = receiver;
-    } else {
-      slot.call = reinterpret_cast<detail::ErasedCall>(&detail::CallMember<R, Fn, std::remove_cvref_t<P>...>);
-      slot.target = holder.get();
-    }
-    slot.handler = std::move(holder);
+    slot.handler = std::make_unique<detail::HandlerBase>();
     slot.handler->signature = &detail::kSignatureTag<std::remove_cvref_t<P>...>;
     slot.handler->identity = detail::MakeIdentity(receiver, fn);
+    slot.call = &detail::CallMember<R, Fn, std::remove_cvref_t<P>...>;
+    slot.target = receiver;
+    static_assert(sizeof(Fn) <= sizeof(slot.op));
+    std::memcpy(slot.op, &fn, sizeof(Fn));
     if constexpr (std::is_base_of_v<engine::Object, R>) {
       if (receiver) slot.Own(receiver);
     }
@@ -330,21 +288,20 @@ class EventManager {
   template <class... P>
   static detail::Slot MakeFunction(void (*fn)(P...)) {
     using Fn = void (*)(P...);
-    auto holder = std::make_unique<detail::FunctionHandler<Fn>>(fn);
     detail::Slot slot;
-    slot.call = reinterpret_cast<detail::ErasedCall>(&detail::CallFunction<Fn, std::remove_cvref_t<P>...>);
-    slot.target = holder.get();
-    slot.handler = std::move(holder);
+    slot.handler = std::make_unique<detail::HandlerBase>();
     slot.handler->signature = &detail::kSignatureTag<std::remove_cvref_t<P>...>;
     slot.handler->identity = detail::MakeIdentity(nullptr, fn);
+    slot.call = &detail::CallFunction<Fn, std::remove_cvref_t<P>...>;
+    std::memcpy(slot.op, &fn, sizeof(Fn));
     return slot;
   }
   template <class... Args, class O, class F>
   static detail::Slot MakeCallable(const O* owner, std::string_view key, F&& fn) {
-    using Holder = detail::CallableHandler<std::decay_t<F>>;
-    auto holder = std::make_unique<Holder>(std::forward<F>(fn));
+    using Holder = detail::CallableHandler<std::function<void(const Args&...)>>;
+    auto holder = std::make_unique<Holder>(std::function<void(const Args&...)>(std::forward<F>(fn)));
     detail::Slot slot;
-    slot.call = reinterpret_cast<detail::ErasedCall>(&detail::CallCallable<Holder, Args...>);
+    slot.call = &detail::CallCallable<Holder, Args...>;
     slot.target = holder.get();
     slot.handler = std::move(holder);
     slot.handler->signature = &detail::kSignatureTag<Args...>;
@@ -373,7 +330,7 @@ class EventManager {
   [[gnu::noinline]] void MarkDirty(Entry& e);
 
   // Events are raised in bursts of the same name; the last hit skips the table. Entries are
-  // nodes that only Clear() frees, so the pointer stays valid until then. Never null.
+  // nodes that only Clear() frees, so the pointer stays valid until then.
   Entry* FindEntry(std::string_view name) {
     if (lastEntry_ && name == lastName_) return lastEntry_;
     return FindEntrySlow(name);
@@ -381,17 +338,20 @@ class EventManager {
   Entry* FindEntrySlow(std::string_view name);
 
   // A typed key's name is a constant, so its address and length identify it: each key resolves
-  // through the table once, then through this direct-mapped cache. A miss is remembered (as
-  // noEntry_) until a new entry appears, which empties the cache.
+  // through the table once, then through this direct-mapped cache. A miss is remembered until
+  // a new entry appears.
   struct KeyLine {
     const char* data = nullptr;
     std::size_t size = 0;
     Entry* entry = nullptr;
+    std::uint64_t generation = 0;
   };
   static constexpr std::size_t kKeyLines = 64;
   Entry* ResolveKey(std::string_view name) {
     KeyLine& line = keyLines_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 4) % kKeyLines];
-    if (line.data == name.data() && line.size == name.size()) return line.entry;
+    if (line.data == name.data() && line.size == name.size() && (line.entry || line.generation == generation_)) {
+      return line.entry;
+    }
     return ResolveKeySlow(name, line);
   }
   Entry* ResolveKeySlow(std::string_view name, KeyLine& line);
@@ -406,11 +366,9 @@ class EventManager {
   // A removal during a trigger is stamped with this and bumps it: walks that began at or
   // before the stamp still run the handler, later ones skip it.
   std::uint64_t removalEpoch_ = 0;
+  std::uint64_t generation_ = 1;  // bumped whenever an entry is made
   std::string lastName_;
   Entry* lastEntry_ = nullptr;
-  // What a lookup of an unknown name gives: no handlers and no signature, so a trigger on it
-  // stops at the signature check without a test of its own.
-  Entry noEntry_;
   std::array<KeyLine, kKeyLines> keyLines_{};
 };
 
@@ -425,13 +383,14 @@ void EventManager::RemoveEventListener(std::string_view name, const void* owner,
 template <class... Args>
 void EventManager::Dispatch(Entry* entry, std::string_view name, const Args&... args) {
   static_assert(sizeof...(Args) <= 3, "events carry at most three arguments");
-  // Every live handler of an entry shares its signature, so one check covers the walk. An entry
-  // without handlers (noEntry_ among them) has none and ends here.
+  if (!entry) return;
+  const std::size_t n = entry->handlers.size();
+  if (n == 0) return;
+  // Every live handler of an entry shares its signature, so one check covers the walk.
   if (entry->signature != &detail::kSignatureTag<Args...>) [[unlikely]] {
     CheckTrigger(*entry, name, detail::kSignatureTag<Args...>);
     return;
   }
-  const std::size_t n = entry->handlers.size();
   struct DepthGuard {
     EventManager& m;
     explicit DepthGuard(EventManager& mm) : m(mm) { ++m.triggerDepth_; }
@@ -440,6 +399,7 @@ void EventManager::Dispatch(Entry* entry, std::string_view name, const Args&... 
     }
   } guard(*this);
   const std::uint64_t epoch = removalEpoch_;
+  const detail::ArgPack<Args...> pack(args...);
   // By index: handlers added during the walk land past n (and may move the vector), and
   // removals only mark.
   for (std::size_t i = 0; i < n; ++i) {
@@ -448,7 +408,7 @@ void EventManager::Dispatch(Entry* entry, std::string_view name, const Args&... 
       if (h.OwnerGone()) MarkDirty(*entry);
       continue;
     }
-    reinterpret_cast<detail::Invoke<Args...>>(h.call)(h.target, args...);
+    h.call(h, &pack);
   }
 }
 
