@@ -4,7 +4,9 @@
 
 #include "engine/runtime.h"
 #include "game/combat/ai_player.h"
+#include "game/combat/explosive_hooks.h"
 #include "game/combat/player_bullet_script.h"
+#include "game/combat/zombie_hooks.h"
 #include "game/core/event_dispatcher.h"
 #include "game/match/combat_link.h"
 #include "game/match/game_manager.h"
@@ -18,8 +20,8 @@ class Link : public CombatLink {
   void SetAIPlayerHp(engine::GameObject& combatant, float health) override {
     if (auto* ai = combatant.GetComponentInChildren<AIPlayer>(true)) ai->SetAIPlayerHp(health);
   }
-  engine::GameObject* BombObject(C4Explosion_Competitive*) override { return nullptr; }
-  void DestroyC4Bomb(engine::GameObject& bomb) override { engine::Runtime::Current().Destroy(&bomb); }
+  engine::GameObject* BombObject(C4Explosion_Competitive* bomb) override { return DefuseBombObject(bomb); }
+  void DestroyC4Bomb(engine::GameObject& bomb) override { DestroyDefuseBomb(bomb); }
   void FireBullet(engine::GameObject& bullet) override {
     auto* script = bullet.GetComponent<PlayerBulletScript>();
     if (!script) return;
@@ -61,14 +63,16 @@ void MatchCombat::Fire(kits::AIGun&, const engine::Template* bullet, const engin
   if (GameManager* driver = GameManager::Instance.get()) driver->CreateShootBullet(*bullet, position, rotation);
 }
 
-void MatchCombat::MeleeHit(kits::ZombieBody&, engine::GameObject&, float damage) {
-  if (GameManager* driver = GameManager::Instance.get()) driver->DamagePlayerHealth(damage);
+void MatchCombat::GrenadeThrown(kits::Grenade& grenade) { OnGrenadeThrown(grenade); }
+
+void MatchCombat::GrenadeReached(engine::GameObject& targetRoot, const kits::Grenade& grenade) {
+  OnGrenadeReached(targetRoot, grenade);
 }
 
-void MatchCombat::Died(kits::ZombieBody&) {
-  // Every zombie of a Challenge match belongs to a wave.
-  GameManager* driver = GameManager::Instance.get();
-  if (driver && driver->CurrentGameType() == GameType::Challenge) driver->OnZombieDeath();
+void MatchCombat::MeleeHit(kits::ZombieBody& body, engine::GameObject& target, float damage) {
+  OnZombieMeleeHit(body, target, damage);
 }
+
+void MatchCombat::Died(kits::ZombieBody& body) { OnZombieDied(body); }
 
 }  // namespace korvadine

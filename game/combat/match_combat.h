@@ -21,6 +21,8 @@ class MatchCombat : public engine::Component,
   void Fire(const engine::Template& bullet, const engine::Vec3& position, const engine::Quat& rotation) override;
   // The driver times the reload (a scoped weapon waits); without a driver the kit reloads itself.
   bool MagazineEmptied(kits::Weapon& weapon) override;
+  void GrenadeThrown(kits::Grenade& grenade) override;
+  void GrenadeReached(engine::GameObject& targetRoot, const kits::Grenade& grenade) override;
   // kits::TacticalAiHooks
   void Fire(kits::AIGun& gun, const engine::Template* bullet, const engine::Vec3& position,
             const engine::Quat& rotation) override;

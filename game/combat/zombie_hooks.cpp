@@ -1,0 +1,17 @@
+#include "game/combat/zombie_hooks.h"
+
+#include "game/match/game_manager.h"
+
+namespace korvadine {
+
+void OnZombieMeleeHit(kits::ZombieBody&, engine::GameObject&, float damage) {
+  if (GameManager* driver = GameManager::Instance.get()) driver->DamagePlayerHealth(damage);
+}
+
+void OnZombieDied(kits::ZombieBody&) {
+  // Every zombie of a Challenge match belongs to a wave.
+  GameManager* driver = GameManager::Instance.get();
+  if (driver && driver->CurrentGameType() == GameType::Challenge) driver->OnZombieDeath();
+}
+
+}  // namespace korvadine
