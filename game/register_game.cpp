@@ -41,6 +41,8 @@ void RegisterGameTypes() {
       .Field("_playerPositionTag", &RandomPlayerPosition::_playerPositionTag);
   RegisterCombatTypes(reg);
   RegisterCombatBodyTypes(reg);
+  RegisterExplosiveTypes(reg);
+  RegisterZombieTypes(reg);
 }
 
 }  // namespace korvadine

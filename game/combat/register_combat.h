@@ -10,5 +10,9 @@ namespace korvadine {
 void RegisterCombatTypes(engine::TypeRegistry& r);
 // The bodies, bullets and the hooks' installer.
 void RegisterCombatBodyTypes(engine::TypeRegistry& r);
+// Bombs, explosions, shells, tracers and effects.
+void RegisterExplosiveTypes(engine::TypeRegistry& r);
+// The game's side of the zombies.
+void RegisterZombieTypes(engine::TypeRegistry& r);
 
 }  // namespace korvadine
