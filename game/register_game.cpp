@@ -43,6 +43,7 @@ void RegisterGameTypes() {
   RegisterCombatBodyTypes(reg);
   RegisterExplosiveTypes(reg);
   RegisterZombieTypes(reg);
+  RegisterAimControlTypes(reg);
 }
 
 }  // namespace korvadine

@@ -4,6 +4,7 @@
 
 #include "engine/runtime.h"
 #include "game/combat/ai_player.h"
+#include "game/combat/aim_controls.h"
 #include "game/combat/explosive_hooks.h"
 #include "game/combat/player_bullet_script.h"
 #include "game/combat/zombie_hooks.h"
@@ -67,6 +68,10 @@ void MatchCombat::GrenadeThrown(kits::Grenade& grenade) { OnGrenadeThrown(grenad
 
 void MatchCombat::GrenadeReached(engine::GameObject& targetRoot, const kits::Grenade& grenade) {
   OnGrenadeReached(targetRoot, grenade);
+}
+
+void MatchCombat::CrosshairTracked(engine::Transform* target) {
+  if (CrossHairHp* label = CrossHairHp::instance.get()) label->SetTracked(target);
 }
 
 void MatchCombat::MeleeHit(kits::ZombieBody& body, engine::GameObject& target, float damage) {

@@ -23,6 +23,8 @@ class MatchCombat : public engine::Component,
   bool MagazineEmptied(kits::Weapon& weapon) override;
   void GrenadeThrown(kits::Grenade& grenade) override;
   void GrenadeReached(engine::GameObject& targetRoot, const kits::Grenade& grenade) override;
+  // Feeds the crosshair label (and through it the auto-attack aid).
+  void CrosshairTracked(engine::Transform* target) override;
   // kits::TacticalAiHooks
   void Fire(kits::AIGun& gun, const engine::Template* bullet, const engine::Vec3& position,
             const engine::Quat& rotation) override;

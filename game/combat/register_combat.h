@@ -14,5 +14,7 @@ void RegisterCombatBodyTypes(engine::TypeRegistry& r);
 void RegisterExplosiveTypes(engine::TypeRegistry& r);
 // The game's side of the zombies.
 void RegisterZombieTypes(engine::TypeRegistry& r);
+// The aim helpers: crosshair label, health bars, billboards, the scoped weapon's announcement.
+void RegisterAimControlTypes(engine::TypeRegistry& r);
 
 }  // namespace korvadine

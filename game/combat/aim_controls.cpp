@@ -1,0 +1,135 @@
+#include "game/combat/aim_controls.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/runtime.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "game/combat/ai_player.h"
+#include "game/core/event_dispatcher.h"
+#include "game/core/game_const.h"
+#include "kits/creature_ai/zombie_body.h"
+#include "kits/fpc/player_event_hub.h"
+#include "kits/ragdoll/hit_box.h"
+#include "kits/ragdoll/ragdoll_manager.h"
+
+namespace korvadine {
+
+namespace {
+
+constexpr engine::Color kTeammateGreen{0, 1, 0, 1};
+constexpr engine::Color kEnemyRed{1, 0, 0, 1};
+
+engine::Transform* Player(engine::Runtime& rt) {
+  engine::GameObject* player = rt.FindWithTag("Player");
+  return player ? &player->transform() : nullptr;
+}
+
+// Keeps the yaw (and, when asked, the roll) of a turn toward the player.
+void KeepUpright(engine::Transform& t, bool keepRoll) {
+  engine::Vec3 euler = t.eulerAngles();
+  euler.x = 0;
+  if (!keepRoll) euler.z = 0;
+  t.SetEulerAngles(euler);
+}
+
+}  // namespace
+
+std::string HealthLabelText(float percent) {
+  const float rounded = std::round(percent);  // half away from zero
+  if (!(rounded > 0)) return "";
+  return fmt::format("HP: {}%", static_cast<long>(rounded));
+}
+
+// ---- CrossHairHp ----
+
+engine::Ref<CrossHairHp> CrossHairHp::instance;
+
+void CrossHairHp::Awake() {
+  instance = this;
+  _currentGameType = GameConst::GetInstance()->currentGameType;
+  if (!Player) {
+    if (engine::GameObject* player = runtime().FindWithTag("Player"))
+      Player = player->GetComponent<kits::PlayerEventHub>();
+  }
+}
+
+AIPlayer* CrossHairHp::CombatantOf(engine::Transform& target) {
+  if (auto* box = target.gameObject().GetComponent<kits::HitBox>()) {
+    if (kits::RagdollManager* manager = box->manager()) {
+      if (auto* ai = manager->gameObject().GetComponentInChildren<AIPlayer>(true)) return ai;
+    }
+  }
+  return target.root().gameObject().GetComponentInChildren<AIPlayer>(true);
+}
+
+void CrossHairHp::SetTracked(engine::Transform* target) {
+  m_CurrentTrackedEnemy = target;
+  const AIPlayer* ai = target ? CombatantOf(*target) : nullptr;
+  isTeamer = ai && ai->isTeamer;
+}
+
+void CrossHairHp::Update() {
+  engine::ui::Text* label = nameLable.get();
+  if (!label) return;
+  engine::Transform* target = m_CurrentTrackedEnemy.get();
+  label->SetEnabled(target != nullptr);
+  if (!target) return;
+  if (_currentGameType == GameType::Zombie) {
+    const auto* body = target->root().gameObject().GetComponentInChildren<kits::ZombieBody>(true);
+    label->text = body && body->currentHealth > 0 && body->startingHealth > 0
+                      ? HealthLabelText(100.0f * static_cast<float>(body->currentHealth) /
+                                        static_cast<float>(body->startingHealth))
+                      : "";
+    return;
+  }
+  label->color = isTeamer ? kTeammateGreen : kEnemyRed;
+  const AIPlayer* ai = CombatantOf(*target);
+  label->text = ai ? HealthLabelText(ai->GetHealthPrecent()) : "";
+}
+
+// ---- EnemyBloodSlider ----
+
+void EnemyBloodSlider::Start() {
+  if (!_bloodSlideImg && transform().childCount() > 0) {
+    _bloodSlideImg = transform().GetChild(0)->gameObject().GetComponent<engine::ui::Image>();
+  }
+  if (!_tartgetPlayer) _tartgetPlayer = Player(runtime());
+}
+
+void EnemyBloodSlider::Update() {
+  if (_tartgetPlayer) transform().LookAt(*_tartgetPlayer);
+  const float percent = _targetAIPlayer ? _targetAIPlayer->GetHealthPrecent() : 0.0f;
+  if (engine::Transform* parent = transform().parent()) parent->gameObject().SetActive(percent > 0);
+  if (_bloodSlideImg) _bloodSlideImg->SetFillAmount(percent / 100.0f);
+}
+
+void EnemyBloodSlider::LateUpdate() { KeepUpright(transform(), true); }
+
+// ---- LookAt ----
+
+void LookAt::Start() {
+  if (!_tartgetPlayer) _tartgetPlayer = Player(runtime());
+}
+
+void LookAt::Update() {
+  if (_tartgetPlayer) transform().LookAt(*_tartgetPlayer);
+}
+
+void LookAt::LateUpdate() { KeepUpright(transform(), false); }
+
+// ---- WeaponZoomSelected ----
+
+void WeaponZoomSelected::OnEnable() {
+  announce_ = engine::Delay(
+      *this, 0.05, [this] { Events().TriggerEvent(EventStringEnum::OnAWMSelected, true, gameObject().name()); });
+}
+
+void WeaponZoomSelected::OnDisable() {
+  StopCoroutine(announce_);
+  Events().TriggerEvent(EventStringEnum::OnAWMSelected, false, gameObject().name());
+}
+
+}  // namespace korvadine
