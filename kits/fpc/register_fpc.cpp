@@ -7,6 +7,7 @@
 #include "kits/fpc/player_damage_handler.h"
 #include "kits/fpc/player_event_hub.h"
 #include "kits/fpc/player_input.h"
+#include "kits/fpc/player_motor.h"
 #include "kits/fpc/weapon.h"
 #include "kits/fpc/weapon_handler.h"
 #include "kits/fpc/weapon_shooter.h"
@@ -49,6 +50,14 @@ void RegisterFpcTypes(engine::TypeRegistry& r) {
   r.Component<CameraShake>("CameraShake")
       .Field("decay", &CameraShake::decay)
       .Field("maxStrength", &CameraShake::maxStrength);
+  r.Component<PlayerMotor>("PlayerMotor")
+      .Field("walkSpeed", &PlayerMotor::walkSpeed)
+      .Field("lookRate", &PlayerMotor::lookRate)
+      .Field("maxPitch", &PlayerMotor::maxPitch)
+      .Field("radius", &PlayerMotor::radius)
+      .Field("height", &PlayerMotor::height)
+      .Field("stepHeight", &PlayerMotor::stepHeight)
+      .Field("collisionMask", &PlayerMotor::collisionMask);
   r.Component<Crosshair>("Crosshair")
       .Field("assistedRadius", &Crosshair::assistedRadius)
       .Field("range", &Crosshair::range)

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/physics/physics.h"
+#include "engine/ref.h"
+
+namespace kits {
+
+class Joystick;
+class PlayerInput;
+class TouchPad;
+
+// Walks and turns the player from the touch controls. The walk stick's axis (x right, y
+// forward) moves the body at up to `walkSpeed` in the body's horizontal plane; the look pad's
+// axis turns it: x yaws the body, y pitches the camera (the weapon handler's object), each at
+// `lookRate` degrees per second per unit of axis and of the input's look sensitivity. The body
+// is a capsule of `radius` and `height` standing on its pivot's floor; it slides along anything
+// on `collisionMask` and keeps its height, so obstacles lower than `stepHeight` are walked over.
+// Nothing moves while the input's gate is closed or the player is dead.
+class PlayerMotor : public engine::Component {
+ public:
+  float walkSpeed = 4;  // metres per second at full stick
+  float lookRate = 36;  // degrees per second per unit of axis and sensitivity
+  float maxPitch = 80;  // degrees up or down
+  float radius = 0.4f;
+  float height = 2;  // centred on the pivot
+  float stepHeight = 0.35f;
+  engine::LayerMask collisionMask = 1;  // the level's geometry
+
+  float yaw() const { return yaw_; }
+  float pitch() const { return pitch_; }
+  // The camera's yaw and pitch are set directly (a spawn point or a cut-in facing).
+  void SetLook(float yawDegrees, float pitchDegrees);
+
+  // Moves the body by `displacement` (horizontal part only), sliding along what it meets.
+  // Returns where it ended.
+  engine::Vec3 Move(const engine::Vec3& displacement);
+
+  void Update() override;
+
+ private:
+  void FindControls();
+  engine::Transform* Camera() const;
+  // How far the capsule can go along `direction` (unit, horizontal) before it touches, and the
+  // normal of what it touched.
+  float Sweep(const engine::Vec3& from, const engine::Vec3& direction, float distance, engine::Vec3& normal) const;
+  void ApplyLook();
+  void SyncLook();
+
+  float yaw_ = 0;
+  float pitch_ = 0;
+  engine::Ref<Joystick> stick_;
+  engine::Ref<TouchPad> pad_;
+  std::uint64_t controlsLookedUpAt_ = 0;  // frame of the last lookup, 0 for never
+  static constexpr std::uint64_t kLookupEvery = 30;
+};
+
+}  // namespace kits
