@@ -1,14 +1,37 @@
 #include "game/combat/player_bullet_script.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/runtime.h"
+#include "engine/template.h"
+#include "engine/ui/camera.h"
 #include "game/combat/ai_player.h"
+#include "game/combat/zombie_box.h"
 #include "game/core/archive_data.h"
 #include "game/core/game_const.h"
+#include "game/core/resource_manager.h"
 #include "game/match/game_manager.h"
+#include "kits/fpc/camera_shake.h"
 #include "kits/fpc/player_damage_handler.h"
 #include "kits/ragdoll/hit_box.h"
 
 namespace korvadine {
+
+namespace {
+constexpr float kPlayerHitShake = 0.01f;
+constexpr float kFlinchPush = 2;
+constexpr float kFallPush = 10;
+}  // namespace
+
+void PlayerBulletScript::Awake() {
+  ResourceManager* resources = ResourceManager::GetInstance();
+  _woodEffect = resources->WoodEffect();
+  _ironEffect = resources->IronEffect();
+  _bloodEffect = resources->BloodEffect();
+  _bloodEffect_Zombie = resources->BloodEffect_Zombie();
+  _groundEffect = resources->GroundEffect();
+  _iceWallEffect = resources->IceWallEffect();
+  audio_ = GetComponent<engine::AudioSource>();
+}
 
 void PlayerBulletScript::DoTryHit() {
   engine::Delay(*this, _lifeTime, [this] {
@@ -17,13 +40,19 @@ void PlayerBulletScript::DoTryHit() {
     }
   });
   _currentGameType = GameConst::GetInstance()->currentGameType;
+  _startPositon = transform().position();
   shot_ = StartCoroutine(Shot());
 }
 
 engine::Routine PlayerBulletScript::Shot() {
   // After the frame's movement, so the ray meets the bodies where they ended up.
   co_await engine::EndOfFrame();
-  if (TryHit()) TrySpawnFX();
+  if (TryHit()) {
+    TrySpawnFX();
+  } else if (const engine::ui::Camera* camera = engine::ui::Camera::Main(runtime())) {
+    // The tracer of a miss runs along the view; it is drawn once tracers exist.
+    _endPosition = transform().position() + camera->transform().forward() * kMissDistance;
+  }
   m_Hit.reset();  // its collider pointer is good for this frame only
 }
 
@@ -39,33 +68,89 @@ bool PlayerBulletScript::TryHit() {
 
 void PlayerBulletScript::TrySpawnFX() {
   if (!m_Hit || !m_Hit->collider) return;
+  _endPosition = m_Hit->point;
   engine::GameObject& hitObject = m_Hit->collider->gameObject();
   engine::GameObject& root = hitObject.transform().root().gameObject();
-  GameManager* driver = GameManager::Instance.get();
 
   if (root.GetComponent<kits::PlayerDamageHandler>() && !isFromTeamer) {
-    if (driver) driver->DamagePlayerHealth(damage * static_cast<float>(damageSpace));
+    if (GameManager* driver = GameManager::Instance.get())
+      driver->DamagePlayerHealth(damage * static_cast<float>(damageSpace));
+    if (auto* shake = root.GetComponentInChildren<kits::CameraShake>(true)) shake->Shake(kPlayerHitShake);
     return;
+  }
+  // The shell does the damage; it comes with the launcher's projectile.
+  if (isHowitzer && howitzerBulletObj) return;
+  if (hitObject.GetComponent<kits::HitBox>() || hitObject.GetComponent<ZombieBox>()) {
+    HitBody(hitObject);
+    return;
+  }
+  HitSurface(hitObject);
+}
+
+bool PlayerBulletScript::HitBody(engine::GameObject& hitObject) {
+  const engine::RaycastHit hit = *m_Hit;
+  const engine::Template* blood =
+      _currentGameType == GameType::Zombie && _bloodEffect_Zombie ? _bloodEffect_Zombie : _bloodEffect;
+  // A wave zombie's volume: the bullet is the blow the creature kit feels.
+  if (auto* box = hitObject.GetComponent<ZombieBox>(); box && !hitObject.GetComponent<kits::HitBox>()) {
+    if (isFromEnemy || box->isDead) return false;
+    box->Damga(damage * static_cast<float>(damageSpace));
+    if (const engine::Template* zombieBlood = _bloodEffect_Zombie ? _bloodEffect_Zombie : _bloodEffect) {
+      SpawnObj(hit.point, zombieBlood, hit);
+    }
+    return true;
   }
   auto* hitBox = hitObject.GetComponent<kits::HitBox>();
-  if (!hitBox) return;
   const bool head = hitBox->isHead();
   const float amount =
-      head && !isFromTeamer ? 100.0f : hitBox->damageMultiplier * damage * static_cast<float>(damageSpace);
+      head && !isFromTeamer ? kHeadShotDamage : hitBox->damageMultiplier * damage * static_cast<float>(damageSpace);
   runtime().log().Infof("{} hit for {}", hitObject.name(), amount);
+  const std::vector<int> parts{hitBox->boneIndex};
   auto* target = hitBox->transform().root().gameObject().GetComponentInChildren<AIPlayer>(true);
-  if (!target) return;
-  if (isFromEnemy && !target->isTeamer) return;
+  if (!target) return false;
+  if (isFromEnemy && !target->isTeamer) return false;
   if (!isFromEnemy && target->isTeamer && _currentGameType == GameType::Team &&
       !ArchiveData::GetInstance()->GetTeamHurtIsOn()) {
-    return;
+    return false;
   }
-  if (target->IsAIDead()) return;
+  if (target->IsAIDead()) return false;
   const float remaining = target->ApplyDamage(amount);
-  if (remaining <= 0 && !target->IsAIDead()) {
+  if (remaining > 0 && !target->IsAIDead()) {
+    target->ApplyRigidoll(parts, m_RayDirection * kFlinchPush, hitBox, false, isShotGun);
+  } else if (!target->IsAIDead()) {
     target->isHeadShot = head;
     target->SetIsAIDead(true);
+    target->ApplyRigidoll(parts, transform().forward() * kFallPush, hitBox, true, isShotGun);
   }
+  if (!blood) return true;
+  SpawnObj(hit.point, blood, hit);
+  return true;
+}
+
+void PlayerBulletScript::HitSurface(const engine::GameObject& hitObject) {
+  const std::string& tag = hitObject.tag();
+  const engine::Template* effect = _groundEffect;
+  const engine::AudioClip* clip = _wallClip;
+  if (tag == _woodTag) {
+    effect = _woodEffect;
+    clip = _woodClip;
+  } else if (tag == _ironTag) {
+    effect = _ironEffect;
+    clip = _ironClip;
+  } else if (tag == _iceWallTag) {
+    effect = _iceWallEffect;
+  }
+  if (effect) SpawnObj(m_Hit->point, effect, *m_Hit);
+  if (clip && audio_) audio_->PlayOneShot(*clip);
+}
+
+void PlayerBulletScript::SpawnObj(const engine::Vec3& position, const engine::Template* tmpl,
+                                  const engine::RaycastHit& hit) {
+  GameManager* driver = GameManager::Instance.get();
+  if (!driver || !tmpl) return;
+  engine::GameObject* effect = driver->SpawnPool_Spawn(*tmpl, position, engine::Quat(1, 0, 0, 0));
+  if (!effect) return;
+  effect->transform().LookAt(position - hit.normal);
 }
 
 }  // namespace korvadine

@@ -2,15 +2,19 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/object.h"
 #include "engine/physics/physics.h"
+#include "engine/ref.h"
 #include "engine/routine.h"
 #include "game/core/game_types.h"
 
 namespace engine {
+class AudioClip;
+class AudioSource;
 class Template;
-}
+}  // namespace engine
 
 namespace korvadine {
 
@@ -18,12 +22,21 @@ namespace korvadine {
 // hit to the player or to an AI combatant's hit box, then back to the pool after its life time.
 class PlayerBulletScript : public engine::Component {
  public:
+  static constexpr float kHeadShotDamage = 100;
+  static constexpr float kMissDistance = 1000;
+
+  const engine::AudioClip* _woodClip = nullptr;
+  const engine::AudioClip* _ironClip = nullptr;
+  const engine::AudioClip* _wallClip = nullptr;
   bool isAWM = false;
   std::uint32_t IgnoreWalkThru_EnemyTeam = 0xD067B3EB;  // enemies' bullets
   std::uint32_t IgnoreWalkThru_EnemyTeam_Team = 0xD067BFEB;
   std::uint32_t ExternalBlockers = 0x9527BFEB;  // everyone else's
   bool isFromEnemy = false;
   bool isFromTeamer = false;
+  std::string _woodTag = "Wood";
+  std::string _ironTag = "Iron";
+  std::string _iceWallTag = "IceWall";
   float damage = 1;
   float force = 10;
   bool isShotGun = false;
@@ -37,13 +50,31 @@ class PlayerBulletScript : public engine::Component {
   float _lifeTime = 0.5f;
   std::uint32_t LayerMask = 0;
   GameType _currentGameType = GameType::Unknown;
+  engine::Vec3 _startPositon{0, 0, 0};
+  engine::Vec3 _endPosition{0, 0, 0};
+
+  void Awake() override;
 
   void DoTryHit();
   bool TryHit();
   void TrySpawnFX();
+  // An impact effect from the pool at the hit, facing into the surface.
+  void SpawnObj(const engine::Vec3& position, const engine::Template* tmpl, const engine::RaycastHit& hit);
 
  private:
   engine::Routine Shot();
+  // Blood, or the surface's effect and sound.
+  bool HitBody(engine::GameObject& hitObject);
+  void HitSurface(const engine::GameObject& hitObject);
+
+  // The catalogue's effect templates, taken when the bullet object is created.
+  const engine::Template* _woodEffect = nullptr;
+  const engine::Template* _ironEffect = nullptr;
+  const engine::Template* _bloodEffect = nullptr;
+  const engine::Template* _bloodEffect_Zombie = nullptr;
+  const engine::Template* _groundEffect = nullptr;
+  const engine::Template* _iceWallEffect = nullptr;
+  engine::Ref<engine::AudioSource> audio_;
 
   engine::Vec3 m_RayOrigin{0, 0, 0};
   engine::Vec3 m_RayDirection{0, 0, 1};

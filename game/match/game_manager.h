@@ -130,6 +130,8 @@ class GameManager : public engine::Component {
                                         const engine::Quat& rotation);
   void TryAutoAttack();
   void PickUpWeapon(engine::GameObject* obj, const std::string& weaponName, int weaponIndex);
+  // A dead enemy's weapon on the ground, from the pool; none once the match is won or no enemy is left.
+  engine::GameObject* CreatePickUpWeaponItem(const engine::Vec3& position, const std::string& weaponName);
 
   // ---- weapons ----
   // Called by the controller kit when a magazine has just been emptied.

@@ -1,5 +1,8 @@
 // The player's health, supplies, pick-ups and the auto-attack aid. Until the aid and pick-ups land
 // the aid never fires and pick-ups are ignored.
+#include "engine/object.h"
+#include "engine/template.h"
+#include "game/core/resource_manager.h"
 #include "game/match/combat_link.h"
 #include "game/match/game_manager.h"
 #include "kits/fpc/player_damage_handler.h"
@@ -40,6 +43,15 @@ engine::GameObject* GameManager::CreateShootBullet(const engine::Template& bulle
     if (CombatLink* link = CombatLink::Installed()) link->FireBullet(*shot);
   }
   return shot;
+}
+
+engine::GameObject* GameManager::CreatePickUpWeaponItem(const engine::Vec3& position, const std::string& weaponName) {
+  if ((isGameEnd && _gameResult == GameResult::Win) || LivePeopleCount() <= 0) return nullptr;
+  const engine::Template* pickUp = ResourceManager::GetInstance()->GetPickUpWeaponItem(weaponName);
+  if (!pickUp) return nullptr;
+  engine::GameObject* item = SpawnPool_Spawn(*pickUp, position + engine::Vec3{0, 0.7f, 0}, engine::Quat(1, 0, 0, 0));
+  if (item) item->transform().SetLocalScale({1, 1, 1});
+  return item;
 }
 
 void GameManager::TryAutoAttack() {}
