@@ -182,7 +182,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     sub->add_option("--scene", matchOptions.scene,
                     "match scene to load instead of the map table's for the mode and map");
   }
-  match->add_flag("--idle", matchOptions.idle, "the player does nothing (the only player for now)");
+  match->add_flag("--idle", matchOptions.idle, "the player stands still instead of the autopilot playing");
+  match->add_option("--seed", options.seed, "random seed of the match (the same seed plays the same match)")
+      ->check(notNegative);
   match->add_flag("--json", matchOptions.json, "print the summary as one JSON object");
 
   auto* content = cli.add_subcommand("content", "work with the content folder");

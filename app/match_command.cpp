@@ -8,8 +8,10 @@
 #include <fmt/ostream.h>
 #include <nlohmann/json.hpp>
 
+#include "app/autopilot/autopilot.h"
 #include "engine/resources.h"
 #include "engine/template.h"
+#include "game/core/archive_data.h"
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
 #include "game/core/map_table.h"
@@ -40,6 +42,8 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   if (const auto* once = rt.resources().Load<engine::Template>(catalogue::kPersistentObjects.path)) {
     rt.DontDestroyOnLoad(rt.Instantiate(*once));
   }
+  // The autopilot plays with the aid a player can switch on in the settings.
+  if (!options.idle) ArchiveData::GetInstance()->SetIsAutoAttack(true);
   if (!rt.SceneExists(scene)) {
     fmt::print(err, "korvadine match: unknown scene '{}'\n", scene);
     return 2;
@@ -51,6 +55,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
     fmt::print(err, "korvadine match: scene '{}' has no match driver\n", scene);
     return 1;
   }
+  if (!options.idle) Autopilot::Join(rt);
   // The longest clock is 900 s; the end routine follows 2 s after the result.
   constexpr double kLimitSeconds = 1000;
   const bool ended =

@@ -13,7 +13,7 @@ struct MatchOptions {
   int map = 1;
   int level = 1;
   std::string scene;  // empty: the map table's scene for the mode and map
-  bool idle = true;
+  bool idle = false;  // true: the player stands still; false: the autopilot plays
   bool json = false;
 };
 

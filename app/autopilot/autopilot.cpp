@@ -1,0 +1,302 @@
+#include "app/autopilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/navigation/navigation_system.h"
+#include "engine/physics/physics.h"
+#include "engine/runtime.h"
+#include "game/match/spawn_markers.h"
+#include "kits/creature_ai/creature_registry.h"
+#include "kits/creature_ai/zombie_body.h"
+#include "kits/fpc/inventory.h"
+#include "kits/fpc/item_type.h"
+#include "kits/fpc/player_event_hub.h"
+#include "kits/fpc/player_input.h"
+#include "kits/fpc/player_motor.h"
+#include "kits/fpc/weapon.h"
+#include "kits/fpc/weapon_handler.h"
+#include "kits/tactical_ai/soldier_brain.h"
+#include "kits/tactical_ai/soldier_registry.h"
+#include "kits/touch/joystick.h"
+#include "kits/touch/touch_pad.h"
+
+namespace korvadine::app {
+
+namespace {
+constexpr float kAimHeight = 1.25f;    // chest height above a body's feet
+constexpr int kLooksPerFrame = 4;      // sight rays a frame, spread over the known bodies
+constexpr double kSightMemory = 0.35;  // seconds a body counts as in sight after a clear look
+constexpr double kStuckSeconds = 1.0;
+constexpr float kCornerReach = 0.6f;
+constexpr float kLookGain = 0.4f;  // of the error per frame: the pad's effect shows a frame late
+
+float Wrap(float degrees) {
+  degrees = std::fmod(degrees + 180.0f, 360.0f);
+  if (degrees < 0) degrees += 360.0f;
+  return degrees - 180.0f;
+}
+float Flat(const engine::Vec3& a, const engine::Vec3& b) { return glm::length(engine::Vec2{a.x - b.x, a.z - b.z}); }
+}  // namespace
+
+Autopilot* Autopilot::Join(engine::Runtime& runtime) {
+  return runtime.CreateGameObject("Autopilot")->AddComponent<Autopilot>();
+}
+
+bool Autopilot::Bind() {
+  if (input_ && hub_ && stick_ && pad_ && camera_) return true;
+  engine::Runtime& rt = runtime();
+  engine::GameObject* player = rt.Find("Player");
+  if (!player) return false;
+  input_ = player->GetComponent<kits::PlayerInput>();
+  hub_ = player->GetComponent<kits::PlayerEventHub>();
+  motor_ = player->GetComponent<kits::PlayerMotor>();
+  if (auto* handler = player->GetComponentInChildren<kits::WeaponHandler>(true)) camera_ = &handler->gameObject();
+  if (engine::GameObject* o = rt.Find(kits::Joystick::kObjectName)) stick_ = o->GetComponent<kits::Joystick>();
+  if (engine::GameObject* o = rt.Find(kits::TouchPad::kObjectName)) pad_ = o->GetComponent<kits::TouchPad>();
+  known_.reserve(64);
+  bodies_.reserve(64);
+  return input_ && hub_ && stick_ && pad_ && camera_;
+}
+
+Autopilot::Sighting* Autopilot::Track(engine::GameObject& body) {
+  for (Sighting& s : known_) {
+    if (s.body.get() == &body) return &s;
+  }
+  // Slots of the dead are reused, so the list stays as long as the most bodies alive at once.
+  for (Sighting& s : known_) {
+    if (!s.body) {
+      s = Sighting{};
+      s.body = &body;
+      return &s;
+    }
+  }
+  known_.push_back(Sighting{});
+  known_.back().body = &body;
+  return &known_.back();
+}
+
+bool Autopilot::Visible(const Sighting& s, double now) const {
+  return s.body && s.seenAt >= 0 && now - s.seenAt <= kSightMemory;
+}
+
+void Autopilot::Look(double now) {
+  engine::Runtime& rt = runtime();
+  bodies_.clear();
+  for (kits::SoldierBrain* brain : kits::SoldierRegistry::Of(rt).brains()) {
+    if (brain->side == kits::SoldierSide::Enemy) bodies_.push_back(&brain->gameObject());
+  }
+  for (kits::ZombieBody* zombie : kits::CreatureRegistry::Of(rt).bodies()) {
+    if (!zombie->dead()) bodies_.push_back(&zombie->gameObject());
+  }
+  for (Sighting& s : known_) {
+    // A body that left the lists died (or was switched off): forget it.
+    if (s.body && std::find(bodies_.begin(), bodies_.end(), s.body.get()) == bodies_.end()) s.body = {};
+  }
+  if (bodies_.empty()) return;
+  const engine::Vec3 eye = camera_->transform().position();
+  const engine::LayerMask level = motor_ ? motor_->collisionMask : 1u;
+  engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(rt);
+  for (int i = 0; i < kLooksPerFrame && i < static_cast<int>(bodies_.size()); ++i) {
+    engine::GameObject& body = *bodies_[lookCursor_++ % bodies_.size()];
+    const engine::Vec3 at = body.transform().position() + engine::Vec3{0, kAimHeight, 0};
+    const float distance = glm::distance(at, eye);
+    if (distance > sightRange) continue;
+    if (physics.Linecast(eye, at, level, engine::QueryTriggers::Ignore)) continue;
+    Sighting* s = Track(body);
+    if (!Visible(*s, now)) {
+      s->firstSeenAt = now;
+      s->reaction = rt.random().Range(reactionMin, reactionMax);
+    }
+    s->at = at;
+    s->seenAt = now;
+    s->searched = false;
+  }
+}
+
+Autopilot::Sighting* Autopilot::ChooseTarget(double now, const engine::Vec3& eye) {
+  Sighting* best = nullptr;
+  float bestScore = 1e30f;
+  for (Sighting& s : known_) {
+    if (!s.body || s.seenAt < 0 || s.searched) continue;
+    // Whoever is in sight comes before any memory; then the nearest.
+    const float score = glm::distance(s.at, eye) + (Visible(s, now) ? 0.0f : 1000.0f);
+    if (score < bestScore) {
+      bestScore = score;
+      best = &s;
+    }
+  }
+  return best;
+}
+
+engine::Vec3 Autopilot::Explore() {
+  engine::Runtime& rt = runtime();
+  const engine::Vec3 here = input_->transform().position();
+  if (!sitesRead_) {
+    sitesRead_ = true;
+    for (engine::GameObject* site : rt.FindGameObjectsWithTag(kC4DefusePointTag)) sitesLeft_.emplace_back(site);
+  }
+  // Bomb sites first, each once; then wandering about.
+  while (!sitesLeft_.empty()) {
+    engine::GameObject* site = sitesLeft_.front().get();
+    if (site && Flat(site->transform().position(), here) > 1.5f) return site->transform().position();
+    sitesLeft_.erase(sitesLeft_.begin());
+  }
+  if (!hasWander_ || Flat(wander_, here) < 1.5f) {
+    auto& nav = rt.GetOrCreate<engine::NavigationSystem>();
+    if (auto p = nav.RandomPointNear(here, 25)) {
+      wander_ = *p;
+      hasWander_ = true;
+    }
+  }
+  return hasWander_ ? wander_ : here;
+}
+
+void Autopilot::Steer(const engine::Vec3& goal, double now) {
+  const engine::Vec3 here = input_->transform().position();
+  if (now - pathAt_ >= repathInterval || Flat(goal, pathGoal_) > 2.0f || corner_ >= path_.size()) {
+    engine::NavPath path = runtime().GetOrCreate<engine::NavigationSystem>().FindPath(here, goal);
+    path_ = std::move(path.corners);
+    corner_ = 0;
+    pathGoal_ = goal;
+    pathAt_ = now;
+  }
+  while (corner_ < path_.size() && Flat(path_[corner_], here) < kCornerReach) ++corner_;
+  engine::Vec3 to = corner_ < path_.size() ? path_[corner_] - here : goal - here;
+  to.y = 0;
+  const float length = glm::length(to);
+  engine::Vec2 axis{0, 0};
+  if (length > 0.2f) {
+    const engine::Vec3 dir = to / length;
+    const engine::Vec3 fwd = input_->transform().forward();
+    const engine::Vec3 right{fwd.z, 0, -fwd.x};
+    axis = {glm::dot(dir, right), glm::dot(dir, engine::Vec3{fwd.x, 0, fwd.z})};
+    const float n = glm::length(axis);
+    if (n > 1e-4f) axis /= n;
+  }
+  stick_->Push(axis);
+}
+
+void Autopilot::Aim(const engine::Vec3& point, float dt) {
+  const engine::Vec3 eye = camera_->transform().position();
+  const engine::Vec3 d = point - eye;
+  const float wantYaw = glm::degrees(std::atan2(d.x, d.z));
+  const float wantPitch = -glm::degrees(std::atan2(d.y, glm::length(engine::Vec2{d.x, d.z})));
+  const engine::Vec3 view = camera_->transform().forward();
+  const float yaw = glm::degrees(std::atan2(view.x, view.z));
+  const float pitch = -glm::degrees(std::atan2(view.y, glm::length(engine::Vec2{view.x, view.z})));
+  const engine::Vec2 sensitivity = input_->mouseLookSensitivity;
+  const float rate = motor_ ? motor_->lookRate : 36.0f;
+  const auto axisFor = [&](float error, float sens) {
+    const float perUnit = std::max(1e-3f, sens * rate * dt);
+    return std::clamp(kLookGain * error / perUnit, -maxLookAxis, maxLookAxis);
+  };
+  pad_->Drag({axisFor(Wrap(wantYaw - yaw), sensitivity.x), -axisFor(wantPitch - pitch, sensitivity.y)});
+}
+
+void Autopilot::Fire(bool want) {
+  if (want == pressing_) return;
+  pressing_ = want;
+  if (want) {
+    input_->PressAttack();
+  } else {
+    input_->ReleaseAttack();
+  }
+}
+
+void Autopilot::Supply(bool fighting) {
+  kits::WeaponHandler* handler = hub_->weaponHandler();
+  kits::Inventory* inventory = hub_->inventory();
+  if (!handler || !inventory) return;
+  kits::Weapon* current = handler->CurrentWeapon();
+  const int clip = hub_->CurrentWeaponClipCount();
+  const int spare = hub_->CurrentWeaponAmmoCount();
+  // Out of rounds altogether (or holding a grenade or a knife): take the fullest gun in hand.
+  const bool poor = !current || !current->unitType || (clip == 0 && spare == 0);
+  if (poor && !hub_->Reload.Active()) {
+    kits::Weapon* best = nullptr;
+    int bestRounds = 0;
+    for (kits::Weapon* w : handler->Weapons()) {
+      if (!w->unitType || !w->itemType || !inventory->HaveItem(*w->itemType)) continue;
+      const int rounds = w->roundsLoaded + inventory->GetUnitCount(*w->unitType);
+      if (rounds > bestRounds) {
+        bestRounds = rounds;
+        best = w;
+      }
+    }
+    if (best && best != current) {
+      handler->SetWeaponByName(best->itemType->name);
+      return;
+    }
+  }
+  if (hub_->Reload.Active() || !current || spare <= 0) return;
+  if (clip == 0 || (!fighting && clip < current->magazineSize)) handler->TryReload();
+}
+
+void Autopilot::Update() {
+  if (!Bind()) return;
+  engine::Runtime& rt = runtime();
+  if (!input_->AllowGameplayInput() || hub_->Dead.Active()) {
+    Fire(false);
+    return;
+  }
+  const double now = rt.time().time();
+  const float dt = static_cast<float>(rt.time().deltaTime());
+  if (!stick_->isHeld()) stick_->TouchDown();
+  if (!pad_->isHeld()) pad_->TouchDown();
+
+  Look(now);
+  const engine::Vec3 here = input_->transform().position();
+  const engine::Vec3 eye = camera_->transform().position();
+  Sighting* target = ChooseTarget(now, eye);
+  const bool inSight = target && Visible(*target, now);
+
+  // Walking: toward the enemy until within fighting range, strafing once there.
+  if (inSight && glm::distance(target->at, eye) <= fightRange) {
+    if (now >= strafeUntil_) {
+      strafe_ = rt.random().Value() < 0.5 ? -1.0f : 1.0f;
+      strafeUntil_ = now + rt.random().Range(0.8f, 2.0f);
+    }
+    const engine::Vec3 to = glm::normalize(engine::Vec3{target->at.x - here.x, 0, target->at.z - here.z});
+    const engine::Vec3 side{to.z, 0, -to.x};
+    auto& nav = rt.GetOrCreate<engine::NavigationSystem>();
+    if (!nav.LineWalkable(here, here + side * (1.5f * strafe_))) strafe_ = -strafe_;
+    Steer(here + side * (1.5f * strafe_), now);
+  } else if (target) {
+    Steer(target->at, now);
+    if (!inSight && Flat(target->at, here) < 1.5f) target->searched = true;
+  } else {
+    Steer(Explore(), now);
+  }
+
+  // Looking: at the enemy in sight, else where the feet go.
+  if (inSight) {
+    Aim(target->at, dt);
+  } else {
+    const engine::Vec3 ahead = corner_ < path_.size() ? path_[corner_] : here + input_->transform().forward();
+    Aim(engine::Vec3{ahead.x, eye.y, ahead.z}, dt);
+  }
+
+  bool fire = false;
+  if (inSight && now - target->firstSeenAt >= target->reaction) {
+    const engine::Vec3 view = camera_->transform().forward();
+    const engine::Vec3 to = target->at - eye;
+    const float distance = glm::length(to);
+    const float off = glm::degrees(std::acos(std::clamp(glm::dot(view, to / distance), -1.0f, 1.0f)));
+    fire = off <= std::max(1.5f, glm::degrees(std::atan2(0.3f, distance)));
+  }
+  Fire(fire);
+  Supply(inSight);
+
+  // Walked into something the path did not foresee: find a new way.
+  if (now >= stuckCheckAt_ + kStuckSeconds) {
+    if (Flat(here, stuckFrom_) < 0.3f) {
+      pathAt_ = -1e9;
+      hasWander_ = false;
+    }
+    stuckFrom_ = here;
+    stuckCheckAt_ = now;
+  }
+}
+
+}  // namespace korvadine::app

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+
+namespace kits {
+class Joystick;
+class PlayerEventHub;
+class PlayerInput;
+class PlayerMotor;
+class TouchPad;
+}  // namespace kits
+
+namespace korvadine::app {
+
+// A player for headless matches. It plays only through what a person touches (the walk stick,
+// the look pad, the fire press, the reload and weapon buttons) and knows only what a person
+// would: an enemy's position when the camera has a clear line to it, where it was last seen,
+// and the bomb sites marked on the map. It walks navigation paths toward enemies, turns to
+// them, fires once it has reacted and is on target, strafes while fighting and reloads between
+// fights. Every random choice comes from the runtime's generator, so a seed replays a match.
+class Autopilot : public engine::Component {
+ public:
+  float sightRange = 60;
+  float reactionMin = 0.25f;  // seconds an enemy is in sight before the first shot
+  float reactionMax = 0.5f;
+  float maxLookAxis = 3;  // how fast a thumb drags the look pad
+  float fightRange = 12;  // stops closing in this near to a seen enemy
+  float repathInterval = 0.75f;
+
+  // Puts an autopilot into the active scene (it ends with the match scene).
+  static Autopilot* Join(engine::Runtime& runtime);
+
+  void Update() override;
+
+ private:
+  struct Sighting {
+    engine::Ref<engine::GameObject> body;
+    engine::Vec3 at{0, 0, 0};  // aim point when last seen
+    double seenAt = -1;        // game time of the last clear look
+    double firstSeenAt = -1;   // start of the current spell in sight
+    float reaction = 0;
+    bool searched = false;  // its last known place was visited without finding it
+  };
+
+  bool Bind();
+  void Look(double now);
+  Sighting* Track(engine::GameObject& body);
+  Sighting* ChooseTarget(double now, const engine::Vec3& eye);
+  void Steer(const engine::Vec3& goal, double now);
+  void Aim(const engine::Vec3& point, float dt);
+  void Fire(bool want);
+  void Supply(bool fighting);
+  bool Visible(const Sighting& s, double now) const;
+  engine::Vec3 Explore();
+
+  engine::Ref<kits::PlayerInput> input_;
+  engine::Ref<kits::PlayerEventHub> hub_;
+  engine::Ref<kits::PlayerMotor> motor_;
+  engine::Ref<kits::Joystick> stick_;
+  engine::Ref<kits::TouchPad> pad_;
+  engine::Ref<engine::GameObject> camera_;
+
+  std::vector<Sighting> known_;
+  std::vector<engine::GameObject*> bodies_;  // scratch of one look
+  std::size_t lookCursor_ = 0;
+
+  std::vector<engine::Vec3> path_;
+  std::size_t corner_ = 0;
+  engine::Vec3 pathGoal_{0, 0, 0};
+  double pathAt_ = -1e9;
+
+  engine::Vec3 wander_{0, 0, 0};
+  bool hasWander_ = false;
+  std::vector<engine::Ref<engine::GameObject>> sitesLeft_;
+  bool sitesRead_ = false;
+
+  engine::Vec3 stuckFrom_{0, 0, 0};
+  double stuckCheckAt_ = 0;
+  float strafe_ = 1;
+  double strafeUntil_ = 0;
+  bool pressing_ = false;
+};
+
+}  // namespace korvadine::app
