@@ -10,6 +10,7 @@
 #include <fmt/ranges.h>
 #include <CLI/CLI.hpp>
 
+#include "app/balance.h"
 #include "app/content_check.h"
 #include "app/demo.h"
 #include "app/match_command.h"
@@ -187,6 +188,22 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ->check(notNegative);
   match->add_flag("--json", matchOptions.json, "print the summary as one JSON object");
 
+  auto* balance = cli.add_subcommand("balance", "play autopilot matches in parallel processes and tabulate them");
+  BalanceOptions balanceOptions;
+  std::vector<std::string> balanceModes;
+  balance->add_option("--modes", balanceModes, "modes to play (default: all)")
+      ->delimiter(',')
+      ->check(CLI::IsMember(modeNames));
+  balance->add_option("--levels", balanceOptions.levels, "levels to play")
+      ->delimiter(',')
+      ->capture_default_str()
+      ->check(CLI::Range(1, GameConfig::eachMapLevelCount));
+  balance->add_option("--seeds", balanceOptions.seeds, "seeds per mode and level")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 100000));
+  balance->add_option("--jobs", balanceOptions.jobs, "matches at once (0: one per core)")->check(CLI::Range(0, 1024));
+  balance->add_flag("--json", balanceOptions.json, "print the table as JSON");
+
   auto* content = cli.add_subcommand("content", "work with the content folder");
   content->require_subcommand(1);
   auto* check = content->add_subcommand("check", "load every scene, template and record and resolve references");
@@ -209,7 +226,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   if (cli.get_subcommands().empty()) {
     fmt::print(err,
-               "korvadine: a command is required (run, match, demo, content, profile)\n"
+               "korvadine: a command is required (run, match, balance, demo, content, profile)\n"
                "Run with --help for more information.\n");
     return 2;
   }
@@ -222,6 +239,13 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
 
   if (*dump) return DumpProfile(options.data, withKinds, out, err);
+  if (*balance) {
+    for (const auto& name : balanceModes) balanceOptions.modes.push_back(*ParseEnum<GameType>(name));
+    std::error_code ec;
+    balanceOptions.exe = fs::read_symlink("/proc/self/exe", ec);
+    balanceOptions.content = fs::absolute(options.content);
+    return RunBalance(balanceOptions, out, err);
+  }
   if (*reset) return ResetProfile(options.data, out, err);
 
   auto runtime = Boot(options, err);

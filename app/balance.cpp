@@ -1,0 +1,184 @@
+#include "app/balance.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include <fmt/format.h>
+#include <fmt/ostream.h>
+#include <nlohmann/json.hpp>
+
+#include "game/core/enum_names.h"
+#include "game/core/game_config.h"
+
+extern char** environ;
+
+namespace korvadine::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Job {
+  GameType mode;
+  int map;
+  int level;
+  int seed;
+  fs::path folder;
+  pid_t pid = -1;
+  int status = 0;
+  nlohmann::json summary;
+};
+
+pid_t Launch(const BalanceOptions& options, const Job& job) {
+  fs::create_directories(job.folder / "data");
+  const std::vector<std::string> args{options.exe.string(),
+                                      "--data",
+                                      (job.folder / "data").string(),
+                                      "--content",
+                                      options.content.string(),
+                                      "--seed",
+                                      std::to_string(job.seed),
+                                      "match",
+                                      "--mode",
+                                      ToString(job.mode),
+                                      "--map",
+                                      std::to_string(job.map),
+                                      "--level",
+                                      std::to_string(job.level),
+                                      "--json"};
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, (job.folder / "out.json").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, (job.folder / "err.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+struct Row {
+  int matches = 0, wins = 0, deaths = 0, kills = 0, headshots = 0;
+  double seconds = 0;
+};
+
+}  // namespace
+
+int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<GameType> modes = options.modes;
+  if (modes.empty()) {
+    for (GameType m : EnumValues<GameType>()) {
+      if (m != GameType::Unknown) modes.push_back(m);
+    }
+  }
+  const fs::path root = fs::temp_directory_path() / fmt::format("korvadine-balance-{}", getpid());
+  std::vector<Job> jobs;
+  for (GameType mode : modes) {
+    for (int level : options.levels) {
+      for (int seed = 1; seed <= options.seeds; ++seed) {
+        const int map = 1 + (seed - 1) % GameConfig::MapCount(mode);
+        Job job;
+        job.mode = mode;
+        job.map = map;
+        job.level = level;
+        job.seed = seed;
+        job.folder = root / std::to_string(jobs.size());
+        jobs.push_back(std::move(job));
+      }
+    }
+  }
+  const int width =
+      options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::size_t next = 0, done = 0, running = 0;
+  std::map<pid_t, std::size_t> byPid;
+  while (done < jobs.size()) {
+    while (running < static_cast<std::size_t>(width) && next < jobs.size()) {
+      Job& job = jobs[next];
+      job.pid = Launch(options, job);
+      if (job.pid < 0) {
+        job.status = -1;
+        ++done;
+      } else {
+        byPid[job.pid] = next;
+        ++running;
+      }
+      ++next;
+    }
+    int status = 0;
+    const pid_t pid = waitpid(-1, &status, 0);
+    if (pid < 0) break;
+    auto it = byPid.find(pid);
+    if (it == byPid.end()) continue;
+    Job& job = jobs[it->second];
+    byPid.erase(it);
+    --running;
+    ++done;
+    job.status = status;
+    std::ifstream in(job.folder / "out.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    job.summary = nlohmann::json::parse(text.str(), nullptr, false);
+    const int bar = static_cast<int>(40 * done / jobs.size());
+    fmt::print(err, "\r[{:<40}] {}/{}", std::string(static_cast<std::size_t>(bar), '#'), done, jobs.size());
+  }
+  fmt::print(err, "\n");
+
+  int failures = 0;
+  std::map<std::pair<int, int>, Row> rows;
+  nlohmann::ordered_json table = nlohmann::ordered_json::array();
+  for (const Job& job : jobs) {
+    const bool ok = job.status == 0 && job.summary.is_object();
+    if (!ok) {
+      ++failures;
+      fmt::print(err, "korvadine balance: {} map {} level {} seed {} crashed or did not end (status {})\n",
+                 ToString(job.mode), job.map, job.level, job.seed, job.status);
+      continue;
+    }
+    Row& r = rows[{static_cast<int>(job.mode), job.level}];
+    ++r.matches;
+    r.wins += job.summary["result"] == "Win";
+    r.deaths += job.summary["ended_by"] == "player_death";
+    r.kills += job.summary["kills"].get<int>();
+    r.headshots += job.summary["headshots"].get<int>();
+    r.seconds += job.summary["game_seconds"].get<double>();
+  }
+  std::error_code ec;
+  if (failures == 0) fs::remove_all(root, ec);
+  if (!options.json)
+    fmt::print(out, "{:<10} {:>5} {:>7} {:>6} {:>9} {:>7} {:>9} {:>7}\n", "mode", "level", "matches", "win %", "mean s",
+               "kills", "headshots", "deaths");
+  for (const auto& [key, r] : rows) {
+    const auto mode = static_cast<GameType>(key.first);
+    const double n = std::max(1, r.matches);
+    if (options.json) {
+      table.push_back({{"mode", ToString(mode)},
+                       {"level", key.second},
+                       {"matches", r.matches},
+                       {"win_rate", r.wins / n},
+                       {"mean_seconds", r.seconds / n},
+                       {"mean_kills", r.kills / n},
+                       {"mean_headshots", r.headshots / n},
+                       {"player_deaths", r.deaths}});
+    } else {
+      fmt::print(out, "{:<10} {:>5} {:>7} {:>6.0f} {:>9.1f} {:>7.2f} {:>9.2f} {:>7}\n", ToString(mode), key.second,
+                 r.matches, 100 * r.wins / n, r.seconds / n, r.kills / n, r.headshots / n, r.deaths);
+    }
+  }
+  if (options.json) fmt::print(out, "{}\n", table.dump());
+  if (failures > 0) fmt::print(err, "korvadine balance: {} match folders kept under {}\n", failures, root.string());
+  return failures > 0 ? 1 : 0;
+}
+
+}  // namespace korvadine::app

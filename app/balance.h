@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "game/core/game_types.h"
+
+namespace korvadine::app {
+
+struct BalanceOptions {
+  std::vector<GameType> modes;  // empty: every playable mode
+  std::vector<int> levels{1, 10, 20, 40};
+  int seeds = 20;
+  int jobs = 0;  // 0: one per core
+  bool json = false;
+  std::filesystem::path exe;      // the korvadine program each match runs in
+  std::filesystem::path content;  // passed on to every match
+};
+
+// Plays mode x level x seed autopilot matches, each in its own process with its own data folder
+// (so no match sees another's state), the map turning with the seed; prints a table per mode and
+// level. A match that crashed or did not end is reported with its seed. Returns 1 if any did.
+int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace korvadine::app
