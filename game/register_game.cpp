@@ -15,6 +15,7 @@
 #include "game/core/game_types.h"
 #include "game/core/game_utility.h"
 #include "game/match/game_manager.h"
+#include "game/match/match_zones.h"
 #include "game/match/random_player_position.h"
 #include "game/ui/tips.h"
 #include "kits/register_kits.h"
@@ -37,6 +38,9 @@ void RegisterGameTypes() {
   reg.Component<GameUtility>("GameUtility");
   reg.Component<Tips>("Tips");
   reg.Component<GameManager>("GameManager").Field("MaxPlayerHealth", &GameManager::MaxPlayerHealth);
+  reg.Component<DeathPlaceCheck>("DeathPlaceCheck").Field("_localPlayerTag", &DeathPlaceCheck::_localPlayerTag);
+  reg.Component<DelayDestroy>("DelayDestroy").Field("delayTime", &DelayDestroy::delayTime);
+  reg.Component<DestroyObj>("DestroyObj");
   reg.Component<RandomPlayerPosition>("RandomPlayerPosition")
       .Field("_playerPositionTag", &RandomPlayerPosition::_playerPositionTag);
   RegisterCombatTypes(reg);

@@ -7,6 +7,9 @@
 #include "game/combat/aim_controls.h"
 #include "game/combat/explosive_hooks.h"
 #include "game/combat/player_bullet_script.h"
+#include "game/combat/weapon_handle_control.h"
+#include "game/combat/weapon_item.h"
+#include "game/combat/weapon_manager.h"
 #include "game/combat/zombie_hooks.h"
 #include "game/core/event_dispatcher.h"
 #include "game/match/combat_link.h"
@@ -23,6 +26,26 @@ class Link : public CombatLink {
   }
   engine::GameObject* BombObject(C4Explosion_Competitive* bomb) override { return DefuseBombObject(bomb); }
   void DestroyC4Bomb(engine::GameObject& bomb) override { DestroyDefuseBomb(bomb); }
+  bool AutoAttackTargetReady() override {
+    const CrossHairHp* crosshair = CrossHairHp::instance.get();
+    engine::Transform* target = crosshair ? crosshair->m_CurrentTrackedEnemy.get() : nullptr;
+    if (!target) return false;
+    const AIPlayer* ai = target->root().gameObject().GetComponentInChildren<AIPlayer>(true);
+    if (!ai || ai->isTeamer || ai->IsAIDead()) return false;
+    WeaponHandleControl* weapons = WeaponHandleControl::Instance.get();
+    if (!weapons || !weapons->VPWeaponHandle()) return false;
+    const WeaponItem* current = weapons->GetCurrentWeaponItem();
+    return current && !current->isGrenade;
+  }
+  void GiveAndWieldWeapon(const std::string& weaponName, int weaponIndex) override {
+    WeaponHandleControl* weapons = WeaponHandleControl::Instance.get();
+    if (!weapons || !WeaponManager::Instance || !weapons->VPWeaponHandle()) return;
+    if (weaponIndex >= static_cast<int>(WeaponManager::Instance->weapons.size())) return;
+    if (const WeaponItem* record = weapons->GetWeaponItemByName(weaponName)) {
+      weapons->UpdateWeaponItemState(*record);
+      weapons->SetWeaponByName(weaponName);
+    }
+  }
   void FireBullet(engine::GameObject& bullet) override {
     auto* script = bullet.GetComponent<PlayerBulletScript>();
     if (!script) return;
@@ -68,6 +91,11 @@ void MatchCombat::GrenadeThrown(kits::Grenade& grenade) { OnGrenadeThrown(grenad
 
 void MatchCombat::GrenadeReached(engine::GameObject& targetRoot, const kits::Grenade& grenade) {
   OnGrenadeReached(targetRoot, grenade);
+}
+
+bool MatchCombat::AutoAttack() {
+  GameManager* driver = GameManager::Instance.get();
+  return driver && driver->IsCanRealDoAutoAttack;
 }
 
 void MatchCombat::CrosshairTracked(engine::Transform* target) {

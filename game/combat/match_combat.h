@@ -25,6 +25,8 @@ class MatchCombat : public engine::Component,
   void GrenadeReached(engine::GameObject& targetRoot, const kits::Grenade& grenade) override;
   // Feeds the crosshair label (and through it the auto-attack aid).
   void CrosshairTracked(engine::Transform* target) override;
+  // The aid's verdict of this frame makes the weapon fire on its own.
+  bool AutoAttack() override;
   // kits::TacticalAiHooks
   void Fire(kits::AIGun& gun, const engine::Template* bullet, const engine::Vec3& position,
             const engine::Quat& rotation) override;

@@ -3,13 +3,19 @@
 #include "engine/types.h"
 #include "game/combat/ai_player.h"
 #include "game/combat/match_combat.h"
+#include "game/combat/pick_up_weapon_item.h"
 #include "game/combat/player_bullet_script.h"
 #include "game/combat/register_combat.h"
+#include "game/combat/weapon_item.h"
 #include "kits/ragdoll/hit_box.h"
 
 namespace korvadine {
 
 void RegisterCombatBodyTypes(engine::TypeRegistry& r) {
+  r.Component<PickUpWeaponItem>("PickUpWeaponItem")
+      .Field("targetWeaponItem", &PickUpWeaponItem::targetWeaponItem)
+      .Field("audioSource", &PickUpWeaponItem::audioSource)
+      .Field("pickUpClip", &PickUpWeaponItem::pickUpClip);
   r.Component<MatchCombat>("MatchCombat");
   r.Component<AIPlayer>("AIPlayer")
       .Field("AI_Player", &AIPlayer::AI_Player)

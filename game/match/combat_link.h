@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace engine {
 class GameObject;
@@ -24,6 +25,12 @@ class CombatLink {
   virtual void DestroyC4Bomb(engine::GameObject& bomb) = 0;
   // A bullet object just placed at the muzzle: cast it and apply the hit.
   virtual void FireBullet(engine::GameObject& bullet) = 0;
+  // The auto-attack aid's test: the crosshair tracks a living enemy and a weapon that is not the
+  // grenade is in hand.
+  virtual bool AutoAttackTargetReady() = 0;
+  // A weapon picked up from the ground: one of it into the player's hands, if the catalogue has
+  // it (and `weaponIndex` is within it) and the player has a weapon handler.
+  virtual void GiveAndWieldWeapon(const std::string& weaponName, int weaponIndex) = 0;
 
   // Held by the current runtime from then on; replaces any earlier one.
   static void Install(std::unique_ptr<CombatLink> link);

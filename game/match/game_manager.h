@@ -117,6 +117,8 @@ class GameManager : public engine::Component {
   // ---- player vitals and supplies ----
   // The kit's current player health, truncated; 0 without the player's hub.
   int GetPlayerHealth() const;
+  // The same, untruncated (what a death zone takes).
+  float CurrentPlayerHealth() const;
   void DamagePlayerHealth(float damage);
   // Back to exactly 100, whatever the kit's maximum.
   void PlayerRevival();
@@ -128,8 +130,14 @@ class GameManager : public engine::Component {
   // One shot: a bullet from the pool at the muzzle, fired by the combat side; nullptr without a pool.
   engine::GameObject* CreateShootBullet(const engine::Template& bullet, const engine::Vec3& position,
                                         const engine::Quat& rotation);
+  bool IsAutoAttack() const { return _isAutoAttack; }
+  void SetIsAutoAttack(bool value) { _isAutoAttack = value; }
+  // Recomputes IsCanRealDoAutoAttack: the tracked target is a living enemy and a gun is in hand.
   void TryAutoAttack();
+  // Health + 40 (at most 100) for one kit from the archive; the HUD offers it at 94 or less.
+  void UseMedicalKit();
   void PickUpWeapon(engine::GameObject* obj, const std::string& weaponName, int weaponIndex);
+  bool IsCanRealDoAutoAttack = false;
   // A dead enemy's weapon on the ground, from the pool; none once the match is won or no enemy is left.
   engine::GameObject* CreatePickUpWeaponItem(const engine::Vec3& position, const std::string& weaponName);
 

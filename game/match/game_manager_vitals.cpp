@@ -1,7 +1,10 @@
-// The player's health, supplies, pick-ups and the auto-attack aid. Until the aid and pick-ups land
-// the aid never fires and pick-ups are ignored.
+// The player's health, supplies, pick-ups and the auto-attack aid.
+#include <algorithm>
+
 #include "engine/object.h"
 #include "engine/template.h"
+#include "game/core/archive_data.h"
+#include "game/core/event_dispatcher.h"
 #include "game/core/resource_manager.h"
 #include "game/match/combat_link.h"
 #include "game/match/game_manager.h"
@@ -13,6 +16,10 @@ namespace korvadine {
 int GameManager::GetPlayerHealth() const {
   if (!_vp_FPPlayer_event || !_vp_FPPlayer_damage) return 0;
   return static_cast<int>(_vp_FPPlayer_damage->CurrentHealth());
+}
+
+float GameManager::CurrentPlayerHealth() const {
+  return _vp_FPPlayer_event && _vp_FPPlayer_damage ? _vp_FPPlayer_damage->CurrentHealth() : 0.0f;
 }
 
 void GameManager::DamagePlayerHealth(float damage) {
@@ -54,7 +61,24 @@ engine::GameObject* GameManager::CreatePickUpWeaponItem(const engine::Vec3& posi
   return item;
 }
 
-void GameManager::TryAutoAttack() {}
-void GameManager::PickUpWeapon(engine::GameObject*, const std::string&, int) {}
+void GameManager::TryAutoAttack() {
+  CombatLink* link = CombatLink::Installed();
+  IsCanRealDoAutoAttack = link && link->AutoAttackTargetReady();
+}
+
+void GameManager::UseMedicalKit() {
+  ArchiveData& archive = *ArchiveData::GetInstance();
+  const int kits = archive.GetPlayerMedicalKitNum();
+  if (kits < 1 || !_vp_FPPlayer_damage || GetPlayerHealth() > 94) return;
+  _vp_FPPlayer_damage->SetHealth(std::min(_vp_FPPlayer_damage->CurrentHealth() + 40.0f, 100.0f));
+  archive.SetPlayerMedicalKitNum(kits - 1, true);
+  Events().TriggerEvent(EventStringEnum::OnMedicalKitNumChanged);
+}
+
+void GameManager::PickUpWeapon(engine::GameObject* obj, const std::string& weaponName, int weaponIndex) {
+  if (CombatLink* link = CombatLink::Installed()) link->GiveAndWieldWeapon(weaponName, weaponIndex);
+  // Consumed whether or not the catalogue knows the weapon.
+  SpawnPool_DesSPawn(obj);
+}
 
 }  // namespace korvadine

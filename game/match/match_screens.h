@@ -18,6 +18,8 @@ class MatchScreens {
   // GameManager::C4ExplosionDoDestroy.
   virtual void OnPlayerEnterC4Area() = 0;
   virtual void OnPlayerExitC4Area() = 0;
+  // Whether the HUD may still offer a revival this match (a death zone takes it away).
+  virtual void SetShowRevival(bool isShow) = 0;
 
   // Held by the current runtime from then on; replaces any earlier one.
   static void Install(std::unique_ptr<MatchScreens> screens);

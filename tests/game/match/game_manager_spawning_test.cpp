@@ -334,6 +334,8 @@ class FakeBombLink : public CombatLink {
   }
   void DestroyC4Bomb(engine::GameObject& bomb) override { engine::Runtime::Current().Destroy(&bomb); }
   void FireBullet(engine::GameObject&) override {}
+  bool AutoAttackTargetReady() override { return false; }
+  void GiveAndWieldWeapon(const std::string&, int) override {}
 };
 
 TEST_F(SpawningTest, DefusingTheBombWhoseZoneThePlayerIsIn) {

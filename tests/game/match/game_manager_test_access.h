@@ -32,6 +32,7 @@ struct ScreenCalls {
   std::vector<std::string> tips;
   std::vector<std::pair<bool, int>> settlements;
   std::vector<bool> defuseBar;  // true: started, false: stopped
+  bool revivalOffered = true;
 };
 class RecordingScreens : public MatchScreens {
  public:
@@ -40,6 +41,7 @@ class RecordingScreens : public MatchScreens {
   void PushSettlement(bool isSuccess, int gameTime) override { calls_->settlements.emplace_back(isSuccess, gameTime); }
   void OnPlayerEnterC4Area() override { calls_->defuseBar.push_back(true); }
   void OnPlayerExitC4Area() override { calls_->defuseBar.push_back(false); }
+  void SetShowRevival(bool isShow) override { calls_->revivalOffered = isShow; }
 
  private:
   std::shared_ptr<ScreenCalls> calls_;

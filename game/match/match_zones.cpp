@@ -1,0 +1,22 @@
+#include "game/match/match_zones.h"
+
+#include "engine/physics/collider.h"
+#include "engine/runtime.h"
+#include "game/match/game_manager.h"
+#include "game/match/match_screens.h"
+
+namespace korvadine {
+
+void DeathPlaceCheck::OnTriggerEnter(engine::Collider& other) {
+  if (other.transform().root().gameObject().tag() != _localPlayerTag) return;
+  GameManager* driver = GameManager::Instance.get();
+  if (!driver) return;
+  if (MatchScreens* screens = MatchScreens::Installed()) screens->SetShowRevival(false);
+  driver->DamagePlayerHealth(driver->CurrentPlayerHealth());
+}
+
+void DelayDestroy::OnEnable() { runtime().Destroy(&gameObject(), delayTime); }
+
+void DestroyObj::DestroySelfObj(float seconds) { runtime().Destroy(&gameObject(), seconds); }
+
+}  // namespace korvadine

@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/resources.h"
+#include "engine/runtime.h"
+#include "engine/template.h"
+#include "game/combat/ai_player.h"
+#include "game/combat/aim_controls.h"
+#include "game/combat/weapon_handle_control.h"
+#include "game/core/archive_data.h"
+#include "game/core/event_dispatcher.h"
+#include "game/core/game_const.h"
+#include "game/match/game_manager.h"
+#include "game/match/match_zones.h"
+#include "kits/fpc/inventory.h"
+#include "kits/fpc/player_damage_handler.h"
+#include "kits/fpc/weapon.h"
+#include "kits/fpc/weapon_handler.h"
+#include "kits/tactical_ai/soldier_brain.h"
+#include "tests/common/event_watcher.h"
+#include "tests/game/match/game_manager_test_access.h"
+#include "tests/game/shipped_content_test.h"
+
+namespace korvadine::test {
+namespace {
+
+// A shipped map from the persistent objects on, stopped before anyone enters (at 2 s).
+class SuppliesTest : public ShippedContentTest {
+ protected:
+  GameManager& Play(const char* scene = "Outpost", GameType mode = GameType::Normal) {
+    rt().DontDestroyOnLoad(rt().Instantiate(*rt().resources().Load<engine::Template>("LoadingOnce/LoadingOnce")));
+    GameConst& sel = *GameConst::GetInstance();
+    sel.currentGameType = mode;
+    sel.currentMapLevel = 1;
+    sel.currentTargetSceneName = scene;
+    calls = std::make_shared<ScreenCalls>();
+    MatchScreens::Install(std::make_unique<RecordingScreens>(calls));
+    rt().LoadScene(scene);
+    Frames(3);
+    return *GameManager::Instance;
+  }
+  engine::GameObject& Player() { return *rt().Find("Player"); }
+  kits::PlayerDamageHandler& Health() { return *Player().GetComponent<kits::PlayerDamageHandler>(); }
+  kits::WeaponHandler& Hands() { return *Player().GetComponentInChildren<kits::WeaponHandler>(true); }
+  // A soldier of the shipped templates standing `ahead` metres in front of the player's camera.
+  engine::GameObject& SoldierAhead(const char* path, float ahead) {
+    const engine::Transform& camera = Hands().transform();
+    const engine::Vec3 at = camera.position() + camera.forward() * ahead - engine::Vec3(0, 1.15f, 0);
+    engine::GameObject* body =
+        rt().Instantiate(*rt().resources().Load<engine::Template>(path), at, engine::Quat(1, 0, 0, 0));
+    body->SetActive(true);
+    body->GetComponent<kits::SoldierBrain>()->SetEnabled(false);  // stand still
+    return *body;
+  }
+
+  std::shared_ptr<ScreenCalls> calls;
+};
+
+TEST_F(SuppliesTest, AMedicalKitHealsFortyUpToAHundredAndOnlyAtNinetyFourOrLess) {
+  struct Case {
+    float health;
+    int kits;
+    float after;
+    int kitsAfter;
+  };
+  for (const Case c : {Case{61, 2, 100, 1}, Case{30, 2, 70, 1}, Case{94, 1, 100, 0}, Case{95, 2, 95, 2},
+                       Case{0.5f, 1, 40.5f, 0}, Case{10, 0, 10, 0}}) {
+    Start();
+    ArchiveData::GetInstance()->SetPlayerMedicalKitNum(c.kits, false);
+    GameManager& gm = Play();
+    EventWatcher watch;
+    watch.Watch(EventStringEnum::OnMedicalKitNumChanged);
+    Health().SetHealth(c.health);
+    gm.UseMedicalKit();
+    EXPECT_FLOAT_EQ(Health().CurrentHealth(), c.after) << c.health;
+    EXPECT_EQ(ArchiveData::GetInstance()->GetPlayerMedicalKitNum(), c.kitsAfter) << c.health;
+    EXPECT_EQ(watch.Count(EventStringEnum::OnMedicalKitNumChanged), c.kits != c.kitsAfter ? 1u : 0u) << c.health;
+  }
+}
+
+TEST_F(SuppliesTest, AWeaponOnTheGroundIsPickedUpByWalkingOverItOrGoesBackToThePool) {
+  GameManager& gm = Play();
+  ASSERT_FALSE(Hands().inventory()->HaveItem(*Hands().FindWeapon("M249")->itemType));
+  GameManagerTestAccess::SetEnemies(gm, 2, 0, 0);
+  engine::GameObject* walkedOver =
+      gm.CreatePickUpWeaponItem(Player().transform().position() - engine::Vec3(0, 0.7f, 0), "M249");
+  ASSERT_NE(walkedOver, nullptr);
+  Frames(3);
+  EXPECT_EQ(Hands().CurrentWeaponName(), "M249") << "picked up and wielded";
+  EXPECT_FALSE(walkedOver->activeSelf()) << "back in the pool";
+
+  engine::GameObject* leftAlone =
+      gm.CreatePickUpWeaponItem(Player().transform().position() + engine::Vec3(20, 0, 0), "AWP");
+  ASSERT_NE(leftAlone, nullptr);
+  rt().RunUntil([] { return false; }, 2.9);
+  EXPECT_TRUE(leftAlone->activeSelf());
+  rt().RunUntil([] { return false; }, 2.2);
+  EXPECT_FALSE(leftAlone->activeSelf()) << "gone within 3 to 5 s";
+}
+
+TEST_F(SuppliesTest, ADeathZoneKillsAndTakesTheRevivalOfferAway) {
+  Play("Canyon");
+  auto* zone = rt().FindObjectOfType<DeathPlaceCheck>();
+  ASSERT_NE(zone, nullptr);
+  Player().transform().SetPosition(zone->transform().position());
+  Frames(3);
+  EXPECT_LE(Health().CurrentHealth(), 0);
+  EXPECT_FALSE(calls->revivalOffered);
+}
+
+TEST_F(SuppliesTest, AutoAttackFiresOnlyAtALivingEnemyWithAGunInHand) {
+  ArchiveData::GetInstance()->SetIsAutoAttack(true);
+  GameManager& gm = Play();
+  ASSERT_TRUE(gm.IsAutoAttack());
+  Frames(2);
+  EXPECT_FALSE(gm.IsCanRealDoAutoAttack) << "nobody in sight";
+
+  engine::GameObject& mate = SoldierAhead("Game/Teamer/Teamer_Rifle", 6);
+  Frames(3);
+  ASSERT_TRUE(CrossHairHp::instance->m_CurrentTrackedEnemy) << "the crosshair sees the body";
+  EXPECT_FALSE(gm.IsCanRealDoAutoAttack) << "never at a teammate";
+  rt().Destroy(&mate);
+  engine::GameObject& foe = SoldierAhead("Game/Enemy/Soldier_Rifle", 6);
+  Frames(3);  // the body enters the physics world, the crosshair sees it, then the aid decides
+  ASSERT_TRUE(CrossHairHp::instance->m_CurrentTrackedEnemy);
+  EXPECT_EQ(&CrossHairHp::instance->m_CurrentTrackedEnemy->root().gameObject(), &foe);
+  EXPECT_EQ(Hands().CurrentWeaponName(), "Glock");
+  ASSERT_TRUE(WeaponHandleControl::Instance->GetCurrentWeaponItem());
+  EXPECT_TRUE(gm.IsCanRealDoAutoAttack);
+
+  ASSERT_TRUE(WeaponHandleControl::Instance->SetWeaponByName("Grenade") ||
+              (Hands().inventory()->TryGiveItem(*Hands().FindWeapon("Grenade")->itemType, 1) &&
+               WeaponHandleControl::Instance->SetWeaponByName("Grenade")));
+  Frames(2);
+  EXPECT_FALSE(gm.IsCanRealDoAutoAttack) << "never with the grenade";
+  ASSERT_TRUE(WeaponHandleControl::Instance->SetWeaponByName("Glock"));
+  foe.GetComponent<AIPlayer>()->SetIsAIDead(true);
+  Frames(2);
+  EXPECT_FALSE(gm.IsCanRealDoAutoAttack) << "never at a dead body";
+}
+
+}  // namespace
+}  // namespace korvadine::test
