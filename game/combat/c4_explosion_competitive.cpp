@@ -13,8 +13,7 @@ void C4Explosion_Competitive::OnEnable() {
 }
 
 void C4Explosion_Competitive::OnDisable() {
-  Events().RemoveEventListener(EventStringEnum::OnGameStateChanged, this,
-                               &C4Explosion_Competitive::OnGameStateChanged);
+  Events().RemoveEventListener(EventStringEnum::OnGameStateChanged, this, &C4Explosion_Competitive::OnGameStateChanged);
 }
 
 void C4Explosion_Competitive::OnGameStateChanged(GameState state) {

@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "engine/physics/collider.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/template.h"
-#include "engine/physics/collider.h"
 #include "game/combat/ai_player.h"
 #include "game/combat/bullet_track.h"
 #include "game/combat/howitzer_bullet_script.h"
