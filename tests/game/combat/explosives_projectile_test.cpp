@@ -80,7 +80,9 @@ TEST_F(ProjectileTest, ShellMeetingTwoCollidersInOneStepExplodesOnce) {
     Frames(3);
     EXPECT_FLOAT_EQ(soldier.GetHealth(), c.soldierHealth);
     EXPECT_EQ(static_cast<bool>(shellRef), c.shellLeft);
-    if (c.shellLeft) EXPECT_NEAR(shell->transform().position().z, 0.5f, 0.01f) << "flies on at 10 per second";
+    if (c.shellLeft) {
+      EXPECT_NEAR(shell->transform().position().z, 0.5f, 0.01f) << "flies on at 10 per second";
+    }
   }
 }
 
