@@ -5,6 +5,9 @@
 #include "engine/template.h"
 #include "engine/ui/camera.h"
 #include "game/combat/ai_player.h"
+#include "game/combat/bullet_track.h"
+#include "game/combat/howitzer_bullet_script.h"
+#include "game/combat/shoot_effect_script.h"
 #include "game/combat/zombie_box.h"
 #include "game/core/archive_data.h"
 #include "game/core/game_const.h"
@@ -50,8 +53,14 @@ engine::Routine PlayerBulletScript::Shot() {
   if (TryHit()) {
     TrySpawnFX();
   } else if (const engine::ui::Camera* camera = engine::ui::Camera::Main(runtime())) {
-    // The tracer of a miss runs along the view; it is drawn once tracers exist.
-    _endPosition = transform().position() + camera->transform().forward() * kMissDistance;
+    // A miss runs along the view.
+    const engine::Vec3 far = transform().position() + camera->transform().forward() * kMissDistance;
+    if (isHowitzer && howitzerBulletObj) {
+      HowitzerDoCreate(far, true);
+    } else {
+      _endPosition = far;
+      CreateBulletTrack();
+    }
   }
   m_Hit.reset();  // its collider pointer is good for this frame only
 }
@@ -69,6 +78,7 @@ bool PlayerBulletScript::TryHit() {
 void PlayerBulletScript::TrySpawnFX() {
   if (!m_Hit || !m_Hit->collider) return;
   _endPosition = m_Hit->point;
+  CreateBulletTrack();
   engine::GameObject& hitObject = m_Hit->collider->gameObject();
   engine::GameObject& root = hitObject.transform().root().gameObject();
 
@@ -78,8 +88,11 @@ void PlayerBulletScript::TrySpawnFX() {
     if (auto* shake = root.GetComponentInChildren<kits::CameraShake>(true)) shake->Shake(kPlayerHitShake);
     return;
   }
-  // The shell does the damage; it comes with the launcher's projectile.
-  if (isHowitzer && howitzerBulletObj) return;
+  // The shell does the damage.
+  if (isHowitzer && howitzerBulletObj) {
+    HowitzerDoCreate(m_Hit->point, false);
+    return;
+  }
   if (hitObject.GetComponent<kits::HitBox>() || hitObject.GetComponent<ZombieBox>()) {
     HitBody(hitObject);
     return;
@@ -151,6 +164,26 @@ void PlayerBulletScript::SpawnObj(const engine::Vec3& position, const engine::Te
   engine::GameObject* effect = driver->SpawnPool_Spawn(*tmpl, position, engine::Quat(1, 0, 0, 0));
   if (!effect) return;
   effect->transform().LookAt(position - hit.normal);
+  if (auto* fx = effect->GetComponent<ShootEffectScript>()) fx->DesSpawn();
+}
+
+void PlayerBulletScript::CreateBulletTrack() {
+  if (!_bulletTrack || isHowitzer) return;
+  engine::GameObject* copy = runtime().Instantiate(*_bulletTrack);
+  if (auto* track = copy->GetComponent<BulletTrack>()) {
+    track->DoMove(_startPositon, _endPosition);
+  } else {
+    runtime().Destroy(copy);
+  }
+}
+
+void PlayerBulletScript::HowitzerDoCreate(const engine::Vec3& target, bool timeDoBomb) {
+  engine::Runtime& rt = runtime();
+  engine::Vec3 start = transform().position();
+  if (engine::GameObject* fire = rt.FindWithTag("RPGFirePosition")) start = fire->transform().position();
+  engine::GameObject* shell = rt.Instantiate(*howitzerBulletObj, start, transform().rotation());
+  shell->SetActive(true);
+  if (auto* script = shell->GetComponent<HowitzerBulletScript>()) script->DoMove(start, target, timeDoBomb);
 }
 
 }  // namespace korvadine

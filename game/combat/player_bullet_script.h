@@ -60,6 +60,10 @@ class PlayerBulletScript : public engine::Component {
   void TrySpawnFX();
   // An impact effect from the pool at the hit, facing into the surface.
   void SpawnObj(const engine::Vec3& position, const engine::Template* tmpl, const engine::RaycastHit& hit);
+  // A fresh tracer from the start to the end of the shot (none for a launcher shell).
+  void CreateBulletTrack();
+  // The launcher's travelling shell from the scene's "RPGFirePosition" (or the bullet) to `target`.
+  void HowitzerDoCreate(const engine::Vec3& target, bool timeDoBomb);
 
  private:
   engine::Routine Shot();
