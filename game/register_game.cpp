@@ -38,6 +38,7 @@ void RegisterGameTypes() {
   reg.Component<GameUtility>("GameUtility");
   reg.Component<Tips>("Tips");
   reg.Component<GameManager>("GameManager").Field("MaxPlayerHealth", &GameManager::MaxPlayerHealth);
+  reg.Component<AddGunBullets>("AddGunBullets").Field("_localPlayerTag", &AddGunBullets::_localPlayerTag);
   reg.Component<DeathPlaceCheck>("DeathPlaceCheck").Field("_localPlayerTag", &DeathPlaceCheck::_localPlayerTag);
   reg.Component<DelayDestroy>("DelayDestroy").Field("delayTime", &DelayDestroy::delayTime);
   reg.Component<DestroyObj>("DestroyObj");

@@ -46,6 +46,20 @@ class Link : public CombatLink {
       weapons->SetWeaponByName(weaponName);
     }
   }
+  bool CanRefillCurrentWeapon() override {
+    WeaponHandleControl* weapons = WeaponHandleControl::Instance.get();
+    return weapons && weapons->VPWeaponHandle() && weapons->GetIsCanReload();
+  }
+  void RefillCurrentWeapon() override {
+    WeaponHandleControl* weapons = WeaponHandleControl::Instance.get();
+    if (!weapons || !weapons->VPWeaponHandle()) return;
+    const WeaponItem* current = weapons->GetCurrentWeaponItem();
+    if (!current) return;
+    // bulletNum + the inventory's figure − spare − loaded; the two ammunition figures are one.
+    const int add = current->bulletNum + weapons->GetCurrentWeaponItemAmmoMaxCount() -
+                    weapons->GetCurrentWeaponItemAmmoClipCount() - weapons->GetWeaponItemAmmoCount();
+    if (add > 0) weapons->AddWeaponUnits(*current, add);
+  }
   void FireBullet(engine::GameObject& bullet) override {
     auto* script = bullet.GetComponent<PlayerBulletScript>();
     if (!script) return;

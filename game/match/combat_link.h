@@ -31,6 +31,11 @@ class CombatLink {
   // A weapon picked up from the ground: one of it into the player's hands, if the catalogue has
   // it (and `weaponIndex` is within it) and the player has a weapon handler.
   virtual void GiveAndWieldWeapon(const std::string& weaponName, int weaponIndex) = 0;
+  // Whether the weapon in hand can take more spare ammunition (a gun, not the grenade, below its
+  // spare target).
+  virtual bool CanRefillCurrentWeapon() = 0;
+  // Tops the spare ammunition of the weapon in hand up to its target.
+  virtual void RefillCurrentWeapon() = 0;
 
   // Held by the current runtime from then on; replaces any earlier one.
   static void Install(std::unique_ptr<CombatLink> link);

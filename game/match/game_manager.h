@@ -138,6 +138,11 @@ class GameManager : public engine::Component {
   void UseMedicalKit();
   void PickUpWeapon(engine::GameObject* obj, const std::string& weaponName, int weaponIndex);
   bool IsCanRealDoAutoAttack = false;
+  // Tops up the spare ammunition of the weapon in hand (the refill bar's end).
+  void AddBullets();
+  // A refill zone's report; refills only while the HUD's bar runs.
+  void OnPlayerEnterAddBullets(float time);
+  bool isReloadWeaponBullet = false;  // a refill or reload bar is running (the HUD sets it)
   // A dead enemy's weapon on the ground, from the pool; none once the match is won or no enemy is left.
   engine::GameObject* CreatePickUpWeaponItem(const engine::Vec3& position, const std::string& weaponName);
 

@@ -66,6 +66,14 @@ void GameManager::TryAutoAttack() {
   IsCanRealDoAutoAttack = link && link->AutoAttackTargetReady();
 }
 
+void GameManager::AddBullets() {
+  if (CombatLink* link = CombatLink::Installed()) link->RefillCurrentWeapon();
+}
+
+void GameManager::OnPlayerEnterAddBullets(float) {
+  if (isReloadWeaponBullet) AddBullets();
+}
+
 void GameManager::UseMedicalKit() {
   ArchiveData& archive = *ArchiveData::GetInstance();
   const int kits = archive.GetPlayerMedicalKitNum();

@@ -20,6 +20,10 @@ class MatchScreens {
   virtual void OnPlayerExitC4Area() = 0;
   // Whether the HUD may still offer a revival this match (a death zone takes it away).
   virtual void SetShowRevival(bool isShow) = 0;
+  // The HUD's refill (or reload) bar: after `seconds`, while GameManager::isReloadWeaponBullet
+  // still holds, it calls GameManager::AddBullets when `isRefill`; stopping it clears the flag.
+  virtual void WeaponReloadUIStart(float seconds, bool isRefill) = 0;
+  virtual void WeaponReloadUIStop() = 0;
 
   // Held by the current runtime from then on; replaces any earlier one.
   static void Install(std::unique_ptr<MatchScreens> screens);

@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/runtime.h"
+#include "game/match/combat_link.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_screens.h"
 
@@ -13,6 +14,18 @@ void DeathPlaceCheck::OnTriggerEnter(engine::Collider& other) {
   if (!driver) return;
   if (MatchScreens* screens = MatchScreens::Installed()) screens->SetShowRevival(false);
   driver->DamagePlayerHealth(driver->CurrentPlayerHealth());
+}
+
+void AddGunBullets::OnTriggerEnter(engine::Collider& other) {
+  if (other.transform().root().gameObject().tag() != _localPlayerTag || !GameManager::Instance) return;
+  MatchScreens* screens = MatchScreens::Installed();
+  CombatLink* link = CombatLink::Installed();
+  if (screens && link && link->CanRefillCurrentWeapon()) screens->WeaponReloadUIStart(2, true);
+}
+
+void AddGunBullets::OnTriggerExit(engine::Collider& other) {
+  if (other.transform().root().gameObject().tag() != _localPlayerTag || !GameManager::Instance) return;
+  if (MatchScreens* screens = MatchScreens::Installed()) screens->WeaponReloadUIStop();
 }
 
 void DelayDestroy::OnEnable() { runtime().Destroy(&gameObject(), delayTime); }

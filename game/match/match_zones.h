@@ -14,6 +14,15 @@ class DeathPlaceCheck : public engine::Component {
   void OnTriggerEnter(engine::Collider& other) override;
 };
 
+// An ammunition refill zone: standing in it runs the HUD's 2 s refill bar; leaving stops it.
+class AddGunBullets : public engine::Component {
+ public:
+  std::string _localPlayerTag = "Player";
+
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+};
+
 // Destroys its object this long after it becomes active.
 class DelayDestroy : public engine::Component {
  public:

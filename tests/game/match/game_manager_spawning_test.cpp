@@ -336,6 +336,8 @@ class FakeBombLink : public CombatLink {
   void FireBullet(engine::GameObject&) override {}
   bool AutoAttackTargetReady() override { return false; }
   void GiveAndWieldWeapon(const std::string&, int) override {}
+  bool CanRefillCurrentWeapon() override { return false; }
+  void RefillCurrentWeapon() override {}
 };
 
 TEST_F(SpawningTest, DefusingTheBombWhoseZoneThePlayerIsIn) {

@@ -9,6 +9,7 @@
 #include "game/combat/ai_player.h"
 #include "game/combat/aim_controls.h"
 #include "game/combat/weapon_handle_control.h"
+#include "game/combat/weapon_item.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_const.h"
@@ -98,6 +99,37 @@ TEST_F(SuppliesTest, AWeaponOnTheGroundIsPickedUpByWalkingOverItOrGoesBackToTheP
   EXPECT_TRUE(leftAlone->activeSelf());
   rt().RunUntil([] { return false; }, 2.2);
   EXPECT_FALSE(leftAlone->activeSelf()) << "gone within 3 to 5 s";
+}
+
+TEST_F(SuppliesTest, ARefillZoneRunsTheBarOnlyWhenTheGunCanTakeMoreAndTopsItUpToItsTarget) {
+  GameManager& gm = Play("Outpost");
+  auto* zone = rt().FindObjectOfType<AddGunBullets>();
+  ASSERT_NE(zone, nullptr);
+  const engine::Vec3 away = Player().transform().position();
+  kits::Inventory& inventory = *Hands().inventory();
+  ASSERT_EQ(Hands().CurrentWeaponName(), "Glock");
+  const int target = WeaponHandleControl::Instance->GetCurrentWeaponItem()->bulletNum;
+  ASSERT_GE(inventory.CurrentWeaponClipCount(), target) << "the loadout starts at or above the target";
+  const auto visit = [&] {
+    Player().transform().SetPosition(zone->transform().position());
+    Frames(2);
+    Player().transform().SetPosition(away);
+    Frames(2);
+  };
+  visit();
+  EXPECT_THAT(calls->reloadBars, ::testing::Not(::testing::Contains(std::pair(2.0f, true))))
+      << "no refill offered at the target";
+
+  const auto* units = Hands().CurrentWeapon()->unitType;
+  inventory.TryRemoveUnits(*units, inventory.CurrentWeaponClipCount() - 5);
+  calls->reloadBars.clear();
+  visit();
+  EXPECT_THAT(calls->reloadBars, ::testing::ElementsAre(std::pair(2.0f, true), std::pair(0.0f, false)))
+      << "offered on entry, stopped on leaving";
+  EXPECT_EQ(inventory.CurrentWeaponClipCount(), 5) << "leaving before the bar ends gives nothing";
+  gm.isReloadWeaponBullet = true;
+  gm.OnPlayerEnterAddBullets(0);
+  EXPECT_EQ(inventory.CurrentWeaponClipCount(), target) << "the bar's end tops it up to the target";
 }
 
 TEST_F(SuppliesTest, ADeathZoneKillsAndTakesTheRevivalOfferAway) {

@@ -33,6 +33,7 @@ struct ScreenCalls {
   std::vector<std::pair<bool, int>> settlements;
   std::vector<bool> defuseBar;  // true: started, false: stopped
   bool revivalOffered = true;
+  std::vector<std::pair<float, bool>> reloadBars;  // (seconds, refill) started; (0, false) stopped
 };
 class RecordingScreens : public MatchScreens {
  public:
@@ -42,6 +43,10 @@ class RecordingScreens : public MatchScreens {
   void OnPlayerEnterC4Area() override { calls_->defuseBar.push_back(true); }
   void OnPlayerExitC4Area() override { calls_->defuseBar.push_back(false); }
   void SetShowRevival(bool isShow) override { calls_->revivalOffered = isShow; }
+  void WeaponReloadUIStart(float seconds, bool isRefill) override {
+    calls_->reloadBars.emplace_back(seconds, isRefill);
+  }
+  void WeaponReloadUIStop() override { calls_->reloadBars.emplace_back(0.0f, false); }
 
  private:
   std::shared_ptr<ScreenCalls> calls_;
