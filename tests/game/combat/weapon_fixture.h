@@ -29,7 +29,7 @@ namespace korvadine::test {
 //   5     Launcher  no     yes  4     4    sign-in reward; its kit type has no icon
 class WeaponTest : public RuntimeTest {
  protected:
-  struct Spec {
+  struct WeaponDef {
     const char* name;
     int index;
     bool owned;
@@ -38,7 +38,7 @@ class WeaponTest : public RuntimeTest {
     int bulletNum;
     bool signIn;
   };
-  static constexpr Spec kSpecs[] = {
+  static constexpr WeaponDef kWeaponDefs[] = {
       {"Knife", 0, true, false, 0, 5, false},   {"Pistol", 1, true, true, 40, 40, false},
       {"Grenade", 2, true, false, 0, 5, false}, {"Rifle", 3, false, true, 30, 60, false},
       {"Sniper", 4, false, true, 10, 10, true}, {"Launcher", 5, false, true, 4, 4, true},
@@ -47,7 +47,7 @@ class WeaponTest : public RuntimeTest {
   void SetUp() override {
     RegisterGameTypes();
     std::string items = R"({"sprites": {"Icon": {"width": 8, "height": 8}}, "records": {)";
-    for (const Spec& s : kSpecs) {
+    for (const WeaponDef& s : kWeaponDefs) {
       const std::string name = s.name;
       const bool grenade = name == "Grenade";
       const std::string icon = name == "Launcher" ? "" : R"(, "fields": {"icon": "Data/Items/Icon"})";
@@ -82,7 +82,7 @@ class WeaponTest : public RuntimeTest {
     hub = player->AddComponent<kits::PlayerEventHub>();
     inventory = player->AddComponent<kits::Inventory>();
     engine::GameObject* camera = rt().CreateGameObject("FPSCamera", &player->transform());
-    for (const Spec& s : kSpecs) {
+    for (const WeaponDef& s : kWeaponDefs) {
       auto* w = rt().CreateGameObject(s.name, &camera->transform())->AddComponent<kits::Weapon>();
       w->itemType = Item(s.name);
       w->unitType = s.gun ? Units(s.name) : nullptr;
