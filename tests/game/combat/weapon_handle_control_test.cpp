@@ -22,12 +22,12 @@ class WeaponHandleControlTest : public WeaponTest {
   }
   std::vector<int> AllItems() {
     std::vector<int> out;
-    for (const Spec& s : kSpecs) out.push_back(Items(s.name));
+    for (const WeaponDef& s : kWeaponDefs) out.push_back(Items(s.name));
     return out;
   }
   std::vector<int> AllSpare() {
     std::vector<int> out;
-    for (const Spec& s : kSpecs) out.push_back(Spare(s.name));
+    for (const WeaponDef& s : kWeaponDefs) out.push_back(Spare(s.name));
     return out;
   }
   // Gives one of the weapon with `spare` units and wields it.
