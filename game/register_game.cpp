@@ -40,6 +40,12 @@ void RegisterGameTypes() {
   reg.Component<GameManager>("GameManager").Field("MaxPlayerHealth", &GameManager::MaxPlayerHealth);
   reg.Component<AddGunBullets>("AddGunBullets").Field("_localPlayerTag", &AddGunBullets::_localPlayerTag);
   reg.Component<DeathPlaceCheck>("DeathPlaceCheck").Field("_localPlayerTag", &DeathPlaceCheck::_localPlayerTag);
+  reg.Component<PlayerTrigger>("PlayerTrigger");
+  reg.Component<EnvironmentSoundEffect>("EnvironmentSoundEffect")
+      .Field("_effectSoundClipList", &EnvironmentSoundEffect::_effectSoundClipList)
+      .Field("_audioSources", &EnvironmentSoundEffect::_audioSources)
+      .Field("minTime", &EnvironmentSoundEffect::minTime)
+      .Field("maxTime", &EnvironmentSoundEffect::maxTime);
   reg.Component<DelayDestroy>("DelayDestroy").Field("delayTime", &DelayDestroy::delayTime);
   reg.Component<DestroyObj>("DestroyObj");
   reg.Component<RandomPlayerPosition>("RandomPlayerPosition")

@@ -1,10 +1,12 @@
 #include "game/match/match_zones.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/runtime.h"
 #include "game/match/combat_link.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_screens.h"
+#include "kits/tactical_ai/ai_target.h"
 
 namespace korvadine {
 
@@ -26,6 +28,27 @@ void AddGunBullets::OnTriggerEnter(engine::Collider& other) {
 void AddGunBullets::OnTriggerExit(engine::Collider& other) {
   if (other.transform().root().gameObject().tag() != _localPlayerTag || !GameManager::Instance) return;
   if (MatchScreens* screens = MatchScreens::Installed()) screens->WeaponReloadUIStop();
+}
+
+void PlayerTrigger::OnTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().tag() != "Player") return;
+  if (auto* target = transform().root().gameObject().GetComponentInChildren<kits::AITarget>(true)) {
+    target->CheckLineOfSightNow();
+  }
+}
+
+void EnvironmentSoundEffect::Start() {
+  if (!_audioSources) _audioSources = GetComponent<engine::AudioSource>();
+  PlayEffect();
+}
+
+void EnvironmentSoundEffect::PlayEffect() {
+  if (_effectSoundClipList.empty()) return;
+  engine::Delay(*this, runtime().random().Range(minTime, maxTime), [this] {
+    const engine::AudioClip* clip = runtime().random().Pick(_effectSoundClipList);
+    if (clip && _audioSources) _audioSources->PlayOneShot(*clip);
+    PlayEffect();
+  });
 }
 
 void DelayDestroy::OnEnable() { runtime().Destroy(&gameObject(), delayTime); }

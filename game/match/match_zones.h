@@ -1,8 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/object.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
 
 namespace korvadine {
 
@@ -21,6 +27,24 @@ class AddGunBullets : public engine::Component {
 
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
+};
+
+// A trigger on an AI body: the player touching it makes the body look for the player at once.
+class PlayerTrigger : public engine::Component {
+ public:
+  void OnTriggerEnter(engine::Collider& other) override;
+};
+
+// Ambient sounds: one of its clips at random, every minTime to maxTime seconds, for as long as it lives.
+class EnvironmentSoundEffect : public engine::Component {
+ public:
+  std::vector<const engine::AudioClip*> _effectSoundClipList;
+  engine::Ref<engine::AudioSource> _audioSources;
+  float minTime = 5;
+  float maxTime = 15;
+
+  void Start() override;
+  void PlayEffect();
 };
 
 // Destroys its object this long after it becomes active.

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/audio/audio_source.h"
+#include "engine/physics/collider.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/template.h"
@@ -19,6 +21,7 @@
 #include "kits/fpc/player_damage_handler.h"
 #include "kits/fpc/weapon.h"
 #include "kits/fpc/weapon_handler.h"
+#include "kits/tactical_ai/ai_target.h"
 #include "kits/tactical_ai/soldier_brain.h"
 #include "tests/common/event_watcher.h"
 #include "tests/game/match/game_manager_test_access.h"
@@ -130,6 +133,42 @@ TEST_F(SuppliesTest, ARefillZoneRunsTheBarOnlyWhenTheGunCanTakeMoreAndTopsItUpTo
   gm.isReloadWeaponBullet = true;
   gm.OnPlayerEnterAddBullets(0);
   EXPECT_EQ(inventory.CurrentWeaponClipCount(), target) << "the bar's end tops it up to the target";
+}
+
+TEST_F(SuppliesTest, TouchingABodysTriggerMakesItLookAtOnce) {
+  Play();
+  engine::GameObject& foe = SoldierAhead("Game/Enemy/Soldier_Rifle", 8);
+  auto* sight = foe.GetComponent<kits::AITarget>();
+  sight->checkInterval = 1000;  // it would not look again on its own during the test
+  Frames(3);
+  sight->Forget();
+  ASSERT_FALSE(sight->hasLineOfSight());
+  engine::GameObject* trigger = rt().CreateGameObject("Awareness", &foe.transform());
+  trigger->SetLayer(2);
+  auto* sphere = trigger->AddComponent<engine::SphereCollider>();
+  sphere->isTrigger = true;
+  sphere->radius = 12;
+  trigger->AddComponent<PlayerTrigger>();
+  Frames(3);
+  EXPECT_TRUE(sight->hasLineOfSight()) << "the player walked into its awareness";
+}
+
+TEST_F(SuppliesTest, AmbientSoundsPlayARandomClipEveryFewSeconds) {
+  Play();
+  engine::GameObject* ambience = rt().CreateGameObject("Ambience");
+  ambience->AddComponent<engine::AudioSource>();
+  auto* effect = ambience->AddComponent<EnvironmentSoundEffect>();
+  effect->minTime = effect->maxTime = 1;
+  for (const char* clip : {"Music/Sound_Button", "Music/WinSound"}) {
+    effect->_effectSoundClipList.push_back(rt().resources().Load<engine::AudioClip>(clip));
+  }
+  engine::PlayLog(rt()).Clear();
+  rt().RunUntil([] { return false; }, 3.5);
+  int ambient = 0;
+  for (const engine::PlayLogEntry& e : engine::PlayLog(rt()).entries()) {
+    ambient += e.clip == "Music/Sound_Button" || e.clip == "Music/WinSound";
+  }
+  EXPECT_EQ(ambient, 3) << "at 1, 2 and 3 s";
 }
 
 TEST_F(SuppliesTest, ADeathZoneKillsAndTakesTheRevivalOfferAway) {
