@@ -14,6 +14,7 @@
 #include "kits/fpc/player_event_hub.h"
 #include "kits/ragdoll/hit_box.h"
 #include "kits/ragdoll/ragdoll_manager.h"
+#include "kits/tactical_ai/soldier_registry.h"
 
 namespace korvadine {
 
@@ -23,7 +24,7 @@ constexpr engine::Color kTeammateGreen{0, 1, 0, 1};
 constexpr engine::Color kEnemyRed{1, 0, 0, 1};
 
 engine::Transform* Player(engine::Runtime& rt) {
-  engine::GameObject* player = rt.FindWithTag("Player");
+  engine::GameObject* player = rt.FindWithTag(kits::kPlayerTag);
   return player ? &player->transform() : nullptr;
 }
 
@@ -51,7 +52,7 @@ void CrossHairHp::Awake() {
   instance = this;
   _currentGameType = GameConst::GetInstance()->currentGameType;
   if (!Player) {
-    if (engine::GameObject* player = runtime().FindWithTag("Player"))
+    if (engine::GameObject* player = runtime().FindWithTag(kits::kPlayerTag))
       Player = player->GetComponent<kits::PlayerEventHub>();
   }
 }

@@ -6,6 +6,7 @@
 #include "game/combat/weapon_item.h"
 #include "game/core/event_dispatcher.h"
 #include "game/match/game_manager.h"
+#include "kits/tactical_ai/soldier_registry.h"
 
 namespace korvadine {
 
@@ -17,7 +18,7 @@ void PickUpWeaponItem::OnEnable() {
 }
 
 void PickUpWeaponItem::OnTriggerEnter(engine::Collider& other) {
-  if (!isActiveAndEnabled() || other.gameObject().tag() != "Player" || !targetWeaponItem) return;
+  if (!isActiveAndEnabled() || other.gameObject().tag() != kits::kPlayerTag || !targetWeaponItem) return;
   GameManager* driver = GameManager::Instance.get();
   if (driver && driver->IsPlayerReloadWeapon()) return;
   if (pickUpClip && audioSource) audioSource->PlayOneShot(*pickUpClip);

@@ -31,7 +31,7 @@ void AddGunBullets::OnTriggerExit(engine::Collider& other) {
 }
 
 void PlayerTrigger::OnTriggerEnter(engine::Collider& other) {
-  if (other.gameObject().tag() != "Player") return;
+  if (other.gameObject().tag() != kits::kPlayerTag) return;
   if (auto* target = transform().root().gameObject().GetComponentInChildren<kits::AITarget>(true)) {
     target->CheckLineOfSightNow();
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "kits/tactical_ai/soldier_registry.h"
 
 namespace engine {
 class AudioClip;
@@ -15,7 +16,7 @@ namespace korvadine {
 // A fall or a pit: the player who touches it dies, with no revival offered.
 class DeathPlaceCheck : public engine::Component {
  public:
-  std::string _localPlayerTag = "Player";
+  std::string _localPlayerTag = kits::kPlayerTag;
 
   void OnTriggerEnter(engine::Collider& other) override;
 };
@@ -23,7 +24,7 @@ class DeathPlaceCheck : public engine::Component {
 // An ammunition refill zone: standing in it runs the HUD's 2 s refill bar; leaving stops it.
 class AddGunBullets : public engine::Component {
  public:
-  std::string _localPlayerTag = "Player";
+  std::string _localPlayerTag = kits::kPlayerTag;
 
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
