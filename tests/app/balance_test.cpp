@@ -1,0 +1,65 @@
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/balance.h"
+#include "tests/common/test_runtime.h"
+
+namespace korvadine::test {
+namespace {
+
+app::BalanceOptions Options(const std::filesystem::path& exe) {
+  app::BalanceOptions o;
+  o.modes = {GameType::Normal};
+  o.levels = {1};
+  o.seeds = 2;
+  o.jobs = 2;
+  o.json = true;
+  o.exe = exe;
+  o.content = KORVADINE_SOURCE_CONTENT_DIR;
+  return o;
+}
+
+TEST(BalanceTest, TabulatesRealMatchesPerModeAndLevel) {
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunBalance(Options(KORVADINE_EXE), out, err), 0) << err.str();
+  const nlohmann::json table = nlohmann::json::parse(out.str(), nullptr, false);
+  ASSERT_TRUE(table.is_array()) << out.str();
+  ASSERT_EQ(table.size(), 1u);
+  const nlohmann::json& row = table[0];
+  EXPECT_EQ(row["mode"], "Normal");
+  EXPECT_EQ(row["level"], 1);
+  EXPECT_EQ(row["matches"], 2);
+  // Level 1 brings two soldiers: whatever the result, every match ended with a real count.
+  EXPECT_GE(row["win_rate"].get<double>(), 0.0);
+  EXPECT_LE(row["win_rate"].get<double>(), 1.0);
+  EXPECT_GT(row["mean_seconds"].get<double>(), 0.0);
+  EXPECT_LE(row["mean_kills"].get<double>(), 2.0);
+  EXPECT_NE(err.str().find("2/2"), std::string::npos) << "the progress bar reaches the end";
+}
+
+TEST(BalanceTest, NamesTheSeedOfEveryMatchThatDidNotEnd) {
+  // The folders of failed matches are kept for a look: keep them out of the shared temp folder.
+  TempDir temp;
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  setenv("TMPDIR", temp.path().c_str(), 1);
+  std::ostringstream out, err;
+  const int code = app::RunBalance(Options("/bin/false"), out, err);
+  if (before) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(code, 1);
+  for (const char* match : {"Normal map 1 level 1 seed 1 ", "Normal map 2 level 1 seed 2 "}) {
+    EXPECT_NE(err.str().find(match), std::string::npos) << err.str();
+  }
+  EXPECT_NE(err.str().find(temp.path().string()), std::string::npos) << "says where the folders were kept";
+}
+
+}  // namespace
+}  // namespace korvadine::test
