@@ -82,6 +82,8 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
         {"headshots", driver->HeadShotEnemyNum()},
         {"defused", driver->DefuseBombNum()},
         {"enemies_spawned", driver->AlreadySpawnEnemyCount()},
+        {"zombie_wave", driver->CurrentZombieWave()},
+        {"zombies_left", driver->CurrentLiveZombieNum()},
         {"player_health", driver->GetPlayerHealth()},
         {"frames", rt.time().frameCount()},
         {"game_seconds", std::round(rt.time().time() * 1000) / 1000},

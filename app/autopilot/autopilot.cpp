@@ -6,6 +6,10 @@
 #include "engine/navigation/navigation_system.h"
 #include "engine/physics/physics.h"
 #include "engine/runtime.h"
+#include "game/combat/weapon_handle_control.h"
+#include "game/combat/weapon_item.h"
+#include "game/core/archive_data.h"
+#include "game/match/game_manager.h"
 #include "game/match/spawn_markers.h"
 #include "kits/creature_ai/creature_registry.h"
 #include "kits/creature_ai/zombie_body.h"
@@ -86,6 +90,7 @@ void Autopilot::Look(double now) {
   for (kits::SoldierBrain* brain : kits::SoldierRegistry::Of(rt).brains()) {
     if (brain->side == kits::SoldierSide::Enemy) bodies_.push_back(&brain->gameObject());
   }
+  soldiers_ = bodies_.size();
   for (kits::ZombieBody* zombie : kits::CreatureRegistry::Of(rt).bodies()) {
     if (!zombie->dead()) bodies_.push_back(&zombie->gameObject());
   }
@@ -98,7 +103,8 @@ void Autopilot::Look(double now) {
   const engine::LayerMask level = motor_ ? motor_->collisionMask : 1u;
   engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(rt);
   for (int i = 0; i < kLooksPerFrame && i < static_cast<int>(bodies_.size()); ++i) {
-    engine::GameObject& body = *bodies_[lookCursor_++ % bodies_.size()];
+    const std::size_t index = lookCursor_++ % bodies_.size();
+    engine::GameObject& body = *bodies_[index];
     const engine::Vec3 at = body.transform().position() + engine::Vec3{0, kAimHeight, 0};
     const float distance = glm::distance(at, eye);
     if (distance > sightRange) continue;
@@ -111,6 +117,7 @@ void Autopilot::Look(double now) {
     s->at = at;
     s->seenAt = now;
     s->searched = false;
+    s->zombie = index >= soldiers_;
   }
 }
 
@@ -187,9 +194,12 @@ void Autopilot::Aim(const engine::Vec3& point, float dt) {
   const float pitch = -glm::degrees(std::atan2(view.y, glm::length(engine::Vec2{view.x, view.z})));
   const engine::Vec2 sensitivity = input_->mouseLookSensitivity;
   const float rate = motor_ ? motor_->lookRate : 36.0f;
+  // The pad's axis turns the view by sensitivity x rate degrees a second per unit, so the cap on
+  // the thumb's speed is a turn rate whatever the sensitivity slider says.
   const auto axisFor = [&](float error, float sens) {
-    const float perUnit = std::max(1e-3f, sens * rate * dt);
-    return std::clamp(kLookGain * error / perUnit, -maxLookAxis, maxLookAxis);
+    const float perSecond = std::max(1e-3f, sens * rate);
+    const float cap = maxTurnRate / perSecond;
+    return std::clamp(kLookGain * error / (perSecond * std::max(dt, 1e-4f)), -cap, cap);
   };
   pad_->Drag({axisFor(Wrap(wantYaw - yaw), sensitivity.x), -axisFor(wantPitch - pitch, sensitivity.y)});
 }
@@ -209,15 +219,17 @@ void Autopilot::Supply(bool fighting) {
   kits::Inventory* inventory = hub_->inventory();
   if (!handler || !inventory) return;
   kits::Weapon* current = handler->CurrentWeapon();
-  const int clip = hub_->CurrentWeaponClipCount();
-  const int spare = hub_->CurrentWeaponAmmoCount();
+  // The kit's names: "ammo" is what the magazine holds, "clip" the spare units behind it.
+  const int loaded = hub_->CurrentWeaponAmmoCount();
+  const int spare = hub_->CurrentWeaponClipCount();
+  const bool grenade = current && current->magazineSize <= 1;
   // Out of rounds altogether (or holding a grenade or a knife): take the fullest gun in hand.
-  const bool poor = !current || !current->unitType || (clip == 0 && spare == 0);
+  const bool poor = !current || !current->unitType || grenade || (loaded == 0 && spare == 0);
   if (poor && !hub_->Reload.Active()) {
     kits::Weapon* best = nullptr;
     int bestRounds = 0;
     for (kits::Weapon* w : handler->Weapons()) {
-      if (!w->unitType || !w->itemType || !inventory->HaveItem(*w->itemType)) continue;
+      if (!w->unitType || !w->itemType || w->magazineSize <= 1 || !inventory->HaveItem(*w->itemType)) continue;
       const int rounds = w->roundsLoaded + inventory->GetUnitCount(*w->unitType);
       if (rounds > bestRounds) {
         bestRounds = rounds;
@@ -229,8 +241,106 @@ void Autopilot::Supply(bool fighting) {
       return;
     }
   }
-  if (hub_->Reload.Active() || !current || spare <= 0) return;
-  if (clip == 0 || (!fighting && clip < current->magazineSize)) handler->TryReload();
+  if (hub_->Reload.Active() || !current || grenade || spare <= 0 || current->MagazineFull()) return;
+  // Between fights and out of sight a person tops the magazine up; in a fight only when empty.
+  if (loaded == 0 || !fighting || (hiding_ && loaded < current->magazineSize / 2)) handler->TryReload();
+}
+
+void Autopilot::PushStick(const engine::Vec3& direction) {
+  const engine::Vec3 fwd = input_->transform().forward();
+  const engine::Vec3 right{fwd.z, 0, -fwd.x};
+  engine::Vec2 axis{glm::dot(direction, right), glm::dot(direction, engine::Vec3{fwd.x, 0, fwd.z})};
+  const float n = glm::length(axis);
+  if (n > 1e-4f) axis /= n;
+  stick_->Push(axis);
+}
+
+bool Autopilot::BackOff(const engine::Vec3& here, double now) {
+  // Away from every zombie near, the nearest counting most.
+  engine::Vec3 away{0, 0, 0};
+  float nearest = 1e9f;
+  for (std::size_t i = soldiers_; i < bodies_.size(); ++i) {
+    const engine::Vec3 d = here - bodies_[i]->transform().position();
+    const float distance = glm::length(engine::Vec2{d.x, d.z});
+    nearest = std::min(nearest, distance);
+    if (distance < zombieKeepAway && distance > 1e-3f) away += engine::Vec3{d.x, 0, d.z} / (distance * distance);
+  }
+  if (nearest >= zombieKeepAway || glm::length(away) < 1e-6f) return false;
+  if (now >= awayUntil_) {
+    // The straightest walkable way out, turning further aside until one is found.
+    auto& nav = runtime().GetOrCreate<engine::NavigationSystem>();
+    const engine::Vec3 base = glm::normalize(away);
+    constexpr float kTurns[] = {0, 35, -35, 70, -70, 105, -105, 140, -140};
+    away_ = base;
+    for (float turn : kTurns) {
+      const float r = glm::radians(turn);
+      const engine::Vec3 dir{base.x * std::cos(r) + base.z * std::sin(r), 0, -base.x * std::sin(r) + base.z * std::cos(r)};
+      if (nav.LineWalkable(here, here + dir * 2.5f)) {
+        away_ = dir;
+        break;
+      }
+    }
+    awayUntil_ = now + 0.25;
+  }
+  PushStick(away_);
+  return true;
+}
+
+bool Autopilot::Heal() {
+  GameManager* driver = GameManager::Instance.get();
+  if (!driver || static_cast<float>(driver->GetPlayerHealth()) >= healBelow || ArchiveData::GetInstance()->GetPlayerMedicalKitNum() < 1)
+    return false;
+  driver->UseMedicalKit();
+  return true;
+}
+
+bool Autopilot::Grenade(const engine::Vec3& here, double now) {
+  WeaponHandleControl* control = WeaponHandleControl::Instance.get();
+  kits::WeaponHandler* handler = hub_->weaponHandler();
+  if (!control || !handler) return false;
+  ArchiveData* archive = ArchiveData::GetInstance();
+  if (grenadeUntil_ > 0) {
+    // Held until it has left the hand (the stock drops) or the moment has passed.
+    const bool thrown = archive->GetGrenadeNum() < grenadesBefore_;
+    if (!thrown && now < grenadeUntil_) {
+      Fire(true);
+      return true;
+    }
+    Fire(false);
+    grenadeUntil_ = 0;
+    nextGrenade_ = now + 6;
+    if (!gunBeforeGrenade_.empty()) control->SetWeaponByName(gunBeforeGrenade_);
+    return false;
+  }
+  if (now < nextGrenade_ || archive->GetGrenadeNum() < 1 || hub_->Reload.Active()) return false;
+  int crowd = 0;
+  for (const engine::GameObject* body : bodies_) {
+    const engine::Vec3 d = body->transform().position() - here;
+    if (glm::length(engine::Vec2{d.x, d.z}) <= grenadeRadius) ++crowd;
+  }
+  if (crowd < grenadeCrowd) return false;
+  kits::Weapon* current = handler->CurrentWeapon();
+  gunBeforeGrenade_ = current && current->itemType ? current->itemType->name : std::string();
+  grenadesBefore_ = archive->GetGrenadeNum();
+  control->UseGrenadeWeaponItem();
+  Fire(false);
+  grenadeUntil_ = now + 1.5;
+  return true;
+}
+
+void Autopilot::ChooseAutoAttack() {
+  WeaponHandleControl* control = WeaponHandleControl::Instance.get();
+  GameManager* driver = GameManager::Instance.get();
+  if (!control || !driver) return;
+  const WeaponItem* weapon = control->GetCurrentWeaponItem();
+  if (weapon == autoAttackFor_) return;
+  autoAttackFor_ = weapon;
+  // A player lets the aid fire a gun that sprays, not a rifle that wants the scope or a launcher
+  // whose rounds are few.
+  const bool want = weapon && weapon->weaponType != WeaponType::Sniper && weapon->weaponType != WeaponType::Howitzer;
+  if (want == driver->IsAutoAttack()) return;
+  driver->SetIsAutoAttack(want);
+  ArchiveData::GetInstance()->SetIsAutoAttack(want);
 }
 
 void Autopilot::Update() {
@@ -251,8 +361,39 @@ void Autopilot::Update() {
   Sighting* target = ChooseTarget(now, eye);
   const bool inSight = target && Visible(*target, now);
 
-  // Walking: toward the enemy until within fighting range, strafing once there.
-  if (inSight && glm::distance(target->at, eye) <= fightRange) {
+  // Hurt lately: the damage of the last few seconds, fading.
+  const float health = hub_->Health;
+  if (lastHealth_ >= 0 && health < lastHealth_) recentDamage_ += lastHealth_ - health;
+  recentDamage_ *= std::exp(-dt / 2.0f);
+  lastHealth_ = health;
+  Heal();
+
+  // Cover from soldiers: the last spot no soldier could see.
+  bool soldierInSight = false;
+  for (const Sighting& s : known_) soldierInSight = soldierInSight || (!s.zombie && Visible(s, now));
+  if (!soldierInSight) {
+    cover_ = here;
+    hasCover_ = true;
+  }
+  if (hiding_ && now >= hideUntil_ && !hub_->Reload.Active()) {
+    hiding_ = false;
+    nextHide_ = now + 4;
+  }
+  if (!hiding_ && soldierInSight && hasCover_ && now >= nextHide_ && Flat(cover_, here) < 15.0f &&
+      (hub_->Reload.Active() || recentDamage_ >= coverDamage)) {
+    hiding_ = true;
+    hideUntil_ = now + rt.random().Range(1.5f, 3.0f);
+    recentDamage_ = 0;
+  }
+
+  // Walking: away from zombies first; into cover; toward the enemy until within fighting range,
+  // strafing once there.
+  const bool grenadeInHand = Grenade(here, now);
+  if (BackOff(here, now)) {
+    // the stick is set
+  } else if (hiding_) {
+    Steer(cover_, now);
+  } else if (inSight && glm::distance(target->at, eye) <= fightRange) {
     if (now >= strafeUntil_) {
       strafe_ = rt.random().Value() < 0.5 ? -1.0f : 1.0f;
       strafeUntil_ = now + rt.random().Range(0.8f, 2.0f);
@@ -261,7 +402,12 @@ void Autopilot::Update() {
     const engine::Vec3 side{to.z, 0, -to.x};
     auto& nav = rt.GetOrCreate<engine::NavigationSystem>();
     if (!nav.LineWalkable(here, here + side * (1.5f * strafe_))) strafe_ = -strafe_;
-    Steer(here + side * (1.5f * strafe_), now);
+    // Zombies are met standing off; a soldier in range is circled.
+    if (target->zombie) {
+      stick_->Push({0, 0});
+    } else {
+      Steer(here + side * (1.5f * strafe_), now);
+    }
   } else if (target) {
     Steer(target->at, now);
     if (!inSight && Flat(target->at, here) < 1.5f) target->searched = true;
@@ -269,24 +415,34 @@ void Autopilot::Update() {
     Steer(Explore(), now);
   }
 
-  // Looking: at the enemy in sight, else where the feet go.
+  // Looking: at the enemy in sight (followed as it moves), else where the feet go.
   if (inSight) {
-    Aim(target->at, dt);
+    target->at = target->body->transform().position() + engine::Vec3{0, kAimHeight, 0};
+    if (now >= wobbleUntil_) {
+      engine::Random& random = rt.random();
+      wobble_ = engine::Vec3{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)} * aimError;
+      wobbleUntil_ = now + random.Range(0.3f, 0.7f);
+    }
+    Aim(target->at + wobble_, dt);
+  } else if (hiding_ && target) {
+    Aim(target->at, dt);  // watching the corner it will come round
   } else {
     const engine::Vec3 ahead = corner_ < path_.size() ? path_[corner_] : here + input_->transform().forward();
     Aim(engine::Vec3{ahead.x, eye.y, ahead.z}, dt);
   }
+  if (grenadeInHand) return;
 
   bool fire = false;
   if (inSight && now - target->firstSeenAt >= target->reaction) {
     const engine::Vec3 view = camera_->transform().forward();
-    const engine::Vec3 to = target->at - eye;
+    const engine::Vec3 to = target->at + wobble_ - eye;
     const float distance = glm::length(to);
     const float off = glm::degrees(std::acos(std::clamp(glm::dot(view, to / distance), -1.0f, 1.0f)));
     fire = off <= std::max(1.5f, glm::degrees(std::atan2(0.3f, distance)));
   }
   Fire(fire);
   Supply(inSight);
+  ChooseAutoAttack();
 
   // Walked into something the path did not foresee: find a new way.
   if (now >= stuckCheckAt_ + kStuckSeconds) {

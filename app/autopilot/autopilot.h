@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math.h"
@@ -22,15 +23,25 @@ namespace korvadine::app {
 // would: an enemy's position when the camera has a clear line to it, where it was last seen,
 // and the bomb sites marked on the map. It walks navigation paths toward enemies, turns to
 // them, fires once it has reacted and is on target, strafes while fighting and reloads between
-// fights. Every random choice comes from the runtime's generator, so a seed replays a match.
+// fights. Zombies are kept at a distance (it backs off along walkable ground while firing);
+// against soldiers it steps back to the last place out of their sight when hurt or reloading.
+// It heals below half health, drops a grenade among enemies crowding it and switches the
+// auto-attack aid to suit the weapon in hand. Every random choice comes from the runtime's
+// generator, so a seed replays a match.
 class Autopilot : public engine::Component {
  public:
   float sightRange = 60;
-  float reactionMin = 0.25f;  // seconds an enemy is in sight before the first shot
-  float reactionMax = 0.5f;
-  float maxLookAxis = 3;  // how fast a thumb drags the look pad
+  float reactionMin = 0.35f;  // seconds an enemy is in sight before the first shot
+  float reactionMax = 0.7f;
+  float maxTurnRate = 180;  // degrees a second: how fast a thumb drags the look pad
+  float aimError = 0.4f;    // metres: how far off the thumb settles, drawn afresh now and then
   float fightRange = 12;  // stops closing in this near to a seen enemy
   float repathInterval = 0.75f;
+  float zombieKeepAway = 7;   // backs off from a zombie nearer than this
+  float healBelow = 50;       // health at which a medical kit is used
+  float coverDamage = 20;     // recent damage that sends it back into cover
+  float grenadeRadius = 4.5f; // enemies this near count as crowding it
+  int grenadeCrowd = 2;
 
   // Puts an autopilot into the active scene (it ends with the match scene).
   static Autopilot* Join(engine::Runtime& runtime);
@@ -45,6 +56,7 @@ class Autopilot : public engine::Component {
     double firstSeenAt = -1;   // start of the current spell in sight
     float reaction = 0;
     bool searched = false;  // its last known place was visited without finding it
+    bool zombie = false;    // fights hand to hand: kept at a distance
   };
 
   bool Bind();
@@ -55,6 +67,11 @@ class Autopilot : public engine::Component {
   void Aim(const engine::Vec3& point, float dt);
   void Fire(bool want);
   void Supply(bool fighting);
+  void PushStick(const engine::Vec3& direction);
+  bool BackOff(const engine::Vec3& here, double now);
+  bool Heal();
+  bool Grenade(const engine::Vec3& here, double now);
+  void ChooseAutoAttack();
   bool Visible(const Sighting& s, double now) const;
   engine::Vec3 Explore();
 
@@ -67,6 +84,7 @@ class Autopilot : public engine::Component {
 
   std::vector<Sighting> known_;
   std::vector<engine::GameObject*> bodies_;  // scratch of one look
+  std::size_t soldiers_ = 0;                 // bodies_ before this index are soldiers
   std::size_t lookCursor_ = 0;
 
   std::vector<engine::Vec3> path_;
@@ -84,6 +102,23 @@ class Autopilot : public engine::Component {
   float strafe_ = 1;
   double strafeUntil_ = 0;
   bool pressing_ = false;
+
+  engine::Vec3 away_{0, 0, 0};  // the current way back from zombies
+  double awayUntil_ = 0;
+  engine::Vec3 wobble_{0, 0, 0};
+  double wobbleUntil_ = 0;
+  engine::Vec3 cover_{0, 0, 0};  // where it last stood out of every soldier's sight
+  bool hasCover_ = false;
+  bool hiding_ = false;
+  double hideUntil_ = 0;
+  double nextHide_ = 0;
+  float lastHealth_ = -1;
+  float recentDamage_ = 0;
+  double grenadeUntil_ = 0;  // a grenade is in hand until then
+  double nextGrenade_ = 0;
+  int grenadesBefore_ = 0;
+  std::string gunBeforeGrenade_;
+  const void* autoAttackFor_ = nullptr;  // the weapon the aid was last set for
 };
 
 }  // namespace korvadine::app

@@ -41,5 +41,19 @@ TEST(AutopilotTest, WinsTheFirstLevelAndReplaysItBySeed) {
   EXPECT_EQ(still["kills"], 0);
 }
 
+// Zombies close in to strike: the autopilot has to keep them off while it shoots, wave after
+// wave in Challenge (whose wave zombies are not soldiers and count on the wave counter only).
+TEST(AutopilotTest, HoldsZombiesOffAndClearsChallengeWaves) {
+  const std::vector<std::string> level10{"--mode", "Zombie", "--map", "1", "--level", "10", "--seed", "1"};
+  const nlohmann::json zombies = Match(level10);
+  EXPECT_EQ(zombies["result"], "Win") << zombies.dump();
+  EXPECT_EQ(zombies["kills"], 12);
+  EXPECT_EQ(Match(level10), zombies) << "backing off and grenades replay by seed too";
+
+  const nlohmann::json waves = Match({"--mode", "Challenge", "--level", "1", "--seed", "2"});
+  EXPECT_GE(waves["zombie_wave"].get<int>(), 5) << waves.dump();
+  EXPECT_NE(waves["ended_by"], "player_death") << waves.dump();
+}
+
 }  // namespace
 }  // namespace korvadine::test
