@@ -574,10 +574,56 @@ std::optional<RayEntry> RayIntoCapsule(const Vec3& o, const Vec3& d, float r, fl
   return best;
 }
 
-// Every accepted collider the ray crosses, one hit each.
+// A sphere of radius `r` swept along a ray first touches a shape where the ray enters the shape
+// grown by r: a sphere or capsule of radius + r, or a box with rounded edges (its faces pushed out
+// by r, its edges capsules of radius r). The normal points from the shape towards the sphere's
+// centre. A sphere that starts touching the shape does not hit it.
+std::optional<RayEntry> SphereIntoBox(const Vec3& o, const Vec3& d, const Vec3& half, float r) {
+  const Vec3 nearest = glm::clamp(o, -half, half);
+  if (glm::dot(o - nearest, o - nearest) <= r * r) return std::nullopt;
+  bool outside = false;
+  for (int i = 0; i < 3; ++i) outside |= std::abs(o[i]) > half[i] + r;
+  if (outside) {
+    const auto face = RayIntoBox(o, d, half + Vec3(r));
+    if (!face) return std::nullopt;
+    // Past the box's rim in at most one axis: a face, where the grown box is exact.
+    const Vec3 p = o + d * face->distance;
+    int beyond = 0;
+    for (int i = 0; i < 3; ++i) beyond += std::abs(p[i]) > half[i];
+    if (beyond <= 1) return face;
+  }
+  // Towards an edge or corner: the twelve edges as capsules (their ends are the corners).
+  std::optional<RayEntry> best;
+  for (int axis = 0; axis < 3; ++axis) {
+    const int j = (axis + 1) % 3, k = (axis + 2) % 3;
+    for (const float sj : {-1.0f, 1.0f}) {
+      for (const float sk : {-1.0f, 1.0f}) {
+        Vec3 c(0);
+        c[j] = sj * half[j];
+        c[k] = sk * half[k];
+        const auto hit = RayIntoCapsule(o - c, d, r, 2 * half[axis] + 2 * r, axis);
+        if (hit && (!best || hit->distance < best->distance)) best = hit;
+      }
+    }
+  }
+  return best;
+}
+
+std::optional<RayEntry> SphereInto(const ColliderShape& shape, const Vec3& o, const Vec3& d, float r) {
+  switch (shape.kind) {
+    case ColliderShape::Kind::Box: return SphereIntoBox(o, d, shape.size * 0.5f, r);
+    case ColliderShape::Kind::Sphere: return RayIntoSphere(o, d, Vec3(0), shape.size.x + r);
+    case ColliderShape::Kind::Capsule: return RayIntoCapsule(o, d, shape.size.x + r, shape.size.y + 2 * r, shape.axis);
+  }
+  return std::nullopt;
+}
+
+// A ray or a swept sphere through the broadphase: the nearest accepted collider it meets (ties
+// to the earlier entry), or every one when not firstOnly. Each candidate is solved exactly in its
+// own frame: a general convex cast per candidate costs microseconds.
 struct RayHits final : btBroadphaseRayCallback {
-  RayHits(Filter f, bool first, const Vec3& from, const Vec3& dir, float len)
-      : filter(f), firstOnly(first), origin(from), direction(dir), length(len) {
+  RayHits(Filter f, bool first, const Vec3& from, const Vec3& dir, float len, float sphere = 0)
+      : filter(f), firstOnly(first), origin(from), direction(dir), length(len), radius(sphere) {
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
       m_signs[i] = m_rayDirectionInverse[i] < 0;
@@ -589,6 +635,7 @@ struct RayHits final : btBroadphaseRayCallback {
   Vec3 origin;
   Vec3 direction;
   float length;
+  float radius;  // 0 for a ray
   std::vector<Hit> hits;
 
   bool process(const btBroadphaseProxy* proxy) override {
@@ -596,18 +643,26 @@ struct RayHits final : btBroadphaseRayCallback {
     const Entry* e = PhysicsWorld::Impl::EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!e) return true;
     const Quat inverse = glm::inverse(e->rotation);
-    const Vec3 o = inverse * (origin - (e->position + e->rotation * e->shape.center));
+    const Vec3 centre = e->position + e->rotation * e->shape.center;
+    const Vec3 o = inverse * (origin - centre);
     const Vec3 d = inverse * direction;
     std::optional<RayEntry> entry;
-    switch (e->shape.kind) {
-      case ColliderShape::Kind::Box: entry = RayIntoBox(o, d, e->shape.size * 0.5f); break;
-      case ColliderShape::Kind::Sphere: entry = RayIntoSphere(o, d, Vec3(0), e->shape.size.x); break;
-      case ColliderShape::Kind::Capsule:
-        entry = RayIntoCapsule(o, d, e->shape.size.x, e->shape.size.y, e->shape.axis);
-        break;
+    if (radius > 0) {
+      entry = SphereInto(e->shape, o, d, radius);
+    } else {
+      switch (e->shape.kind) {
+        case ColliderShape::Kind::Box: entry = RayIntoBox(o, d, e->shape.size * 0.5f); break;
+        case ColliderShape::Kind::Sphere: entry = RayIntoSphere(o, d, Vec3(0), e->shape.size.x); break;
+        case ColliderShape::Kind::Capsule:
+          entry = RayIntoCapsule(o, d, e->shape.size.x, e->shape.size.y, e->shape.axis);
+          break;
+      }
     }
     if (!entry || entry->distance > length) return true;
-    const Hit h{entry->distance / length, Vec3(0), glm::normalize(e->rotation * entry->normal), e};
+    const Vec3 normal = glm::normalize(e->rotation * entry->normal);
+    // Where the sphere touches the shape; rays take theirs from the distance.
+    const Vec3 point = radius > 0 ? centre + e->rotation * (o + d * entry->distance) - normal * radius : Vec3(0);
+    const Hit h{entry->distance / length, point, normal, e};
     if (!firstOnly) {
       hits.push_back(h);
     } else if (hits.empty() || h.fraction < hits.front().fraction ||
@@ -615,23 +670,6 @@ struct RayHits final : btBroadphaseRayCallback {
       hits.assign(1, h);
     }
     return true;
-  }
-};
-
-struct SweepHit final : btCollisionWorld::ConvexResultCallback {
-  explicit SweepHit(Filter f) : filter(f) {}
-  Filter filter;
-  std::optional<Hit> hit;
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter(proxy); }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    // Touching at the start is an overlap, not a hit.
-    if (r.m_hitFraction <= 0) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.length2() > 1e-12f) n.normalize();
-    m_closestHitFraction = r.m_hitFraction;
-    hit = Hit{r.m_hitFraction, Gl(r.m_hitPointLocal), Gl(n), PhysicsWorld::Impl::EntryOf(r.m_hitCollisionObject)};
-    return r.m_hitFraction;
   }
 };
 
@@ -703,13 +741,13 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vec3& origin, float rad
   impl_->SyncForQuery();
   const Vec3 dir = glm::normalize(direction);
   const float length = std::min(maxDistance, kMaxQueryLength);
-  btSphereShape sphere(radius);
-  const btTransform from(btQuaternion::getIdentity(), Bt(origin));
-  const btTransform to(btQuaternion::getIdentity(), Bt(origin + dir * length));
-  SweepHit cb(Filter{impl_.get(), mask, triggers});
-  impl_->world.convexSweepTest(&sphere, from, to, cb);
-  if (!cb.hit) return std::nullopt;
-  return RaycastHit{cb.hit->point, cb.hit->normal, cb.hit->fraction * length, cb.hit->entry->collider};
+  RayHits cb(Filter{impl_.get(), mask, triggers}, true, origin, dir, length, radius);
+  // The tree's boxes grown by the sphere's, so every shape the sweep can touch is a candidate.
+  impl_->world.getBroadphase()->rayTest(Bt(origin), Bt(origin + dir * length), cb, btVector3(-radius, -radius, -radius),
+                                        btVector3(radius, radius, radius));
+  if (cb.hits.empty()) return std::nullopt;
+  const Hit& h = cb.hits.front();
+  return RaycastHit{h.point, h.normal, h.fraction * length, h.entry->collider};
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapWith(btCollisionShape& shape, const Vec3& center, const Quat& rotation,
