@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/installed_hooks.h"
 #include "engine/runtime.h"
 #include "kits/fpc/player_event_hub.h"
 #include "kits/fpc/player_input.h"
@@ -15,7 +16,14 @@ namespace kits {
 namespace {
 constexpr float kSkin = 0.02f;  // kept from walls so the next sweep does not start inside them
 constexpr int kSlides = 3;
+using MoveSource = engine::InstalledHooks<MoveAxisSource>;
+using LookSource = engine::InstalledHooks<LookAxisSource>;
 }  // namespace
+
+void InstallMoveAxisSource(engine::Component& owner, MoveAxisSource& source) { MoveSource::Install(owner, source); }
+void UninstallMoveAxisSource(const engine::Component& owner) { MoveSource::Uninstall(owner); }
+void InstallLookAxisSource(engine::Component& owner, LookAxisSource& source) { LookSource::Install(owner, source); }
+void UninstallLookAxisSource(const engine::Component& owner) { LookSource::Uninstall(owner); }
 
 engine::Transform* PlayerMotor::Camera() const {
   WeaponHandler* handler = gameObject().GetComponentInChildren<WeaponHandler>(true);
@@ -110,20 +118,39 @@ void PlayerMotor::Update() {
   if (dt <= 0) return;
   SyncLook();
 
-  if (pad_ && pad_->isHeld()) {
+  engine::Runtime& rt = runtime();
+  engine::Vec2 look{0, 0};
+  bool looking = false;
+  if (LookSource::Installed(rt)) {
+    LookAxisSource& source = LookSource::Of(rt);
+    look = {source.GetAxis(MotorAxis::kLookX), source.GetAxis(MotorAxis::kLookY)};
+    looking = look.x != 0 || look.y != 0;
+  } else if (pad_ && pad_->isHeld()) {
+    look = pad_->axis;
+    looking = true;
+  }
+  if (looking) {
     const engine::Vec2 sensitivity = input ? input->mouseLookSensitivity : engine::Vec2{1, 1};
-    const engine::Vec2 axis = pad_->axis;
-    yaw_ = std::fmod(yaw_ + axis.x * sensitivity.x * lookRate * dt, 360.0f);
+    yaw_ = std::fmod(yaw_ + look.x * sensitivity.x * lookRate * dt, 360.0f);
     // Pad up (positive y) looks up; the camera pitches down for a positive x angle.
-    pitch_ = std::clamp(pitch_ - axis.y * sensitivity.y * lookRate * dt, -maxPitch, maxPitch);
+    pitch_ = std::clamp(pitch_ - look.y * sensitivity.y * lookRate * dt, -maxPitch, maxPitch);
     ApplyLook();
   }
-  if (stick_ && stick_->isHeld()) {
-    const engine::Vec2 axis = stick_->axis;
+  engine::Vec2 walk{0, 0};
+  bool walking = false;
+  if (MoveSource::Installed(rt)) {
+    MoveAxisSource& source = MoveSource::Of(rt);
+    walk = {source.GetAxis(MotorAxis::kHorizontal), source.GetAxis(MotorAxis::kVertical)};
+    walking = walk.x != 0 || walk.y != 0;
+  } else if (stick_ && stick_->isHeld()) {
+    walk = stick_->axis;
+    walking = true;
+  }
+  if (walking) {
     const float rad = glm::radians(yaw_);
     const engine::Vec3 forward{std::sin(rad), 0, std::cos(rad)};
     const engine::Vec3 right{forward.z, 0, -forward.x};
-    Move((forward * axis.y + right * axis.x) * walkSpeed * dt);
+    Move((forward * walk.y + right * walk.x) * walkSpeed * dt);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -12,6 +13,32 @@ namespace kits {
 class Joystick;
 class PlayerInput;
 class TouchPad;
+
+// The axis names the motor asks an installed source for.
+struct MotorAxis {
+  static constexpr std::string_view kHorizontal = "Horizontal";  // walk right
+  static constexpr std::string_view kVertical = "Vertical";      // walk forward
+  static constexpr std::string_view kLookX = "Mouse X";          // yaw
+  static constexpr std::string_view kLookY = "Mouse Y";          // pitch up
+};
+
+// Where the motor reads its walk (or look) axes while the game installs one; the motor asks it
+// only while its owner exists. Without one the motor reads the walk stick (the look pad) itself.
+class MoveAxisSource {
+ public:
+  virtual ~MoveAxisSource() = default;
+  virtual float GetAxis(std::string_view /*axisName*/) { return 0; }
+};
+class LookAxisSource {
+ public:
+  virtual ~LookAxisSource() = default;
+  virtual float GetAxis(std::string_view /*axisName*/) { return 0; }
+};
+// Each replaces an earlier source of its kind; uninstalling is left to the owner that installed.
+void InstallMoveAxisSource(engine::Component& owner, MoveAxisSource& source);
+void UninstallMoveAxisSource(const engine::Component& owner);
+void InstallLookAxisSource(engine::Component& owner, LookAxisSource& source);
+void UninstallLookAxisSource(const engine::Component& owner);
 
 // Walks and turns the player from the touch controls. The walk stick's axis (x right, y
 // forward) moves the body at up to `walkSpeed` in the body's horizontal plane; the look pad's
