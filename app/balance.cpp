@@ -1,10 +1,12 @@
 #include "app/balance.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -34,26 +36,32 @@ struct Job {
   fs::path folder;
   pid_t pid = -1;
   int status = 0;
+  bool hung = false;
+  std::chrono::steady_clock::time_point deadline;
   nlohmann::json summary;
 };
 
 pid_t Launch(const BalanceOptions& options, const Job& job) {
   fs::create_directories(job.folder / "data");
-  const std::vector<std::string> args{options.exe.string(),
-                                      "--data",
-                                      (job.folder / "data").string(),
-                                      "--content",
-                                      options.content.string(),
-                                      "--seed",
-                                      std::to_string(job.seed),
-                                      "match",
-                                      "--mode",
-                                      ToString(job.mode),
-                                      "--map",
-                                      std::to_string(job.map),
-                                      "--level",
-                                      std::to_string(job.level),
-                                      "--json"};
+  std::vector<std::string> args{options.exe.string(),
+                                "--data",
+                                (job.folder / "data").string(),
+                                "--content",
+                                options.content.string(),
+                                "--seed",
+                                std::to_string(job.seed),
+                                "match",
+                                "--mode",
+                                ToString(job.mode),
+                                "--map",
+                                std::to_string(job.map),
+                                "--level",
+                                std::to_string(job.level),
+                                "--json"};
+  if (options.medicalKits >= 0) {
+    args.push_back("--medical-kits");
+    args.push_back(std::to_string(options.medicalKits));
+  }
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -107,6 +115,7 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
     while (running < static_cast<std::size_t>(width) && next < jobs.size()) {
       Job& job = jobs[next];
       job.pid = Launch(options, job);
+      job.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
       if (job.pid < 0) {
         job.status = -1;
         ++done;
@@ -117,8 +126,21 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
       ++next;
     }
     int status = 0;
-    const pid_t pid = waitpid(-1, &status, 0);
+    const pid_t pid = waitpid(-1, &status, WNOHANG);
     if (pid < 0) break;
+    if (pid == 0) {
+      // A match that loops without ending would hold its slot for ever: kill it and go on.
+      const auto now = std::chrono::steady_clock::now();
+      for (const auto& [child, index] : byPid) {
+        Job& job = jobs[index];
+        if (!job.hung && now >= job.deadline) {
+          job.hung = true;
+          kill(child, SIGKILL);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
     auto it = byPid.find(pid);
     if (it == byPid.end()) continue;
     Job& job = jobs[it->second];
@@ -142,8 +164,10 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
     const bool ok = job.status == 0 && job.summary.is_object();
     if (!ok) {
       ++failures;
-      fmt::print(err, "korvadine balance: {} map {} level {} seed {} crashed or did not end (status {})\n",
-                 ToString(job.mode), job.map, job.level, job.seed, job.status);
+      const std::string why = job.hung ? fmt::format("hung: killed after {} s", options.timeoutSeconds)
+                                       : fmt::format("crashed or did not end (status {})", job.status);
+      fmt::print(err, "korvadine balance: {} map {} level {} seed {} {}\n", ToString(job.mode), job.map, job.level,
+                 job.seed, why);
       continue;
     }
     Row& r = rows[{static_cast<int>(job.mode), job.level}];

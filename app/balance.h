@@ -15,6 +15,8 @@ struct BalanceOptions {
   int seeds = 20;
   int jobs = 0;  // 0: one per core
   bool json = false;
+  int medicalKits = -1;           // >= 0: passed to every match
+  int timeoutSeconds = 120;       // wall time after which a match is killed and reported as hung
   std::filesystem::path exe;      // the korvadine program each match runs in
   std::filesystem::path content;  // passed on to every match
 };

@@ -187,6 +187,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   match->add_option("--seed", options.seed, "random seed of the match (the same seed plays the same match)")
       ->check(notNegative);
   match->add_flag("--json", matchOptions.json, "print the summary as one JSON object");
+  match->add_option("--medical-kits", matchOptions.medicalKits, "the player's medical kits (default: the archive's)")
+      ->check(CLI::Range(0, 999));
 
   auto* balance = cli.add_subcommand("balance", "play autopilot matches in parallel processes and tabulate them");
   BalanceOptions balanceOptions;
@@ -203,6 +205,13 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ->check(CLI::Range(1, 100000));
   balance->add_option("--jobs", balanceOptions.jobs, "matches at once (0: one per core)")->check(CLI::Range(0, 1024));
   balance->add_flag("--json", balanceOptions.json, "print the table as JSON");
+  balance
+      ->add_option("--medical-kits", balanceOptions.medicalKits,
+                   "the player's medical kits in every match (default: a fresh archive's)")
+      ->check(CLI::Range(0, 999));
+  balance->add_option("--timeout", balanceOptions.timeoutSeconds, "wall seconds after which a match counts as hung")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 3600));
 
   auto* content = cli.add_subcommand("content", "work with the content folder");
   content->require_subcommand(1);

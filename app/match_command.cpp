@@ -44,6 +44,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   }
   // The autopilot plays with the aid a player can switch on in the settings.
   if (!options.idle) ArchiveData::GetInstance()->SetIsAutoAttack(true);
+  if (options.medicalKits >= 0) ArchiveData::GetInstance()->SetPlayerMedicalKitNum(options.medicalKits, true);
   if (!rt.SceneExists(scene)) {
     fmt::print(err, "korvadine match: unknown scene '{}'\n", scene);
     return 2;

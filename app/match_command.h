@@ -15,6 +15,7 @@ struct MatchOptions {
   std::string scene;  // empty: the map table's scene for the mode and map
   bool idle = false;  // true: the player stands still; false: the autopilot plays
   bool json = false;
+  int medicalKits = -1;  // >= 0: the player's stock of medical kits, as if bought; else the archive's
 };
 
 // Plays one match headless from the current selection until the match driver has ended it and

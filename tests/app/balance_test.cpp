@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -41,24 +42,37 @@ TEST(BalanceTest, TabulatesRealMatchesPerModeAndLevel) {
   EXPECT_NE(err.str().find("2/2"), std::string::npos) << "the progress bar reaches the end";
 }
 
-TEST(BalanceTest, NamesTheSeedOfEveryMatchThatDidNotEnd) {
+TEST(BalanceTest, NamesTheSeedOfEveryMatchThatCrashedOrHung) {
   // The folders of failed matches are kept for a look: keep them out of the shared temp folder.
   TempDir temp;
+  const std::filesystem::path sleeper = temp.path() / "sleeper.sh";
+  {
+    std::ofstream script(sleeper);
+    script << "#!/bin/sh\nexec sleep 60\n";
+  }
+  std::filesystem::permissions(sleeper, std::filesystem::perms::owner_all);
   const char* before = std::getenv("TMPDIR");
   const std::string saved = before ? before : "";
   setenv("TMPDIR", temp.path().c_str(), 1);
-  std::ostringstream out, err;
-  const int code = app::RunBalance(Options("/bin/false"), out, err);
+  const struct {
+    std::filesystem::path exe;
+    const char* why;
+  } cases[] = {{"/bin/false", "crashed or did not end"}, {sleeper, "hung: killed after 1 s"}};
+  for (const auto& c : cases) {
+    app::BalanceOptions options = Options(c.exe);
+    options.timeoutSeconds = 1;
+    std::ostringstream out, err;
+    EXPECT_EQ(app::RunBalance(options, out, err), 1) << c.exe;
+    for (const char* match : {"Normal map 1 level 1 seed 1 ", "Normal map 2 level 1 seed 2 "}) {
+      EXPECT_NE(err.str().find(std::string(match) + c.why), std::string::npos) << err.str();
+    }
+    EXPECT_NE(err.str().find(temp.path().string()), std::string::npos) << "says where the folders were kept";
+  }
   if (before) {
     setenv("TMPDIR", saved.c_str(), 1);
   } else {
     unsetenv("TMPDIR");
   }
-  EXPECT_EQ(code, 1);
-  for (const char* match : {"Normal map 1 level 1 seed 1 ", "Normal map 2 level 1 seed 2 "}) {
-    EXPECT_NE(err.str().find(match), std::string::npos) << err.str();
-  }
-  EXPECT_NE(err.str().find(temp.path().string()), std::string::npos) << "says where the folders were kept";
 }
 
 }  // namespace
