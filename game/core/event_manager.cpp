@@ -10,7 +10,7 @@ void EventManager::CheckAnd_AddNewListener(std::string_view name, const detail::
   auto it = entries_.find(name);
   if (it == entries_.end()) {
     it = entries_.emplace(std::string(name), Entry{}).first;
-    ++generation_;
+    ForgetKeys();  // misses remembered there may name this entry
   }
   const Entry& e = it->second;
   if (HasLive(e) && &e.signature->get() != &handler) {
@@ -106,7 +106,7 @@ void EventManager::Clear() {
 
 EventManager::Entry* EventManager::FindEntrySlow(std::string_view name) {
   auto it = entries_.find(name);
-  if (it == entries_.end()) return nullptr;
+  if (it == entries_.end()) return &noEntry_;
   lastName_.assign(name.data(), name.size());
   lastEntry_ = &it->second;
   return lastEntry_;
@@ -118,8 +118,7 @@ EventManager::Entry* EventManager::ResolveKeySlow(std::string_view name, KeyLine
   auto it = entries_.find(name);
   line.data = name.data();
   line.size = name.size();
-  line.entry = it == entries_.end() ? nullptr : &it->second;
-  line.generation = generation_;
+  line.entry = it == entries_.end() ? &noEntry_ : &it->second;
   return line.entry;
 }
 

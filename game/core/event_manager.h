@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -94,9 +95,20 @@ struct CallableHandler final : HandlerBase {
   explicit CallableHandler(Fn f) : fn(std::move(f)) {}
 };
 
-// The arguments of one trigger, by reference.
+// How a trigger hands each argument to a handler's thunk: small trivially copyable values in
+// registers, anything else by reference to the trigger's own argument.
+template <class T>
+using PassArg = std::conditional_t<std::is_trivially_copyable_v<T> && sizeof(T) <= 2 * sizeof(void*), T, const T&>;
+
+struct Slot;
+// The one indirect call a trigger makes per handler.
 template <class... Args>
-using ArgPack = std::tuple<const Args&...>;
+using Thunk = void (*)(const Slot&, PassArg<Args>...);
+
+// A thunk as an object of its own exact type, so a slot keeps its address as an object pointer
+// and a trigger reads it back as the same type: no cast between function pointer types.
+template <class T, T F>
+inline constexpr T kThunk = F;
 
 inline constexpr bool kAlwaysAlive = true;
 inline constexpr std::uint64_t kNeverRemoved = ~std::uint64_t{0};
@@ -105,9 +117,7 @@ inline constexpr std::uint64_t kNeverRemoved = ~std::uint64_t{0};
 // condition and makes one call into the thunk. One cache line each (and a shift, not a divide,
 // for the walk's count).
 struct alignas(64) Slot {
-  using Thunk = void (*)(const Slot&, const void* args);
-
-  Thunk call = nullptr;
+  const void* thunk = nullptr;                           // a kThunk of the handler's signature
   void* target = nullptr;                                // the receiver, or the CallableHandler
   alignas(void*) unsigned char op[2 * sizeof(void*)]{};  // member or free function pointer
   // The owner's liveness flag (read without going through the Ref, which `handler->owner`
@@ -128,25 +138,35 @@ struct alignas(64) Slot {
   bool RunsIn(std::uint64_t epoch) const { return *alive & (removedAt >= epoch); }
 };
 
+// g++ 12's vptr sanitizer gets member-pointer calls wrong twice: `(h->receiver->*h->fn)(...)` on
+// a polymorphic record h reads a stale register as h at -O0, and a member of a base at an offset
+// is checked at the adjusted `this` as if it were the whole receiver. So the receiver and member
+// pointer come from the plain slot into locals, and under g++ this one thunk skips that check
+// (clang's is right and stays on).
+#if defined(__GNUC__) && !defined(__clang__)
+#define KORVADINE_MEMBER_CALL_ATTRIBUTES __attribute__((no_sanitize("vptr")))
+#else
+#define KORVADINE_MEMBER_CALL_ATTRIBUTES
+#endif
 template <class R, class Fn, class... Args>
-void CallMember(const Slot& s, const void* args) {
+KORVADINE_MEMBER_CALL_ATTRIBUTES void CallMember(const Slot& s, PassArg<Args>... a) {
   Fn fn;
   std::memcpy(&fn, s.op, sizeof(Fn));
-  R* receiver = static_cast<R*>(s.target);
-  std::apply([&](const Args&... a) { (receiver->*fn)(a...); }, *static_cast<const ArgPack<Args...>*>(args));
+  R* const receiver = static_cast<R*>(s.target);
+  (receiver->*fn)(a...);
 }
+#undef KORVADINE_MEMBER_CALL_ATTRIBUTES
 
 template <class Fn, class... Args>
-void CallFunction(const Slot& s, const void* args) {
+void CallFunction(const Slot& s, PassArg<Args>... a) {
   Fn fn;
   std::memcpy(&fn, s.op, sizeof(Fn));
-  std::apply([&](const Args&... a) { fn(a...); }, *static_cast<const ArgPack<Args...>*>(args));
+  fn(a...);
 }
 
 template <class Holder, class... Args>
-void CallCallable(const Slot& s, const void* args) {
-  const Holder* h = static_cast<const Holder*>(s.target);
-  std::apply([&](const Args&... a) { h->fn(a...); }, *static_cast<const ArgPack<Args...>*>(args));
+void CallCallable(const Slot& s, PassArg<Args>... a) {
+  static_cast<Holder*>(s.target)->fn(a...);
 }
 
 template <class Op>
@@ -276,7 +296,8 @@ class EventManager {
     slot.handler = std::make_unique<detail::HandlerBase>();
     slot.handler->signature = &detail::kSignatureTag<std::remove_cvref_t<P>...>;
     slot.handler->identity = detail::MakeIdentity(receiver, fn);
-    slot.call = &detail::CallMember<R, Fn, std::remove_cvref_t<P>...>;
+    slot.thunk = &detail::kThunk<detail::Thunk<std::remove_cvref_t<P>...>,
+                                 &detail::CallMember<R, Fn, std::remove_cvref_t<P>...>>;
     slot.target = receiver;
     static_assert(sizeof(Fn) <= sizeof(slot.op));
     std::memcpy(slot.op, &fn, sizeof(Fn));
@@ -292,16 +313,18 @@ class EventManager {
     slot.handler = std::make_unique<detail::HandlerBase>();
     slot.handler->signature = &detail::kSignatureTag<std::remove_cvref_t<P>...>;
     slot.handler->identity = detail::MakeIdentity(nullptr, fn);
-    slot.call = &detail::CallFunction<Fn, std::remove_cvref_t<P>...>;
+    slot.thunk =
+        &detail::kThunk<detail::Thunk<std::remove_cvref_t<P>...>, &detail::CallFunction<Fn, std::remove_cvref_t<P>...>>;
     std::memcpy(slot.op, &fn, sizeof(Fn));
     return slot;
   }
   template <class... Args, class O, class F>
   static detail::Slot MakeCallable(const O* owner, std::string_view key, F&& fn) {
-    using Holder = detail::CallableHandler<std::function<void(const Args&...)>>;
-    auto holder = std::make_unique<Holder>(std::function<void(const Args&...)>(std::forward<F>(fn)));
+    // The callable itself, not a std::function around it: one indirect call reaches its body.
+    using Holder = detail::CallableHandler<std::decay_t<F>>;
+    auto holder = std::make_unique<Holder>(std::forward<F>(fn));
     detail::Slot slot;
-    slot.call = &detail::CallCallable<Holder, Args...>;
+    slot.thunk = &detail::kThunk<detail::Thunk<Args...>, &detail::CallCallable<Holder, Args...>>;
     slot.target = holder.get();
     slot.handler = std::move(holder);
     slot.handler->signature = &detail::kSignatureTag<Args...>;
@@ -330,7 +353,7 @@ class EventManager {
   [[gnu::noinline]] void MarkDirty(Entry& e);
 
   // Events are raised in bursts of the same name; the last hit skips the table. Entries are
-  // nodes that only Clear() frees, so the pointer stays valid until then.
+  // nodes that only Clear() frees, so the pointer stays valid until then. Never null.
   Entry* FindEntry(std::string_view name) {
     if (lastEntry_ && name == lastName_) return lastEntry_;
     return FindEntrySlow(name);
@@ -338,20 +361,17 @@ class EventManager {
   Entry* FindEntrySlow(std::string_view name);
 
   // A typed key's name is a constant, so its address and length identify it: each key resolves
-  // through the table once, then through this direct-mapped cache. A miss is remembered until
-  // a new entry appears.
+  // through the table once, then through this direct-mapped cache. A miss is remembered (as
+  // noEntry_) until a new entry appears, which empties the cache. Never null.
   struct KeyLine {
     const char* data = nullptr;
     std::size_t size = 0;
     Entry* entry = nullptr;
-    std::uint64_t generation = 0;
   };
   static constexpr std::size_t kKeyLines = 64;
   Entry* ResolveKey(std::string_view name) {
     KeyLine& line = keyLines_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 4) % kKeyLines];
-    if (line.data == name.data() && line.size == name.size() && (line.entry || line.generation == generation_)) {
-      return line.entry;
-    }
+    if (line.data == name.data() && line.size == name.size()) return line.entry;
     return ResolveKeySlow(name, line);
   }
   Entry* ResolveKeySlow(std::string_view name, KeyLine& line);
@@ -366,9 +386,11 @@ class EventManager {
   // A removal during a trigger is stamped with this and bumps it: walks that began at or
   // before the stamp still run the handler, later ones skip it.
   std::uint64_t removalEpoch_ = 0;
-  std::uint64_t generation_ = 1;  // bumped whenever an entry is made
   std::string lastName_;
   Entry* lastEntry_ = nullptr;
+  // What a lookup of an unknown name gives: no handlers and no signature, so a trigger on it
+  // stops at the signature check with no test of its own. Nothing is ever added to it.
+  Entry noEntry_;
   std::array<KeyLine, kKeyLines> keyLines_{};
 };
 
@@ -383,32 +405,37 @@ void EventManager::RemoveEventListener(std::string_view name, const void* owner,
 template <class... Args>
 void EventManager::Dispatch(Entry* entry, std::string_view name, const Args&... args) {
   static_assert(sizeof...(Args) <= 3, "events carry at most three arguments");
-  if (!entry) return;
-  const std::size_t n = entry->handlers.size();
-  if (n == 0) return;
-  // Every live handler of an entry shares its signature, so one check covers the walk.
+  using Thunk = detail::Thunk<Args...>;
+  // Every live handler of an entry shares its signature, so one check covers the walk; an entry
+  // with no live handler (noEntry_ among them) has none and ends here.
   if (entry->signature != &detail::kSignatureTag<Args...>) [[unlikely]] {
     CheckTrigger(*entry, name, detail::kSignatureTag<Args...>);
     return;
   }
+  const std::size_t n = entry->handlers.size();
+  // Puts back the depth it found rather than decrementing, so back-to-back triggers do not wait
+  // on each other's read-modify-write of the count.
   struct DepthGuard {
     EventManager& m;
-    explicit DepthGuard(EventManager& mm) : m(mm) { ++m.triggerDepth_; }
+    const int outer;
+    explicit DepthGuard(EventManager& mm) : m(mm), outer(mm.triggerDepth_) { m.triggerDepth_ = outer + 1; }
     ~DepthGuard() {
-      if (--m.triggerDepth_ == 0 && m.pendingEnd_) m.EndTrigger();
+      m.triggerDepth_ = outer;
+      if (m.pendingEnd_ && outer == 0) m.EndTrigger();
     }
   } guard(*this);
   const std::uint64_t epoch = removalEpoch_;
-  const detail::ArgPack<Args...> pack(args...);
   // By index: handlers added during the walk land past n (and may move the vector), and
-  // removals only mark.
+  // removals only mark. A slot that runs here was live when the walk began, so it was made for
+  // this signature and its thunk has the type read back here.
   for (std::size_t i = 0; i < n; ++i) {
     const detail::Slot& h = entry->handlers[i];
     if (!h.RunsIn(epoch)) [[unlikely]] {
       if (h.OwnerGone()) MarkDirty(*entry);
       continue;
     }
-    h.call(h, &pack);
+    assert(h.handler->signature == &detail::kSignatureTag<Args...>);
+    (*static_cast<const Thunk*>(h.thunk))(h, args...);
   }
 }
 

@@ -171,6 +171,205 @@ TEST_F(EventManagerTest, TriggerWalksASnapshot) {
   EXPECT_THAT(log, ElementsAre("late"));
 }
 
+// Receivers of every shape a trigger reaches through a thunk; each names itself from its own
+// state, so a call on the wrong object or with a stale argument shows in the log (and a bad
+// call under the sanitizer build).
+struct Small {  // trivially copyable and small: a trigger passes it in registers
+  int a, b;
+};
+struct Wide {  // trivially copyable but too big for registers: passed by reference
+  double x, y, z;
+};
+struct Shaped {
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  void Note(const std::string& s) const { log->push_back(id + ":" + s); }
+  void ByValue(int v) { Note(std::to_string(v)); }
+  void ByRef(const int& v) { Note(std::to_string(v)); }
+  void Text(std::string s) { Note(s); }
+  void TextRef(const std::string& s) { Note(s); }
+  void Several(std::string s, const int& i, bool b) { Note(s + std::to_string(i) + (b ? "T" : "F")); }
+  void Pair(Small p) { Note(std::to_string(p.a) + "," + std::to_string(p.b)); }
+  void Far(const Wide& w) { Note(std::to_string(static_cast<int>(w.x + w.y + w.z))); }
+};
+struct ShapedBase {
+  std::vector<std::string>* log = nullptr;
+  virtual ~ShapedBase() = default;
+  virtual void Hit(const int& v) { log->push_back("base:" + std::to_string(v)); }
+};
+struct ShapedDerived : ShapedBase {
+  void Hit(const int& v) override { log->push_back("derived:" + std::to_string(v)); }
+};
+struct Padding {
+  virtual ~Padding() = default;
+  long long pad[3] = {};
+};
+struct Joined : Padding, Shaped {};  // Shaped's members need `this` moved to reach it
+std::vector<std::string>* g_shapeLog = nullptr;
+void FreeByRef(const int& v, const std::string& s) { g_shapeLog->push_back("free:" + std::to_string(v) + s); }
+
+TEST_F(EventManagerTest, EveryHandlerShapeRunsOnItsOwnReceiverWithItsArguments) {
+  Shaped plain;
+  plain.log = &log;
+  plain.id = "plain";
+  Joined joined;
+  joined.log = &log;
+  joined.id = "joined";
+  ShapedDerived derived;
+  derived.log = &log;
+  g_shapeLog = &log;
+  static constexpr EventKey<int> kInt{"SHAPE_INT"};
+  static constexpr EventKey<std::string> kText{"SHAPE_TEXT"};
+  static constexpr EventKey<std::string, int, bool> kSeveral{"SHAPE_SEVERAL"};
+  static constexpr EventKey<Small> kSmall{"SHAPE_SMALL"};
+  static constexpr EventKey<Wide> kWide{"SHAPE_WIDE"};
+  static constexpr EventKey<int, std::string> kFree{"SHAPE_FREE"};
+  void (Joined::*const joinedByRef)(const int&) = &Shaped::ByRef;
+
+  // Each case subscribes (on) or unsubscribes (off) one handler, and triggers its event once by
+  // key and once by name; a trigger after the removal must reach nothing.
+  struct Case {
+    const char* shape;
+    std::function<void(EventManager&, bool on)> subscribe;
+    std::function<void(EventManager&)> trigger;
+    std::vector<std::string> heard;  // from the two triggers
+  };
+  const std::vector<Case> cases = {
+      {"int by value",
+       [&](EventManager& b, bool on) {
+         on ? b.AddEventListener(kInt, &plain, &Shaped::ByValue)
+            : b.RemoveEventListener(kInt, &plain, &Shaped::ByValue);
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kInt, 4);
+         b.TriggerEvent("SHAPE_INT", 5);
+       },
+       {"plain:4", "plain:5"}},
+      {"int by const reference",
+       [&](EventManager& b, bool on) {
+         on ? b.AddEventListener(kInt, &plain, &Shaped::ByRef) : b.RemoveEventListener(kInt, &plain, &Shaped::ByRef);
+       },
+       [](EventManager& b) {
+         const int six = 6;
+         b.TriggerEvent(kInt, six);
+         b.TriggerEvent("SHAPE_INT", 7);
+       },
+       {"plain:6", "plain:7"}},
+      {"member of a base at an offset",
+       [&](EventManager& b, bool on) {
+         on ? b.AddEventListener(kInt, &joined, joinedByRef) : b.RemoveEventListener(kInt, &joined, joinedByRef);
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kInt, 8);
+         b.TriggerEvent("SHAPE_INT", 9);
+       },
+       {"joined:8", "joined:9"}},
+      {"virtual member through its base",
+       [&](EventManager& b, bool on) {
+         ShapedBase* base = &derived;
+         on ? b.AddEventListener(kInt, base, &ShapedBase::Hit) : b.RemoveEventListener(kInt, base, &ShapedBase::Hit);
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kInt, 10);
+         b.TriggerEvent("SHAPE_INT", 11);
+       },
+       {"derived:10", "derived:11"}},
+      {"string by value",
+       [&](EventManager& b, bool on) {
+         on ? b.AddEventListener(kText, &plain, &Shaped::Text) : b.RemoveEventListener(kText, &plain, &Shaped::Text);
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kText, std::string(40, 'a'));  // past the small-string buffer
+         b.TriggerEvent("SHAPE_TEXT", "b");
+       },
+       {"plain:" + std::string(40, 'a'), "plain:b"}},
+      {"string by const reference",
+       [&](EventManager& b, bool on) {
+         on ? b.AddEventListener(kText, &plain, &Shaped::TextRef)
+            : b.RemoveEventListener(kText, &plain, &Shaped::TextRef);
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kText, "c");
+         b.TriggerEvent("SHAPE_TEXT", std::string_view("d"));
+       },
+       {"plain:c", "plain:d"}},
+      {"several mixed arguments",
+       [&](EventManager& b, bool on) {
+         on ? b.AddEventListener(kSeveral, &plain, &Shaped::Several)
+            : b.RemoveEventListener(kSeveral, &plain, &Shaped::Several);
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kSeveral, "m", 1, true);
+         b.TriggerEvent("SHAPE_SEVERAL", std::string("n"), 2, false);
+       },
+       {"plain:m1T", "plain:n2F"}},
+      {"small struct in registers",
+       [&](EventManager& b, bool on) {
+         on ? b.AddEventListener(kSmall, &plain, &Shaped::Pair) : b.RemoveEventListener(kSmall, &plain, &Shaped::Pair);
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kSmall, Small{1, 2});
+         b.TriggerEvent("SHAPE_SMALL", Small{3, 4});
+       },
+       {"plain:1,2", "plain:3,4"}},
+      {"wide struct by reference",
+       [&](EventManager& b, bool on) {
+         on ? b.AddEventListener(kWide, &plain, &Shaped::Far) : b.RemoveEventListener(kWide, &plain, &Shaped::Far);
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kWide, Wide{1, 2, 3});
+         b.TriggerEvent("SHAPE_WIDE", Wide{4, 5, 6});
+       },
+       {"plain:6", "plain:15"}},
+      {"free function",
+       [&](EventManager& b, bool on) {
+         on ? b.AddEventListener("SHAPE_FREE", &FreeByRef) : b.RemoveEventListener("SHAPE_FREE", &FreeByRef);
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kFree, 1, "x");
+         b.TriggerEvent("SHAPE_FREE", 2, "y");
+       },
+       {"free:1x", "free:2y"}},
+      {"mutable lambda taking const references",
+       [&, &log = log](EventManager& b, bool on) {
+         on ? b.AddEventListener(kFree, this, "count",
+                                 [&log, n = 0](const int& v, const std::string& s) mutable {
+                                   log.push_back("lambda" + std::to_string(++n) + ":" + std::to_string(v) + s);
+                                 })
+            : b.RemoveEventListener(kFree, this, "count");
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kFree, 3, "z");
+         b.TriggerEvent("SHAPE_FREE", 4, std::string(30, 'w'));
+       },
+       {"lambda1:3z", "lambda2:4" + std::string(30, 'w')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    log.clear();
+    c.subscribe(bus(), true);
+    c.trigger(bus());
+    EXPECT_EQ(log, c.heard);
+    log.clear();
+    c.subscribe(bus(), false);
+    c.trigger(bus());
+    EXPECT_TRUE(log.empty()) << "a removed handler ran";
+  }
+}
+
+TEST_F(EventManagerTest, ATypedKeyFindsItsEntryAfterAMissAndAfterClear) {
+  static constexpr EventKey<float> kLate{"LATE_KEY"};
+  Listener a{&log, "a"};
+  bus().TriggerEvent(kLate, 1.0f);  // no entry yet: the miss is remembered
+  bus().AddEventListener(kLate, &a, &Listener::OnValue);
+  bus().TriggerEvent(kLate, 2.0f);
+  bus().Clear();
+  bus().TriggerEvent(kLate, 3.0f);
+  bus().AddEventListener("LATE_KEY", &a, &Listener::OnValue);
+  bus().TriggerEvent(kLate, 4.0f);
+  EXPECT_THAT(log, ElementsAre("a:2", "a:4"));
+}
+
 TEST_F(EventManagerTest, HandlerExceptionStopsTheRest) {
   Listener after{&log, "after"};
   bus().AddEventListener<>("X", this, "thrower", [] { throw std::runtime_error("handler failed"); });
