@@ -136,6 +136,7 @@ void GameObject::RemoveComponent(Component* component) {
 // ---- Transform ----
 
 void Transform::LocalChanged() {
+  ++gameObject().runtime().transformVersion_;
   if (worldStale_) return;  // the subtree below is stale already
   worldStale_ = true;
   inverseStale_ = true;

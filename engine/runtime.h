@@ -165,6 +165,9 @@ class Runtime {
   // destroyed, renamed, retagged, activated, reparented or reordered, a component added, removed,
   // enabled or disabled. Caches of find results (the main camera) compare it.
   std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  // Moves on whenever a transform's local position, rotation, scale or parent changes, so a
+  // system can tell nothing has moved since it last looked (the physics queries' pose sync).
+  std::uint64_t transformVersion() const { return transformVersion_; }
 
   // ---- scenes ----
   Scene& activeScene() { return *activeScene_; }
@@ -329,6 +332,7 @@ class Runtime {
   ObjectIndex byName_;
   ObjectIndex byTag_;  // the default tag is left out: nearly everything has it
   std::uint64_t hierarchyVersion_ = 0;
+  std::uint64_t transformVersion_ = 0;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
   bool holdActivation_ = false;  // set while validating

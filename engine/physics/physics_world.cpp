@@ -127,6 +127,7 @@ struct PhysicsWorld::Impl {
   std::vector<Entry*> fresh;
   std::map<PairKey, Pair> pairs;
   std::uint64_t nextSerial = 1;
+  std::uint64_t syncedVersion = ~std::uint64_t{0};  // the transform version the poses were synced at
   bool delivering = false;
 
   static Entry* EntryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
@@ -243,15 +244,19 @@ struct PhysicsWorld::Impl {
 
   // Before a query: what moves is where its transform stands now. Shape edits wait for the
   // fixed step, except on colliders added since it (their fields are set right after adding).
+  // Queries come in runs with nothing moved between them; the runtime's transform version says so.
   void SyncForQuery() {
+    if (fresh.empty() && syncedVersion == runtime.transformVersion()) return;
     for (std::size_t i = movers.size(); i-- > 0;) Sync(*movers[i], false);
     for (Entry* e : fresh) Sync(*e, true);
     fresh.clear();
+    syncedVersion = runtime.transformVersion();
   }
 
   void SyncAll() {
     for (auto& e : entries) Sync(*e, true);
     fresh.clear();
+    syncedVersion = runtime.transformVersion();
   }
 
   void WriteBackDynamic() {
@@ -583,28 +588,26 @@ std::optional<RayEntry> SphereIntoBox(const Vec3& o, const Vec3& d, const Vec3& 
   if (glm::dot(o - nearest, o - nearest) <= r * r) return std::nullopt;
   bool outside = false;
   for (int i = 0; i < 3; ++i) outside |= std::abs(o[i]) > half[i] + r;
+  Vec3 at = o;  // where the sweep is inside the grown box's bounds
   if (outside) {
     const auto face = RayIntoBox(o, d, half + Vec3(r));
     if (!face) return std::nullopt;
     // Past the box's rim in at most one axis: a face, where the grown box is exact.
-    const Vec3 p = o + d * face->distance;
+    at = o + d * face->distance;
     int beyond = 0;
-    for (int i = 0; i < 3; ++i) beyond += std::abs(p[i]) > half[i];
+    for (int i = 0; i < 3; ++i) beyond += std::abs(at[i]) > half[i];
     if (beyond <= 1) return face;
   }
-  // Towards an edge or corner: the twelve edges as capsules (their ends are the corners).
+  // Towards an edge or corner: inside the bounds the sweep can only meet the rounded parts of
+  // the corner whose octant it is in, so its three edges as capsules (their ends the corner).
   std::optional<RayEntry> best;
   for (int axis = 0; axis < 3; ++axis) {
-    const int j = (axis + 1) % 3, k = (axis + 2) % 3;
-    for (const float sj : {-1.0f, 1.0f}) {
-      for (const float sk : {-1.0f, 1.0f}) {
-        Vec3 c(0);
-        c[j] = sj * half[j];
-        c[k] = sk * half[k];
-        const auto hit = RayIntoCapsule(o - c, d, r, 2 * half[axis] + 2 * r, axis);
-        if (hit && (!best || hit->distance < best->distance)) best = hit;
-      }
+    Vec3 c(0);
+    for (int i = 0; i < 3; ++i) {
+      if (i != axis) c[i] = at[i] < 0 ? -half[i] : half[i];
     }
+    const auto hit = RayIntoCapsule(o - c, d, r, 2 * half[axis] + 2 * r, axis);
+    if (hit && (!best || hit->distance < best->distance)) best = hit;
   }
   return best;
 }
