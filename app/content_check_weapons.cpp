@@ -74,6 +74,7 @@ std::vector<std::string> CheckWeapons(engine::Resources& resources) {
   }
 
   // Every match scene's player carries a weapon for each record, or the loadout has nowhere to go.
+  std::set<std::string> projectiles;
   try {
     const MapTable table = MapTable::Load(resources);
     std::set<std::string> scenes;
@@ -86,6 +87,8 @@ std::vector<std::string> CheckWeapons(engine::Resources& resources) {
       std::set<std::string> carried;
       Walk(*player, [&](const engine::ComponentNode& c) {
         if (c.type == "Weapon") carried.insert(StringField(c, "itemType"));
+        if (c.type == "WeaponShooter" && !StringField(c, "projectile").empty())
+          projectiles.insert(StringField(c, "projectile"));
       });
       for (const WeaponItem* w : weapons) {
         if (w->type && !carried.contains(w->type->path)) {
@@ -96,6 +99,25 @@ std::vector<std::string> CheckWeapons(engine::Resources& resources) {
     }
   } catch (const std::exception&) {
     // The map table and scene checks report these.
+  }
+
+  // The kit throws a grenade by giving its body a speed: without a moving body it drops at the hand.
+  for (const std::string& path : projectiles) {
+    const auto* projectile =
+        resources.Contains(engine::AssetKind::Template, path) ? resources.Load<engine::Template>(path) : nullptr;
+    if (!projectile) continue;  // the reference check names a missing template
+    bool grenade = false, moving = false;
+    for (const engine::ComponentNode& c : projectile->root.Components()) {
+      grenade = grenade || c.type == "Grenade";
+      if (c.type == "Rigidbody") {
+        const auto kinematic = c.fields.find("isKinematic");
+        moving = kinematic == c.fields.end() || !kinematic->is_boolean() || !kinematic->get<bool>();
+      }
+    }
+    if (grenade && !moving) {
+      errors.push_back(fmt::format("{}: a thrown grenade needs a Rigidbody that is not kinematic",
+                                   projectile->file.generic_string()));
+    }
   }
 
   // A dead soldier drops the pick-up of its weapon.

@@ -67,6 +67,8 @@ TEST_F(ContentCheckWeaponsTest, EachFaultIsNamed) {
       {"resources/Game/Enemy/Soldier_Rifle.template.json", R"("usedWeaponName": "AK47")",
        R"("usedWeaponName": "Laser")", "Soldier_Rifle.template.json: usedWeaponName 'Laser' is not in Data/"},
       {"resources/Game/PickUpWeapons/AK47.template.json", "", "", "no pick-up \"Game/PickUpWeapons/AK47\""},
+      {"resources/Game/Grenade/ThrownGrenade.template.json", R"("isKinematic": false)", R"("isKinematic": true)",
+       "ThrownGrenade.template.json: a thrown grenade needs a Rigidbody that is not kinematic"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
