@@ -76,6 +76,7 @@ Runtime::~Runtime() {
     auto slot = std::move(singletons_.back());
     singletons_.pop_back();
     singletonIndex_.clear();
+    ownedCache_ = {};
     slot.owner.reset();
   }
   std::erase(live, this);
@@ -92,9 +93,13 @@ Runtime* Runtime::CurrentOrNull() {
   return live.empty() ? nullptr : live.back();
 }
 
-void* Runtime::FindOwned(std::type_index type) const {
+void* Runtime::FindOwned(const std::type_info& type) const {
+  OwnedHit& hit = ownedCache_[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kOwnedCacheSize];
+  if (hit.type == &type) return singletons_[hit.slot].ptr;
   auto it = singletonIndex_.find(type);
-  return it == singletonIndex_.end() ? nullptr : singletons_[it->second].ptr;
+  if (it == singletonIndex_.end()) return nullptr;
+  hit = {&type, it->second};
+  return singletons_[it->second].ptr;
 }
 
 void Runtime::AddOwned(std::type_index type, void* ptr, std::shared_ptr<void> owner) {

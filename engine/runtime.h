@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -228,7 +229,7 @@ class Runtime {
   // Objects by name or tag, each bucket in no particular order.
   using ObjectIndex = std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
 
-  void* FindOwned(std::type_index type) const;
+  void* FindOwned(const std::type_info& type) const;
   void AddOwned(std::type_index type, void* ptr, std::shared_ptr<void> owner);
   void AddSystem(engine::System* system, std::uint32_t phases);
   void RunSystems(SystemPhase phase);
@@ -328,6 +329,14 @@ class Runtime {
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
   std::vector<SingletonSlot> singletons_;  // plain singletons and systems, in creation order
   std::map<std::type_index, std::size_t> singletonIndex_;
+  // In front of the index, whose ordering compares type names: the systems and singletons found
+  // lately, by the address of their type_info (a miss there falls back to the index).
+  struct OwnedHit {
+    const std::type_info* type = nullptr;
+    std::size_t slot = 0;
+  };
+  static constexpr std::size_t kOwnedCacheSize = 16;
+  mutable std::array<OwnedHit, kOwnedCacheSize> ownedCache_{};
   std::array<std::vector<engine::System*>, kSystemPhaseCount> systemsIn_;
   ObjectIndex byName_;
   ObjectIndex byTag_;  // the default tag is left out: nearly everything has it

@@ -9,12 +9,6 @@
 namespace kits {
 
 namespace {
-bool Alive(const engine::GameObject& o) {
-  if (!o.activeInHierarchy()) return false;
-  const auto* health = o.GetComponent<SoldierHealth>();
-  return !health || !health->dead();
-}
-
 float DistanceSq(const engine::Vec3& a, const engine::Vec3& b) {
   const engine::Vec3 d = a - b;
   return glm::dot(d, d);
@@ -30,7 +24,11 @@ void AITarget::Start() {
 
 void AITarget::Update() {
   const auto dt = static_cast<float>(runtime().time().deltaTime());
-  if (engine::GameObject* t = target_.get(); t && !Alive(*t)) Forget();
+  // Gone from the hierarchy or dead; its health was looked up once, when it became the target.
+  if (engine::GameObject* t = target_.get();
+      t && (!t->activeInHierarchy() || (targetHealth_ && targetHealth_->dead()))) {
+    Forget();
+  }
   if (engine::GameObject* t = target_.get(); t && seen_) {
     inSight_ += dt;
     sinceSeen_ = 0;
@@ -55,6 +53,7 @@ void AITarget::CheckLineOfSightNow() {
 
 void AITarget::Forget() {
   target_.reset();
+  targetHealth_.reset();
   seen_ = false;
   inSight_ = 0;
 }
@@ -115,6 +114,7 @@ void AITarget::Look() {
     return;
   }
   if (seen != current || !seen_) inSight_ = 0;
+  if (seen != current) targetHealth_ = seen->GetComponent<SoldierHealth>();
   target_ = seen;
   seen_ = true;
   sinceSeen_ = 0;

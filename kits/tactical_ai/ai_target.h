@@ -9,6 +9,7 @@
 namespace kits {
 
 class SoldierBrain;
+class SoldierHealth;
 
 // A soldier's sight: which opponent it is after, whether it sees it, and where it last saw it.
 // Opponents within range are looked at by a line-of-sight ray every `checkInterval` seconds, each
@@ -49,6 +50,7 @@ class AITarget : public engine::Component {
 
   engine::Ref<SoldierBrain> brain_;
   engine::Ref<engine::GameObject> target_;
+  engine::Ref<SoldierHealth> targetHealth_;  // the target's own, found once per target; empty for none
   bool seen_ = false;
   float inSight_ = 0;
   float sinceSeen_ = engine::kInfinity;
