@@ -274,7 +274,8 @@ bool Autopilot::BackOff(const engine::Vec3& here, double now) {
     away_ = base;
     for (float turn : kTurns) {
       const float r = glm::radians(turn);
-      const engine::Vec3 dir{base.x * std::cos(r) + base.z * std::sin(r), 0, -base.x * std::sin(r) + base.z * std::cos(r)};
+      const engine::Vec3 dir{base.x * std::cos(r) + base.z * std::sin(r), 0,
+                             -base.x * std::sin(r) + base.z * std::cos(r)};
       if (nav.LineWalkable(here, here + dir * 2.5f)) {
         away_ = dir;
         break;
@@ -288,7 +289,8 @@ bool Autopilot::BackOff(const engine::Vec3& here, double now) {
 
 bool Autopilot::Heal() {
   GameManager* driver = GameManager::Instance.get();
-  if (!driver || static_cast<float>(driver->GetPlayerHealth()) >= healBelow || ArchiveData::GetInstance()->GetPlayerMedicalKitNum() < 1)
+  if (!driver || static_cast<float>(driver->GetPlayerHealth()) >= healBelow ||
+      ArchiveData::GetInstance()->GetPlayerMedicalKitNum() < 1)
     return false;
   driver->UseMedicalKit();
   return true;
@@ -420,7 +422,8 @@ void Autopilot::Update() {
     target->at = target->body->transform().position() + engine::Vec3{0, kAimHeight, 0};
     if (now >= wobbleUntil_) {
       engine::Random& random = rt.random();
-      wobble_ = engine::Vec3{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)} * aimError;
+      wobble_ =
+          engine::Vec3{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)} * aimError;
       wobbleUntil_ = now + random.Range(0.3f, 0.7f);
     }
     Aim(target->at + wobble_, dt);

@@ -35,12 +35,12 @@ class Autopilot : public engine::Component {
   float reactionMax = 0.7f;
   float maxTurnRate = 180;  // degrees a second: how fast a thumb drags the look pad
   float aimError = 0.4f;    // metres: how far off the thumb settles, drawn afresh now and then
-  float fightRange = 12;  // stops closing in this near to a seen enemy
+  float fightRange = 12;    // stops closing in this near to a seen enemy
   float repathInterval = 0.75f;
-  float zombieKeepAway = 7;   // backs off from a zombie nearer than this
-  float healBelow = 50;       // health at which a medical kit is used
-  float coverDamage = 20;     // recent damage that sends it back into cover
-  float grenadeRadius = 4.5f; // enemies this near count as crowding it
+  float zombieKeepAway = 7;    // backs off from a zombie nearer than this
+  float healBelow = 50;        // health at which a medical kit is used
+  float coverDamage = 20;      // recent damage that sends it back into cover
+  float grenadeRadius = 4.5f;  // enemies this near count as crowding it
   int grenadeCrowd = 2;
 
   // Puts an autopilot into the active scene (it ends with the match scene).
