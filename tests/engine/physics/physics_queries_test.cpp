@@ -228,31 +228,30 @@ TEST_F(PhysicsQueryTest, SphereCastTouchesWhatTheRayMissesAndOverlapIsExact) {
 
 // A sphere of radius 0.5 swept from the origin along +Z against one shape: where it first
 // touches, worked out by hand (the centre's path against the shape grown by the radius).
+using Shape = engine::ColliderShape::Kind;
+
 struct SweepCase {
   const char* name;
-  engine::ColliderShape::Kind kind;
+  Shape kind;
   Vec3 at;
-  Vec3 size;     // box: size; sphere: radius in x; capsule: radius, height (upright)
-  float yaw;     // degrees about Y
+  Vec3 size;  // box: size; sphere: radius in x; capsule: radius, height (upright)
+  float yaw;  // degrees about Y
   float distance;
   Vec3 point;
   Vec3 normal;
 };
 
 const SweepCase kSweepCases[] = {
-    {"SphereHeadOn", engine::ColliderShape::Kind::Sphere, {0, 0, 10}, {1, 0, 0}, 0, 8.5f, {0, 0, 9}, {0, 0, -1}},
+    {"SphereHeadOn", Shape::Sphere, {0, 0, 10}, {1, 0, 0}, 0, 8.5f, {0, 0, 9}, {0, 0, -1}},
     // Centres 1.2 apart sideways with radii 1.5 together: the touch is 0.9 short of the centre.
-    {"SphereOffCentre", engine::ColliderShape::Kind::Sphere, {1.2f, 0, 10}, {1, 0, 0}, 0, 9.1f, {0.4f, 0, 9.4f},
-     {-0.8f, 0, -0.6f}},
-    {"CapsuleSide", engine::ColliderShape::Kind::Capsule, {0, 0, 10}, {0.5f, 3, 0}, 0, 9, {0, 0, 9.5f}, {0, 0, -1}},
+    {"SphereOffCentre", Shape::Sphere, {1.2f, 0, 10}, {1, 0, 0}, 0, 9.1f, {0.4f, 0, 9.4f}, {-0.8f, 0, -0.6f}},
+    {"CapsuleSide", Shape::Capsule, {0, 0, 10}, {0.5f, 3, 0}, 0, 9, {0, 0, 9.5f}, {0, 0, -1}},
     // Its top cap's centre 0.8 below the path, radii 1 together.
-    {"CapsuleCap", engine::ColliderShape::Kind::Capsule, {0, -1.8f, 10}, {0.5f, 3, 0}, 0, 9.4f, {0, -0.4f, 9.7f},
-     {0, 0.8f, -0.6f}},
+    {"CapsuleCap", Shape::Capsule, {0, -1.8f, 10}, {0.5f, 3, 0}, 0, 9.4f, {0, -0.4f, 9.7f}, {0, 0.8f, -0.6f}},
     // Turned 45 degrees, its vertical edge faces the sweep at z = 10 - sqrt(2).
-    {"BoxEdgeOn", engine::ColliderShape::Kind::Box, {0, 0, 10}, {2, 2, 2}, 45, 8.0858f, {0, 0, 8.5858f}, {0, 0, -1}},
+    {"BoxEdgeOn", Shape::Box, {0, 0, 10}, {2, 2, 2}, 45, 8.0858f, {0, 0, 8.5858f}, {0, 0, -1}},
     // Its corner at (0.3, 0.3, 9), 0.4243 off the path: touched 0.2646 before the corner's plane.
-    {"BoxCorner", engine::ColliderShape::Kind::Box, {1.3f, 1.3f, 10}, {2, 2, 2}, 0, 8.7354f, {0.3f, 0.3f, 9},
-     {-0.6f, -0.6f, -0.5292f}},
+    {"BoxCorner", Shape::Box, {1.3f, 1.3f, 10}, {2, 2, 2}, 0, 8.7354f, {0.3f, 0.3f, 9}, {-0.6f, -0.6f, -0.5292f}},
 };
 
 class SphereSweepTest : public PhysicsQueryTest, public ::testing::WithParamInterface<SweepCase> {};
@@ -263,9 +262,9 @@ TEST_P(SphereSweepTest, TouchesWhereTheGrownShapeIsEntered) {
   go->transform().SetPosition(c.at);
   go->transform().SetEulerAngles(Vec3(0, c.yaw, 0));
   switch (c.kind) {
-    case engine::ColliderShape::Kind::Box: go->AddComponent<BoxCollider>()->size = c.size; break;
-    case engine::ColliderShape::Kind::Sphere: go->AddComponent<SphereCollider>()->radius = c.size.x; break;
-    case engine::ColliderShape::Kind::Capsule: {
+    case Shape::Box: go->AddComponent<BoxCollider>()->size = c.size; break;
+    case Shape::Sphere: go->AddComponent<SphereCollider>()->radius = c.size.x; break;
+    case Shape::Capsule: {
       auto* capsule = go->AddComponent<CapsuleCollider>();
       capsule->radius = c.size.x;
       capsule->height = c.size.y;
