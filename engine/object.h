@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/math.h"
@@ -303,9 +305,27 @@ std::unique_ptr<T> NewComponent(Args&&... args) {
   return c;
 }
 
+namespace detail {
+// Whether a component is a T, remembered per dynamic type (and thread): a failed dynamic_cast
+// compares type names up the hierarchy, and most of a lookup's casts fail.
+template <class T>
+bool MayBe(const Component* c) {
+  struct Known {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  thread_local std::array<Known, 32> known{};
+  const std::type_info* type = &typeid(*c);
+  Known& k = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) % known.size()];
+  if (k.type != type) k = {type, dynamic_cast<const T*>(c) != nullptr};
+  return k.is;
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
+    if (!detail::MayBe<T>(c.get())) continue;
     if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
   }
   return nullptr;
@@ -315,6 +335,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
+    if (!detail::MayBe<T>(c.get())) continue;
     if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
   }
   return out;
