@@ -6,6 +6,7 @@
 #include "engine/navigation/navigation_system.h"
 #include "engine/physics/physics.h"
 #include "engine/runtime.h"
+#include "game/combat/pick_up_weapon_item.h"
 #include "game/combat/weapon_handle_control.h"
 #include "game/combat/weapon_item.h"
 #include "game/core/archive_data.h"
@@ -20,6 +21,7 @@
 #include "kits/fpc/player_motor.h"
 #include "kits/fpc/weapon.h"
 #include "kits/fpc/weapon_handler.h"
+#include "kits/pool/spawn_pool.h"
 #include "kits/tactical_ai/soldier_brain.h"
 #include "kits/tactical_ai/soldier_registry.h"
 #include "kits/touch/joystick.h"
@@ -55,7 +57,15 @@ bool Autopilot::Bind() {
   input_ = player->GetComponent<kits::PlayerInput>();
   hub_ = player->GetComponent<kits::PlayerEventHub>();
   motor_ = player->GetComponent<kits::PlayerMotor>();
-  if (auto* handler = player->GetComponentInChildren<kits::WeaponHandler>(true)) camera_ = &handler->gameObject();
+  if (auto* handler = player->GetComponentInChildren<kits::WeaponHandler>(true)) {
+    camera_ = &handler->gameObject();
+    weapons_.clear();
+    for (kits::Weapon* w : handler->Weapons()) {
+      weapons_.emplace_back(w);
+      if (w->itemType && !w->unitType) knife_ = w;
+    }
+  }
+  if (engine::GameObject* o = rt.Find(kits::SpawnPool::kObjectName)) pool_ = o;
   if (engine::GameObject* o = rt.Find(kits::Joystick::kObjectName)) stick_ = o->GetComponent<kits::Joystick>();
   if (engine::GameObject* o = rt.Find(kits::TouchPad::kObjectName)) pad_ = o->GetComponent<kits::TouchPad>();
   known_.reserve(64);
@@ -214,36 +224,99 @@ void Autopilot::Fire(bool want) {
   }
 }
 
+bool Autopilot::IsGun(const kits::Weapon& w) const {
+  if (!w.unitType || !w.itemType) return false;
+  WeaponHandleControl* control = WeaponHandleControl::Instance.get();
+  const WeaponItem* grenade = control ? control->GrenadeWeaponItem() : nullptr;
+  return !grenade || grenade->type != w.itemType;
+}
+
+bool Autopilot::KnifeInHand() const {
+  kits::WeaponHandler* handler = hub_->weaponHandler();
+  return knife_ && handler && handler->CurrentWeapon() == knife_.get();
+}
+
+kits::Weapon* Autopilot::BestGun(int* rounds) const {
+  kits::Inventory* inventory = hub_->inventory();
+  kits::Weapon* best = nullptr;
+  int bestRounds = 0;
+  bool bestMagazine = false;
+  for (const engine::Ref<kits::Weapon>& ref : weapons_) {
+    kits::Weapon* w = ref.get();
+    if (!w || !inventory || !IsGun(*w) || !inventory->HaveItem(*w->itemType)) continue;
+    const int n = w->roundsLoaded + inventory->GetUnitCount(*w->unitType);
+    // The launcher's few rockets are kept for when nothing else is left.
+    const bool magazine = w->magazineSize > 1;
+    if (n <= 0 || (bestMagazine && !magazine) || (magazine == bestMagazine && n <= bestRounds)) continue;
+    best = w;
+    bestRounds = n;
+    bestMagazine = magazine;
+  }
+  if (rounds) *rounds = bestRounds;
+  return best;
+}
+
 void Autopilot::Supply(bool fighting) {
   kits::WeaponHandler* handler = hub_->weaponHandler();
   kits::Inventory* inventory = hub_->inventory();
-  if (!handler || !inventory) return;
+  WeaponHandleControl* control = WeaponHandleControl::Instance.get();
+  if (!handler || !inventory || !control) return;
   kits::Weapon* current = handler->CurrentWeapon();
   // The kit's names: "ammo" is what the magazine holds, "clip" the spare units behind it.
   const int loaded = hub_->CurrentWeaponAmmoCount();
   const int spare = hub_->CurrentWeaponClipCount();
-  const bool grenade = current && current->magazineSize <= 1;
-  // Out of rounds altogether (or holding a grenade or a knife): take the fullest gun in hand.
-  const bool poor = !current || !current->unitType || grenade || (loaded == 0 && spare == 0);
-  if (poor && !hub_->Reload.Active()) {
-    kits::Weapon* best = nullptr;
-    int bestRounds = 0;
-    for (kits::Weapon* w : handler->Weapons()) {
-      if (!w->unitType || !w->itemType || w->magazineSize <= 1 || !inventory->HaveItem(*w->itemType)) continue;
-      const int rounds = w->roundsLoaded + inventory->GetUnitCount(*w->unitType);
-      if (rounds > bestRounds) {
-        bestRounds = rounds;
-        best = w;
-      }
-    }
-    if (best && best != current) {
-      handler->SetWeaponByName(best->itemType->name);
+  const bool gun = current && IsGun(*current);
+  // Out of rounds (or holding a grenade or the knife): the fullest gun, or the knife when all are dry.
+  if ((!gun || (loaded == 0 && spare == 0)) && !hub_->Reload.Active()) {
+    kits::Weapon* want = BestGun(nullptr);
+    if (!want && knife_ && inventory->HaveItem(*knife_->itemType)) want = knife_.get();
+    if (want && want != current) {
+      control->SetWeaponByName(want->itemType->name);
       return;
     }
   }
-  if (hub_->Reload.Active() || !current || grenade || spare <= 0 || current->MagazineFull()) return;
+  // A reload would make the pick-up refuse the hand.
+  if (hub_->Reload.Active() || !gun || spare <= 0 || current->MagazineFull() || pickUp_) return;
   // Between fights and out of sight a person tops the magazine up; in a fight only when empty.
   if (loaded == 0 || !fighting || (hiding_ && loaded < current->magazineSize / 2)) handler->TryReload();
+}
+
+void Autopilot::SeekPickUp(const engine::Vec3& eye, double now) {
+  kits::Inventory* inventory = hub_->inventory();
+  if (!inventory || !pool_) return;
+  const auto wanted = [&](const engine::GameObject& o) -> const PickUpWeaponItem* {
+    const PickUpWeaponItem* item = o.activeInHierarchy() ? o.GetComponent<PickUpWeaponItem>() : nullptr;
+    if (!item || !item->targetWeaponItem || !item->targetWeaponItem->type) return nullptr;
+    // One already carried gives nothing; a new one comes with a full magazine.
+    return inventory->HaveItem(*item->targetWeaponItem->type) ? nullptr : item;
+  };
+  if (pickUp_ && !wanted(*pickUp_)) pickUp_ = {};
+  int rounds = 0;
+  kits::Weapon* best = BestGun(&rounds);
+  const bool low = !best || rounds <= best->magazineSize;
+  if (!low) {
+    pickUp_ = {};
+    return;
+  }
+  if (pickUp_ || now < nextPickUpLook_) return;
+  nextPickUpLook_ = now + 0.4;
+  // The nearest drop in the open, one sight ray a look.
+  engine::GameObject* nearest = nullptr;
+  float nearestDistance = sightRange;
+  for (const engine::Transform* child : pool_->transform().children()) {
+    engine::GameObject& o = child->gameObject();
+    if (!wanted(o)) continue;
+    const float distance = glm::distance(o.transform().position(), eye);
+    if (distance < nearestDistance) {
+      nearestDistance = distance;
+      nearest = &o;
+    }
+  }
+  if (!nearest) return;
+  const engine::LayerMask level = motor_ ? motor_->collisionMask : 1u;
+  if (!engine::PhysicsWorld::Of(runtime()).Linecast(eye, nearest->transform().position(), level,
+                                                    engine::QueryTriggers::Ignore))
+    pickUp_ = nearest;
 }
 
 void Autopilot::PushStick(const engine::Vec3& direction) {
@@ -255,7 +328,7 @@ void Autopilot::PushStick(const engine::Vec3& direction) {
   stick_->Push(axis);
 }
 
-bool Autopilot::BackOff(const engine::Vec3& here, double now) {
+bool Autopilot::BackOff(const engine::Vec3& here, double now, float keepAway) {
   // Away from every zombie near, the nearest counting most.
   engine::Vec3 away{0, 0, 0};
   float nearest = 1e9f;
@@ -263,9 +336,9 @@ bool Autopilot::BackOff(const engine::Vec3& here, double now) {
     const engine::Vec3 d = here - bodies_[i]->transform().position();
     const float distance = glm::length(engine::Vec2{d.x, d.z});
     nearest = std::min(nearest, distance);
-    if (distance < zombieKeepAway && distance > 1e-3f) away += engine::Vec3{d.x, 0, d.z} / (distance * distance);
+    if (distance < keepAway && distance > 1e-3f) away += engine::Vec3{d.x, 0, d.z} / (distance * distance);
   }
-  if (nearest >= zombieKeepAway || glm::length(away) < 1e-6f) return false;
+  if (nearest >= keepAway || glm::length(away) < 1e-6f) return false;
   if (now >= awayUntil_) {
     // The straightest walkable way out, turning further aside until one is found.
     auto& nav = runtime().GetOrCreate<engine::NavigationSystem>();
@@ -285,6 +358,24 @@ bool Autopilot::BackOff(const engine::Vec3& here, double now) {
   }
   PushStick(away_);
   return true;
+}
+
+int Autopilot::ZombiesNear(const engine::Vec3& here, float radius) const {
+  int n = 0;
+  for (std::size_t i = soldiers_; i < bodies_.size(); ++i) {
+    if (Flat(bodies_[i]->transform().position(), here) <= radius) ++n;
+  }
+  return n;
+}
+
+void Autopilot::CloseIn(const Sighting& target, const engine::Vec3& here, double now) {
+  // Just outside a zombie's reach but inside the knife's: it walks into the blade.
+  if (BackOff(here, now, tooClose)) return;
+  if (Flat(target.body->transform().position(), here) > strikeReach - 0.1f) {
+    Steer(target.body->transform().position(), now);
+  } else {
+    stick_->Push({0, 0});
+  }
 }
 
 bool Autopilot::Heal() {
@@ -337,9 +428,10 @@ void Autopilot::ChooseAutoAttack() {
   const WeaponItem* weapon = control->GetCurrentWeaponItem();
   if (weapon == autoAttackFor_) return;
   autoAttackFor_ = weapon;
-  // A player lets the aid fire a gun that sprays, not a rifle that wants the scope or a launcher
-  // whose rounds are few.
-  const bool want = weapon && weapon->weaponType != WeaponType::Sniper && weapon->weaponType != WeaponType::Howitzer;
+  // A player lets the aid fire a gun that sprays, not a rifle that wants the scope, a launcher
+  // whose rounds are few or the knife, swung only at a body within reach.
+  const bool want = weapon && weapon->weaponType != WeaponType::Sniper && weapon->weaponType != WeaponType::Howitzer &&
+                    weapon->weaponType != WeaponType::Knife;
   if (want == driver->IsAutoAttack()) return;
   driver->SetIsAutoAttack(want);
   ArchiveData::GetInstance()->SetIsAutoAttack(want);
@@ -388,13 +480,25 @@ void Autopilot::Update() {
     recentDamage_ = 0;
   }
 
-  // Walking: away from zombies first; into cover; toward the enemy until within fighting range,
-  // strafing once there.
+  // Walking: away from zombies first; into cover; over a weapon worth having; toward the enemy
+  // until within fighting range (the knife's for the knife), strafing once there.
   const bool grenadeInHand = Grenade(here, now);
-  if (BackOff(here, now)) {
+  const bool knife = KnifeInHand();
+  // With the knife, one zombie near is the one to strike; two are the time to back off.
+  const bool crowded = !knife || ZombiesNear(here, meleeCrowd) >= 2;
+  if (inSight) {
+    pickUp_ = {};
+  } else {
+    SeekPickUp(eye, now);
+  }
+  if (crowded && BackOff(here, now, zombieKeepAway)) {
     // the stick is set
   } else if (hiding_) {
     Steer(cover_, now);
+  } else if (pickUp_) {
+    Steer(pickUp_->transform().position(), now);
+  } else if (knife && inSight) {
+    CloseIn(*target, here, now);
   } else if (inSight && glm::distance(target->at, eye) <= fightRange) {
     if (now >= strafeUntil_) {
       strafe_ = rt.random().Value() < 0.5 ? -1.0f : 1.0f;
@@ -426,7 +530,8 @@ void Autopilot::Update() {
           engine::Vec3{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)} * aimError;
       wobbleUntil_ = now + random.Range(0.3f, 0.7f);
     }
-    Aim(target->at + wobble_, dt);
+    // Within arm's length the thumb's unsteadiness matters little.
+    Aim(target->at + wobble_ * (knife ? 0.25f : 1.0f), dt);
   } else if (hiding_ && target) {
     Aim(target->at, dt);  // watching the corner it will come round
   } else {
@@ -436,9 +541,10 @@ void Autopilot::Update() {
   if (grenadeInHand) return;
 
   bool fire = false;
-  if (inSight && now - target->firstSeenAt >= target->reaction) {
+  if (inSight && now - target->firstSeenAt >= target->reaction &&
+      (!knife || Flat(target->body->transform().position(), here) <= strikeReach)) {
     const engine::Vec3 view = camera_->transform().forward();
-    const engine::Vec3 to = target->at + wobble_ - eye;
+    const engine::Vec3 to = target->at + wobble_ * (knife ? 0.25f : 1.0f) - eye;
     const float distance = glm::length(to);
     const float off = glm::degrees(std::acos(std::clamp(glm::dot(view, to / distance), -1.0f, 1.0f)));
     fire = off <= std::max(1.5f, glm::degrees(std::atan2(0.3f, distance)));

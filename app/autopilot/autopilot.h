@@ -14,6 +14,7 @@ class PlayerEventHub;
 class PlayerInput;
 class PlayerMotor;
 class TouchPad;
+class Weapon;
 }  // namespace kits
 
 namespace korvadine::app {
@@ -26,8 +27,10 @@ namespace korvadine::app {
 // fights. Zombies are kept at a distance (it backs off along walkable ground while firing);
 // against soldiers it steps back to the last place out of their sight when hurt or reloading.
 // It heals below half health, drops a grenade among enemies crowding it and switches the
-// auto-attack aid to suit the weapon in hand. Every random choice comes from the runtime's
-// generator, so a seed replays a match.
+// auto-attack aid to suit the weapon in hand. Low on rounds with nobody in sight, it walks over
+// a dropped weapon it does not carry (which comes loaded); with every gun dry it draws the knife,
+// closes in on a lone zombie, strikes from just outside its reach and backs off when several
+// are near. Every random choice comes from the runtime's generator, so a seed replays a match.
 class Autopilot : public engine::Component {
  public:
   float sightRange = 60;
@@ -42,6 +45,9 @@ class Autopilot : public engine::Component {
   float coverDamage = 20;      // recent damage that sends it back into cover
   float grenadeRadius = 4.5f;  // enemies this near count as crowding it
   int grenadeCrowd = 2;
+  float strikeReach = 2.2f;  // metres between feet within which the knife is swung
+  float tooClose = 1.9f;     // steps back from a zombie nearer than this while striking
+  float meleeCrowd = 2.0f;   // with the knife, two zombies this near send it back
 
   // Puts an autopilot into the active scene (it ends with the match scene).
   static Autopilot* Join(engine::Runtime& runtime);
@@ -68,7 +74,15 @@ class Autopilot : public engine::Component {
   void Fire(bool want);
   void Supply(bool fighting);
   void PushStick(const engine::Vec3& direction);
-  bool BackOff(const engine::Vec3& here, double now);
+  // Away from the zombies when the nearest is within `keepAway`; false (stick untouched) otherwise.
+  bool BackOff(const engine::Vec3& here, double now, float keepAway);
+  void CloseIn(const Sighting& target, const engine::Vec3& here, double now);
+  int ZombiesNear(const engine::Vec3& here, float radius) const;
+  bool IsGun(const kits::Weapon& w) const;
+  bool KnifeInHand() const;
+  // The held gun with rounds to fire, magazine guns before the one-shot launcher; null when dry.
+  kits::Weapon* BestGun(int* rounds) const;
+  void SeekPickUp(const engine::Vec3& eye, double now);
   bool Heal();
   bool Grenade(const engine::Vec3& here, double now);
   void ChooseAutoAttack();
@@ -81,6 +95,11 @@ class Autopilot : public engine::Component {
   engine::Ref<kits::Joystick> stick_;
   engine::Ref<kits::TouchPad> pad_;
   engine::Ref<engine::GameObject> camera_;
+  std::vector<engine::Ref<kits::Weapon>> weapons_;  // the rig's weapons, held or not
+  engine::Ref<kits::Weapon> knife_;
+  engine::Ref<engine::GameObject> pool_;  // dropped weapons lie among its children
+  engine::Ref<engine::GameObject> pickUp_;
+  double nextPickUpLook_ = 0;
 
   std::vector<Sighting> known_;
   std::vector<engine::GameObject*> bodies_;  // scratch of one look

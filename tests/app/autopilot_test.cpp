@@ -55,5 +55,17 @@ TEST(AutopilotTest, HoldsZombiesOffAndClearsChallengeWaves) {
   EXPECT_NE(waves["ended_by"], "player_death") << waves.dump();
 }
 
+// The guns run dry waves before the tenth; from there only the knife, swung from just outside a
+// zombie's reach, can clear the rest before the clock.
+TEST(AutopilotTest, FightsOnWithTheKnifeToTheTenthChallengeWave) {
+  const std::vector<std::string> challenge{"--mode", "Challenge", "--level", "1", "--seed", "3"};
+  const nlohmann::json waves = Match(challenge);
+  EXPECT_EQ(waves["result"], "Win") << waves.dump();
+  EXPECT_EQ(waves["ended_by"], "waves_cleared");
+  EXPECT_EQ(waves["zombie_wave"], 11);
+  EXPECT_LT(waves["game_seconds"].get<double>(), 600) << "ten waves fought, not run from";
+  EXPECT_EQ(Match(challenge), waves) << "the knife replays by seed too";
+}
+
 }  // namespace
 }  // namespace korvadine::test
