@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -79,6 +80,7 @@ pid_t Launch(const BalanceOptions& options, const Job& job) {
 
 struct Row {
   int matches = 0, wins = 0, deaths = 0, kills = 0, headshots = 0;
+  int wavesCleared = 0;  // Challenge: wave zombies count towards waves, not kills
   double seconds = 0;
 };
 
@@ -177,27 +179,33 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
     r.kills += job.summary["kills"].get<int>();
     r.headshots += job.summary["headshots"].get<int>();
     r.seconds += job.summary["game_seconds"].get<double>();
+    // The summary names the wave in progress; the one before it is the last cleared.
+    r.wavesCleared += std::max(0, job.summary.value("zombie_wave", 1) - 1);
   }
   std::error_code ec;
   if (failures == 0) fs::remove_all(root, ec);
   if (!options.json)
-    fmt::print(out, "{:<10} {:>5} {:>7} {:>6} {:>9} {:>7} {:>9} {:>7}\n", "mode", "level", "matches", "win %", "mean s",
-               "kills", "headshots", "deaths");
+    fmt::print(out, "{:<10} {:>5} {:>7} {:>6} {:>9} {:>7} {:>9} {:>7} {:>6}\n", "mode", "level", "matches", "win %",
+               "mean s", "kills", "headshots", "deaths", "waves");
   for (const auto& [key, r] : rows) {
     const auto mode = static_cast<GameType>(key.first);
     const double n = std::max(1, r.matches);
+    const bool waves = mode == GameType::Challenge;
     if (options.json) {
-      table.push_back({{"mode", ToString(mode)},
-                       {"level", key.second},
-                       {"matches", r.matches},
-                       {"win_rate", r.wins / n},
-                       {"mean_seconds", r.seconds / n},
-                       {"mean_kills", r.kills / n},
-                       {"mean_headshots", r.headshots / n},
-                       {"player_deaths", r.deaths}});
+      nlohmann::ordered_json row = {{"mode", ToString(mode)},
+                                    {"level", key.second},
+                                    {"matches", r.matches},
+                                    {"win_rate", r.wins / n},
+                                    {"mean_seconds", r.seconds / n},
+                                    {"mean_kills", r.kills / n},
+                                    {"mean_headshots", r.headshots / n},
+                                    {"player_deaths", r.deaths}};
+      if (waves) row["mean_waves_cleared"] = r.wavesCleared / n;
+      table.push_back(std::move(row));
     } else {
-      fmt::print(out, "{:<10} {:>5} {:>7} {:>6.0f} {:>9.1f} {:>7.2f} {:>9.2f} {:>7}\n", ToString(mode), key.second,
-                 r.matches, 100 * r.wins / n, r.seconds / n, r.kills / n, r.headshots / n, r.deaths);
+      fmt::print(out, "{:<10} {:>5} {:>7} {:>6.0f} {:>9.1f} {:>7.2f} {:>9.2f} {:>7} {:>6}\n", ToString(mode),
+                 key.second, r.matches, 100 * r.wins / n, r.seconds / n, r.kills / n, r.headshots / n, r.deaths,
+                 waves ? fmt::format("{:.1f}", r.wavesCleared / n) : std::string("-"));
     }
   }
   if (options.json) fmt::print(out, "{}\n", table.dump());
