@@ -120,6 +120,26 @@ void BM_EventTriggerTyped(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Typed dispatch to callables with the plain loop's own lambdas: the same handler bodies behind
+// one indirect call each, so the gap to BM_PlainLoopFloor is the bus alone.
+template <int Arity>
+void BM_EventTriggerTypedCallable(benchmark::State& state) {
+  GameRuntime g;
+  auto& bus = korvadine::Events();
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  for (auto& s : sinks) {
+    if constexpr (Arity == 0) bus.AddEventListener(kKey0, &s, "sink", [&s] { s.Zero(); });
+    if constexpr (Arity == 1) bus.AddEventListener(kKey1, &s, "sink", [&s](int a) { s.One(a); });
+    if constexpr (Arity == 2) bus.AddEventListener(kKey2, &s, "sink", [&s](int a, float b) { s.Two(a, b); });
+    if constexpr (Arity == 3) {
+      bus.AddEventListener(kKey3, &s, "sink", [&s](int a, float b, bool c) { s.Three(a, b, c); });
+    }
+  }
+  for (auto _ : state) TriggerTyped<Arity>(bus);
+  benchmark::DoNotOptimize(sinks.front().total);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The same on engine objects.
 template <int Arity>
 void BM_EventTriggerTypedOnObjects(benchmark::State& state) {
@@ -136,7 +156,9 @@ void BM_EventTriggerTypedOnObjects(benchmark::State& state) {
 }
 
 // The floor for typed dispatch: a plain loop over std::function of the event's own signature,
-// no name lookup, no snapshot, no checks.
+// no name lookup, no snapshot, no checks. Its lambdas inline the sink's body, as the bus's
+// callables do (BM_EventTriggerTypedCallable); member-function handlers are set against the
+// bound-member floor below.
 template <int Arity>
 void BM_PlainLoopFloor(benchmark::State& state) {
   std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
@@ -172,8 +194,8 @@ void BM_PlainLoopFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// For reference, not the goal's floor: the same handlers as the bus holds them (a receiver and a
-// member function pointer) in std::function, called in a plain loop. The gap between the two
+// The floor for member-function handlers: the same handlers as the bus holds them (a receiver and
+// a member function pointer) in std::function, called in a plain loop. The gap between the two
 // floors is the member-pointer call a bus of run-time handlers cannot inline.
 template <int Arity>
 void BM_BoundMemberLoopFloor(benchmark::State& state) {
@@ -214,6 +236,7 @@ void BM_BoundMemberLoopFloor(benchmark::State& state) {
   BENCHMARK(BM_EventTrigger<N>)->Arg(1)->Arg(10)->Arg(100);               \
   BENCHMARK(BM_FunctionLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);          \
   BENCHMARK(BM_EventTriggerTyped<N>)->Arg(1)->Arg(10)->Arg(100);          \
+  BENCHMARK(BM_EventTriggerTypedCallable<N>)->Arg(1)->Arg(10)->Arg(100);  \
   BENCHMARK(BM_EventTriggerTypedOnObjects<N>)->Arg(1)->Arg(10)->Arg(100); \
   BENCHMARK(BM_PlainLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);             \
   BENCHMARK(BM_BoundMemberLoopFloor<N>)->Arg(1)->Arg(10)->Arg(100);

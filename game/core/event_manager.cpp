@@ -39,8 +39,8 @@ bool EventManager::HasLive(const Entry& e) {
 
 void EventManager::Compact(Entry& e) {
   std::erase_if(e.handlers, [](const detail::Slot& h) { return !h.Live(); });
-  e.dirty = false;
-  if (e.handlers.empty()) e.signature = nullptr;
+  e.SetDirty(false);
+  if (e.handlers.empty()) e.SetSignature(nullptr);
 }
 
 void EventManager::Add(std::string_view name, detail::Slot slot) {
@@ -48,7 +48,7 @@ void EventManager::Add(std::string_view name, detail::Slot slot) {
   Entry& e = entries_.find(name)->second;
   // Handlers whose objects died since the last trigger go now, while nothing walks the list.
   if (triggerDepth_ == 0) Compact(e);
-  e.signature = slot.handler->signature;
+  e.SetSignature(slot.handler->signature);
   e.handlers.push_back(std::move(slot));
 }
 
@@ -66,12 +66,12 @@ void EventManager::Remove(std::string_view name, const detail::HandlerBase& prob
   } else {
     e.handlers.erase(std::next(it).base());
   }
-  if (!HasLive(e)) e.signature = nullptr;
+  if (!HasLive(e)) e.SetSignature(nullptr);
 }
 
 void EventManager::MarkDirty(Entry& e) {
   if (e.dirty) return;
-  e.dirty = true;
+  e.SetDirty(true);
   dirty_.push_back(&e);
   pendingEnd_ = true;
 }

@@ -110,7 +110,6 @@ using Thunk = void (*)(const Slot&, PassArg<Args>...);
 template <class T, T F>
 inline constexpr T kThunk = F;
 
-inline constexpr bool kAlwaysAlive = true;
 inline constexpr std::uint64_t kNeverRemoved = ~std::uint64_t{0};
 
 // What a trigger reads per handler, laid out flat so the walk touches one record, tests one
@@ -121,8 +120,8 @@ struct alignas(64) Slot {
   void* target = nullptr;                                // the receiver, or the CallableHandler
   alignas(void*) unsigned char op[2 * sizeof(void*)]{};  // member or free function pointer
   // The owner's liveness flag (read without going through the Ref, which `handler->owner`
-  // holds), or a constant true for handlers without an owner.
-  const bool* alive = &kAlwaysAlive;
+  // holds), or null for a handler without an owner: a trigger reads nothing more for those.
+  const bool* alive = nullptr;
   std::uint64_t removedAt = kNeverRemoved;  // removal epoch, when removed during a trigger
   std::unique_ptr<HandlerBase> handler;
 
@@ -130,12 +129,12 @@ struct alignas(64) Slot {
     handler->owner = const_cast<engine::Object*>(o);
     alive = &o->anchor()->alive;
   }
-  bool OwnerGone() const { return !*alive; }
+  bool OwnerGone() const { return alive && !*alive; }
   bool Removed() const { return removedAt != kNeverRemoved; }
   // Neither removed nor past its owner.
   bool Live() const { return !Removed() && !OwnerGone(); }
   // In a trigger that began at this removal epoch: not removed before it, and its owner alive.
-  bool RunsIn(std::uint64_t epoch) const { return *alive & (removedAt >= epoch); }
+  bool RunsIn(std::uint64_t epoch) const { return removedAt >= epoch && !OwnerGone(); }
 };
 
 // g++ 12's vptr sanitizer gets member-pointer calls wrong twice: `(h->receiver->*h->fn)(...)` on
@@ -276,6 +275,16 @@ class EventManager {
     // after it, so a walk by index sees the list as it began.
     std::vector<detail::Slot> handlers;
     bool dirty = false;  // holds marked or dead handlers
+    // The signature while the entry is not dirty, else null: a trigger's one test for both.
+    const detail::SignatureTag* clean = nullptr;
+    void SetSignature(const detail::SignatureTag* s) {
+      signature = s;
+      clean = dirty ? nullptr : s;
+    }
+    void SetDirty(bool d) {
+      dirty = d;
+      clean = d ? nullptr : signature;
+    }
   };
   // FNV-1a inline: event names are short, and a call into the library hash costs more than
   // the whole walk for a single handler. Not noexcept, so the table caches each node's hash.
@@ -347,6 +356,10 @@ class EventManager {
   // Inlined at each trigger: a call into a shared walk costs as much as the walk of one handler.
   template <class... Args>
   [[gnu::always_inline]] inline void Dispatch(Entry* entry, std::string_view name, const Args&... args);
+  // A trigger inside another, or on an entry holding removed or dead handlers: the walk that
+  // checks each handler's removal epoch. One per signature, out of line.
+  template <class... Args>
+  [[gnu::noinline]] void DispatchChecked(Entry& entry, const Args&... args);
   // A trigger whose arguments differ from the entry's: silent when no handler is live (those
   // whose objects are gone keep the old signature until erased), an error otherwise.
   [[gnu::noinline]] void CheckTrigger(const Entry& e, std::string_view name, const detail::SignatureTag& given) const;
@@ -371,7 +384,9 @@ class EventManager {
   static constexpr std::size_t kKeyLines = 64;
   Entry* ResolveKey(std::string_view name) {
     KeyLine& line = keyLines_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 4) % kKeyLines];
-    if (line.data == name.data() && line.size == name.size()) return line.entry;
+    // One test for both halves: the hit is the straight path.
+    if (((line.data == name.data()) & (line.size == name.size())) != 0) [[likely]]
+      return line.entry;
     return ResolveKeySlow(name, line);
   }
   Entry* ResolveKeySlow(std::string_view name, KeyLine& line);
@@ -408,13 +423,43 @@ void EventManager::Dispatch(Entry* entry, std::string_view name, const Args&... 
   using Thunk = detail::Thunk<Args...>;
   // Every live handler of an entry shares its signature, so one check covers the walk; an entry
   // with no live handler (noEntry_ among them) has none and ends here.
-  if (entry->signature != &detail::kSignatureTag<Args...>) [[unlikely]] {
-    CheckTrigger(*entry, name, detail::kSignatureTag<Args...>);
+  if (entry->clean != &detail::kSignatureTag<Args...> || triggerDepth_ != 0) [[unlikely]] {
+    if (entry->signature != &detail::kSignatureTag<Args...>) {
+      CheckTrigger(*entry, name, detail::kSignatureTag<Args...>);
+      return;
+    }
+    DispatchChecked(*entry, args...);
     return;
   }
+  // The outermost trigger on an entry with nothing marked: every handler present was live when
+  // it began, and one removed during it still runs in it, so only owners need a look. The depth
+  // is written as constants, so back-to-back triggers never wait on each other's store.
+  struct OuterGuard {
+    EventManager& m;
+    explicit OuterGuard(EventManager& mm) : m(mm) { m.triggerDepth_ = 1; }
+    ~OuterGuard() {
+      m.triggerDepth_ = 0;
+      if (m.pendingEnd_) m.EndTrigger();
+    }
+  } guard(*this);
+  // By index: handlers added during the walk land past n (and may move the vector), and
+  // removals only mark. A slot that runs here was live when the walk began, so it was made for
+  // this signature and its thunk has the type read back here.
   const std::size_t n = entry->handlers.size();
-  // Puts back the depth it found rather than decrementing, so back-to-back triggers do not wait
-  // on each other's read-modify-write of the count.
+  for (std::size_t i = 0; i < n; ++i) {
+    const detail::Slot& h = entry->handlers[i];
+    if (h.OwnerGone()) [[unlikely]] {
+      MarkDirty(*entry);
+      continue;
+    }
+    assert(h.handler->signature == &detail::kSignatureTag<Args...>);
+    (*static_cast<const Thunk*>(h.thunk))(h, args...);
+  }
+}
+
+template <class... Args>
+void EventManager::DispatchChecked(Entry& entry, const Args&... args) {
+  using Thunk = detail::Thunk<Args...>;
   struct DepthGuard {
     EventManager& m;
     const int outer;
@@ -425,13 +470,11 @@ void EventManager::Dispatch(Entry* entry, std::string_view name, const Args&... 
     }
   } guard(*this);
   const std::uint64_t epoch = removalEpoch_;
-  // By index: handlers added during the walk land past n (and may move the vector), and
-  // removals only mark. A slot that runs here was live when the walk began, so it was made for
-  // this signature and its thunk has the type read back here.
+  const std::size_t n = entry.handlers.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const detail::Slot& h = entry->handlers[i];
-    if (!h.RunsIn(epoch)) [[unlikely]] {
-      if (h.OwnerGone()) MarkDirty(*entry);
+    const detail::Slot& h = entry.handlers[i];
+    if (!h.RunsIn(epoch)) {
+      if (h.OwnerGone()) MarkDirty(entry);
       continue;
     }
     assert(h.handler->signature == &detail::kSignatureTag<Args...>);

@@ -171,6 +171,34 @@ TEST_F(EventManagerTest, TriggerWalksASnapshot) {
   EXPECT_THAT(log, ElementsAre("late"));
 }
 
+TEST_F(EventManagerTest, AReentrantTriggerSkipsAHandlerTheOuterOneRemoved) {
+  // The outer trigger starts on a clean entry and keeps running the removed handler; the inner
+  // one starts on the marked entry and must not.
+  struct Remover {
+    EventManager* bus;
+    std::vector<std::string>* log;
+    Listener* victim;
+    int depth = 0;
+    void OnPing() {
+      log->push_back("remover" + std::to_string(depth));
+      if (depth++ > 0) return;
+      bus->RemoveEventListener("R", victim, &Listener::OnPing);
+      bus->TriggerEvent("R");
+    }
+  };
+  Listener middle{&log, "middle"}, victim{&log, "victim"};
+  Remover r{&bus(), &log, &victim};
+  bus().AddEventListener("R", &r, &Remover::OnPing);
+  bus().AddEventListener("R", &middle, &Listener::OnPing);
+  bus().AddEventListener("R", &victim, &Listener::OnPing);
+  bus().TriggerEvent("R");
+  EXPECT_THAT(log, ElementsAre("remover0", "remover1", "middle:ping", "middle:ping", "victim:ping"));
+  EXPECT_EQ(bus().ListenerCount("R"), 2u);
+  log.clear();
+  bus().TriggerEvent("R");
+  EXPECT_THAT(log, ElementsAre("remover2", "middle:ping"));
+}
+
 // Receivers of every shape a trigger reaches through a thunk; each names itself from its own
 // state, so a call on the wrong object or with a stale argument shows in the log (and a bad
 // call under the sanitizer build).
