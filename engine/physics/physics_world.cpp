@@ -50,6 +50,16 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
   return std::make_unique<btSphereShape>(kMinExtent);
 }
 
+// Bullet refreshes the box of every active object in each step, statics included (it puts only
+// static rigid bodies to sleep). Our sync already refreshes every collider it moves or rebuilds,
+// so only the bodies the step itself moves need it here.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) updateSingleAabb(m_nonStaticRigidBodies[i]);
+  }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -105,7 +115,7 @@ struct PhysicsWorld::Impl {
 
   explicit Impl(Runtime& rt) : runtime(rt), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.setGravity(btVector3(0, -9.81f, 0));
-    // Static geometry is refreshed by hand when it moves; bodies every step.
+    // Colliders are refreshed by hand when they move; dynamic bodies every step.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
   }
@@ -119,7 +129,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  DynamicsWorld world;
   PairFilter pairFilter;
   std::vector<std::unique_ptr<Entry>> entries;  // slot = Collider::slot_
   std::vector<Entry*> movers;                   // every entry that is not static
@@ -638,8 +648,9 @@ struct RayHits final : btBroadphaseRayCallback {
   Vec3 origin;
   Vec3 direction;
   float length;
-  float radius;  // 0 for a ray
-  std::vector<Hit> hits;
+  float radius;                // 0 for a ray
+  std::vector<Hit> hits;       // when not firstOnly
+  std::optional<Hit> nearest;  // when firstOnly: no allocation for the common query
 
   bool process(const btBroadphaseProxy* proxy) override {
     if (!filter(proxy)) return true;
@@ -668,9 +679,9 @@ struct RayHits final : btBroadphaseRayCallback {
     const Hit h{entry->distance / length, point, normal, e};
     if (!firstOnly) {
       hits.push_back(h);
-    } else if (hits.empty() || h.fraction < hits.front().fraction ||
-               (h.fraction == hits.front().fraction && h.entry->serial < hits.front().entry->serial)) {
-      hits.assign(1, h);
+    } else if (!nearest || h.fraction < nearest->fraction ||
+               (h.fraction == nearest->fraction && h.entry->serial < nearest->entry->serial)) {
+      nearest = h;
     }
     return true;
   }
@@ -709,6 +720,7 @@ std::vector<RaycastHit> PhysicsWorld::RayHitsOf(const Vec3& origin, const Vec3& 
   const Vec3 to = origin + dir * length;
   RayHits cb(Filter{impl_.get(), mask, triggers}, firstOnly, origin, dir, length);
   impl_->world.getBroadphase()->rayTest(Bt(origin), Bt(to), cb);
+  if (cb.nearest) cb.hits.assign(1, *cb.nearest);
   std::sort(cb.hits.begin(), cb.hits.end(), [](const Hit& x, const Hit& y) {
     return x.fraction != y.fraction ? x.fraction < y.fraction : x.entry->serial < y.entry->serial;
   });
@@ -723,9 +735,15 @@ std::vector<RaycastHit> PhysicsWorld::RayHitsOf(const Vec3& origin, const Vec3& 
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 LayerMask mask, QueryTriggers triggers) {
-  auto hits = RayHitsOf(origin, direction, maxDistance, mask, triggers, true);
-  if (hits.empty()) return std::nullopt;
-  return hits.front();
+  if (!ValidRay(direction, maxDistance)) return std::nullopt;
+  impl_->SyncForQuery();
+  const Vec3 dir = glm::normalize(direction);
+  const float length = std::min(maxDistance, kMaxQueryLength);
+  RayHits cb(Filter{impl_.get(), mask, triggers}, true, origin, dir, length);
+  impl_->world.getBroadphase()->rayTest(Bt(origin), Bt(origin + dir * length), cb);
+  if (!cb.nearest) return std::nullopt;
+  const float d = cb.nearest->fraction * length;
+  return RaycastHit{origin + dir * d, cb.nearest->normal, d, cb.nearest->entry->collider};
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -748,8 +766,8 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vec3& origin, float rad
   // The tree's boxes grown by the sphere's, so every shape the sweep can touch is a candidate.
   impl_->world.getBroadphase()->rayTest(Bt(origin), Bt(origin + dir * length), cb, btVector3(-radius, -radius, -radius),
                                         btVector3(radius, radius, radius));
-  if (cb.hits.empty()) return std::nullopt;
-  const Hit& h = cb.hits.front();
+  if (!cb.nearest) return std::nullopt;
+  const Hit& h = *cb.nearest;
   return RaycastHit{h.point, h.normal, h.fraction * length, h.entry->collider};
 }
 
