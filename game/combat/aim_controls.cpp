@@ -66,9 +66,25 @@ AIPlayer* CrossHairHp::CombatantOf(engine::Transform& target) {
   return target.root().gameObject().GetComponentInChildren<AIPlayer>(true);
 }
 
+AIPlayer* CrossHairHp::TrackedCombatant(engine::Transform& target) {
+  if (combatantFor_.get() != &target || !combatant_) {
+    combatantFor_ = &target;
+    combatant_ = CombatantOf(target);
+  }
+  return combatant_.get();
+}
+
+kits::ZombieBody* CrossHairHp::TrackedZombie(engine::Transform& target) {
+  if (zombieFor_.get() != &target || !zombie_) {
+    zombieFor_ = &target;
+    zombie_ = target.root().gameObject().GetComponentInChildren<kits::ZombieBody>(true);
+  }
+  return zombie_.get();
+}
+
 void CrossHairHp::SetTracked(engine::Transform* target) {
   m_CurrentTrackedEnemy = target;
-  const AIPlayer* ai = target ? CombatantOf(*target) : nullptr;
+  const AIPlayer* ai = target ? TrackedCombatant(*target) : nullptr;
   isTeamer = ai && ai->isTeamer;
 }
 
@@ -79,7 +95,7 @@ void CrossHairHp::Update() {
   label->SetEnabled(target != nullptr);
   if (!target) return;
   if (_currentGameType == GameType::Zombie) {
-    const auto* body = target->root().gameObject().GetComponentInChildren<kits::ZombieBody>(true);
+    const kits::ZombieBody* body = TrackedZombie(*target);
     label->text = body && body->currentHealth > 0 && body->startingHealth > 0
                       ? HealthLabelText(100.0f * static_cast<float>(body->currentHealth) /
                                         static_cast<float>(body->startingHealth))
@@ -87,7 +103,7 @@ void CrossHairHp::Update() {
     return;
   }
   label->color = isTeamer ? kTeammateGreen : kEnemyRed;
-  const AIPlayer* ai = CombatantOf(*target);
+  const AIPlayer* ai = TrackedCombatant(*target);
   label->text = ai ? HealthLabelText(ai->GetHealthPrecent()) : "";
 }
 

@@ -16,7 +16,8 @@ class Text;
 }  // namespace engine
 namespace kits {
 class PlayerEventHub;
-}
+class ZombieBody;
+}  // namespace kits
 
 namespace korvadine {
 
@@ -47,6 +48,15 @@ class CrossHairHp : public engine::Component {
  private:
   // The combatant behind a target: through its hit box's ragdoll manager, or its own AIPlayer.
   static AIPlayer* CombatantOf(engine::Transform& target);
+  // The same and the zombie body, searched once per target (the label reads them every frame)
+  // and again only when the one held is gone.
+  AIPlayer* TrackedCombatant(engine::Transform& target);
+  kits::ZombieBody* TrackedZombie(engine::Transform& target);
+
+  engine::Ref<engine::Transform> combatantFor_;
+  engine::Ref<AIPlayer> combatant_;
+  engine::Ref<engine::Transform> zombieFor_;
+  engine::Ref<kits::ZombieBody> zombie_;
 };
 
 // A health bar above a combatant's head, turned to face the player.

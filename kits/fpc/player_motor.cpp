@@ -25,9 +25,24 @@ void UninstallMoveAxisSource(const engine::Component& owner) { MoveSource::Unins
 void InstallLookAxisSource(engine::Component& owner, LookAxisSource& source) { LookSource::Install(owner, source); }
 void UninstallLookAxisSource(const engine::Component& owner) { LookSource::Uninstall(owner); }
 
-engine::Transform* PlayerMotor::Camera() const {
-  WeaponHandler* handler = gameObject().GetComponentInChildren<WeaponHandler>(true);
+engine::Transform* PlayerMotor::Camera() {
+  // Looked up again once the held one is gone or has left the body.
+  WeaponHandler* handler = camera_.get();
+  if (!handler || !handler->transform().IsChildOf(transform())) {
+    handler = gameObject().GetComponentInChildren<WeaponHandler>(true);
+    camera_ = handler;
+  }
   return handler ? &handler->transform() : nullptr;
+}
+
+const PlayerInput* PlayerMotor::Input() {
+  if (!input_) input_ = GetComponent<PlayerInput>();
+  return input_.get();
+}
+
+const PlayerEventHub* PlayerMotor::Hub() {
+  if (!hub_) hub_ = GetComponent<PlayerEventHub>();
+  return hub_.get();
 }
 
 void PlayerMotor::SyncLook() {
@@ -111,9 +126,9 @@ engine::Vec3 PlayerMotor::Move(const engine::Vec3& displacement) {
 
 void PlayerMotor::Update() {
   FindControls();
-  const PlayerInput* input = GetComponent<PlayerInput>();
+  const PlayerInput* input = Input();
   if (input && !input->AllowGameplayInput()) return;
-  if (const PlayerEventHub* hub = GetComponent<PlayerEventHub>(); hub && hub->Dead.Active()) return;
+  if (const PlayerEventHub* hub = Hub(); hub && hub->Dead.Active()) return;
   const float dt = static_cast<float>(runtime().time().deltaTime());
   if (dt <= 0) return;
   SyncLook();

@@ -11,8 +11,10 @@
 namespace kits {
 
 class Joystick;
+class PlayerEventHub;
 class PlayerInput;
 class TouchPad;
+class WeaponHandler;
 
 // The axis names the motor asks an installed source for.
 struct MotorAxis {
@@ -70,7 +72,11 @@ class PlayerMotor : public engine::Component {
 
  private:
   void FindControls();
-  engine::Transform* Camera() const;
+  // The camera (the weapon handler's object), input and event hub, held once found: the motor
+  // runs every frame and searching the body's hierarchy is not free.
+  engine::Transform* Camera();
+  const PlayerInput* Input();
+  const PlayerEventHub* Hub();
   // How far the capsule can go along `direction` (unit, horizontal) before it touches, and the
   // normal of what it touched.
   float Sweep(const engine::Vec3& from, const engine::Vec3& direction, float distance, engine::Vec3& normal) const;
@@ -81,6 +87,9 @@ class PlayerMotor : public engine::Component {
   float pitch_ = 0;
   engine::Ref<Joystick> stick_;
   engine::Ref<TouchPad> pad_;
+  engine::Ref<WeaponHandler> camera_;
+  engine::Ref<PlayerInput> input_;
+  engine::Ref<PlayerEventHub> hub_;
   std::uint64_t controlsLookedUpAt_ = 0;  // frame of the last lookup, 0 for never
   static constexpr std::uint64_t kLookupEvery = 30;
 };

@@ -79,6 +79,12 @@ TEST_F(AimControlsTest, CrosshairLabelShowsTheTrackedCombatantsShareInItsSidesCo
     EXPECT_EQ(text.color, c.colour);
     EXPECT_EQ(label.isTeamer, c.teamer);
   }
+  engine::Transform& head = Soldier(false, 80);
+  label.SetTracked(&head);
+  rt().Step();
+  head.root().gameObject().GetComponent<AIPlayer>()->ApplyDamage(50);
+  rt().Step();
+  EXPECT_EQ(text.text, "HP: 38%") << "the same target read afresh each frame";
   label.SetTracked(nullptr);
   rt().Step();
   EXPECT_FALSE(text.enabled()) << "nothing tracked: hidden";

@@ -107,6 +107,18 @@ TEST_F(PlayerMotorTest, LookPadTurnsTheBodyAndPitchesTheCamera) {
   EXPECT_GT(camera->transform().forward().y, 0.9f);
 }
 
+TEST_F(PlayerMotorTest, PitchesTheCameraThatReplacedTheFirstOne) {
+  pad->TouchDown();
+  pad->Drag({0, 10});
+  Frames(5);  // the first camera is held now
+  rt().Destroy(camera);
+  Frames(1);
+  engine::GameObject* second = rt().CreateGameObject("FPSCamera", &player->transform());
+  second->AddComponent<kits::WeaponHandler>();
+  Frames(60);
+  EXPECT_GT(second->transform().forward().y, 0.9f);
+}
+
 TEST_F(PlayerMotorTest, StandsStillWhileTheGateIsClosedOrThePlayerIsDead) {
   input->SetAllowGameplayInput(false);
   Walk({0, 1}, 0.5);
