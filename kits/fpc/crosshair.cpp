@@ -1,6 +1,7 @@
 #include "kits/fpc/crosshair.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/runtime.h"
 #include "kits/fpc/fpc_hooks.h"
@@ -18,7 +19,11 @@ engine::Transform* Crosshair::Track() {
   const engine::Vec3 origin = transform().position();
   const engine::Vec3 view = transform().forward();
   engine::Transform* target = nullptr;
-  if (auto hit = physics.SphereCast(origin, assistedRadius, view, range, targetMask)) {
+  // What lies right under the crosshair wins; the wide sweep, several times the cost of a ray,
+  // only looks for a candidate near the view when the ray finds none.
+  std::optional<engine::RaycastHit> hit = physics.Raycast(origin, view, range, targetMask);
+  if (!hit) hit = physics.SphereCast(origin, assistedRadius, view, range, targetMask);
+  if (hit) {
     // The view to the candidate's centre must be clear of everything that blocks sight.
     const engine::Vec3 aimAt = hit->collider->bounds().center;
     const engine::Vec3 toTarget = aimAt - origin;

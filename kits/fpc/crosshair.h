@@ -6,10 +6,10 @@
 
 namespace kits {
 
-// What is under the crosshair: a sphere cast of `assistedRadius` from this (camera) object along
-// its view finds a candidate on `targetMask`; it is tracked when a ray to it meets nothing on
-// `blockerMask` first. Checked every `interval` frames (staggered to save queries); after each
-// check the tracking hook gets the target or nullptr.
+// What is under the crosshair: a ray from this (camera) object along its view finds a candidate
+// on `targetMask`, or, when it meets none, a sphere cast of `assistedRadius` does; it is tracked
+// when a ray to it meets nothing on `blockerMask` first. Checked every `interval` frames (staggered to save queries);
+// after each check the tracking hook gets the target or nullptr.
 class Crosshair : public engine::Component {
  public:
   float assistedRadius = 1;

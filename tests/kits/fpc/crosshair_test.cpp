@@ -43,6 +43,33 @@ TEST_F(FpcRigTest, CrosshairTracksAVisibleEnemyThroughThePhysics) {
   }
 }
 
+TEST_F(FpcRigTest, CrosshairPrefersTheCandidateRightUnderItToOnesTheAssistedRadiusFinds) {
+  auto* crosshair = camera->AddComponent<kits::Crosshair>();
+  crosshair->assistedRadius = 1;
+  const engine::Vec3 eye = camera->transform().position();
+  const auto candidate = [&](const char* name, const engine::Vec3& at) {
+    engine::GameObject* o = rt().CreateGameObject(name);
+    o->SetLayer(25);
+    o->AddComponent<engine::SphereCollider>()->radius = 0.3f;
+    o->transform().SetPosition(eye + at);
+    return &o->transform();
+  };
+  engine::Transform* ahead = candidate("Ahead", {0, 0, 10});
+  engine::Transform* beside = candidate("Beside", {0.9f, 0, 5});  // nearer, off the view ray
+  struct Case {
+    const char* what;
+    engine::Vec3 aheadAt;  // from the eye
+    engine::Transform* tracked;
+  };
+  for (const Case& c : {Case{"one on the view ray", {0, 0, 10}, ahead},
+                        Case{"none on it: the nearest the sphere meets", {-1.2f, 0, 10}, beside}}) {
+    SCOPED_TRACE(c.what);
+    ahead->SetPosition(eye + c.aheadAt);
+    Frames(1);
+    EXPECT_EQ(crosshair->tracked(), c.tracked);
+  }
+}
+
 TEST_F(FpcRigTest, CrosshairChecksCanBeStaggered) {
   auto* crosshair = camera->AddComponent<kits::Crosshair>();
   crosshair->interval = 4;
