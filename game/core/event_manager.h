@@ -110,6 +110,7 @@ using Thunk = void (*)(const Slot&, PassArg<Args>...);
 template <class T, T F>
 inline constexpr T kThunk = F;
 
+inline constexpr bool kAlwaysAlive = true;
 inline constexpr std::uint64_t kNeverRemoved = ~std::uint64_t{0};
 
 // What a trigger reads per handler, laid out flat so the walk touches one record, tests one
@@ -120,8 +121,8 @@ struct alignas(64) Slot {
   void* target = nullptr;                                // the receiver, or the CallableHandler
   alignas(void*) unsigned char op[2 * sizeof(void*)]{};  // member or free function pointer
   // The owner's liveness flag (read without going through the Ref, which `handler->owner`
-  // holds), or null for a handler without an owner: a trigger reads nothing more for those.
-  const bool* alive = nullptr;
+  // holds), or a constant true for handlers without an owner: one test, no branch on which.
+  const bool* alive = &kAlwaysAlive;
   std::uint64_t removedAt = kNeverRemoved;  // removal epoch, when removed during a trigger
   std::unique_ptr<HandlerBase> handler;
 
@@ -129,7 +130,7 @@ struct alignas(64) Slot {
     handler->owner = const_cast<engine::Object*>(o);
     alive = &o->anchor()->alive;
   }
-  bool OwnerGone() const { return alive && !*alive; }
+  bool OwnerGone() const { return !*alive; }
   bool Removed() const { return removedAt != kNeverRemoved; }
   // Neither removed nor past its owner.
   bool Live() const { return !Removed() && !OwnerGone(); }
