@@ -13,13 +13,14 @@ namespace korvadine::bench {
 struct BenchRuntime {
   std::filesystem::path data;
   std::unique_ptr<engine::Runtime> rt;
-  BenchRuntime() {
+  explicit BenchRuntime(std::uint64_t seed = engine::RuntimeConfig{}.seed) {
     std::string templ = (std::filesystem::temp_directory_path() / "korvadine-bench-XXXXXX").string();
     data = ::mkdtemp(templ.data());
     engine::RuntimeConfig c;
     c.dataFolder = data;
     c.contentRoot = KORVADINE_SOURCE_CONTENT_DIR;
     c.logToConsole = false;
+    c.seed = seed;
     rt = std::make_unique<engine::Runtime>(c);
   }
   ~BenchRuntime() {

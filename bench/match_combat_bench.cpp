@@ -6,13 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/autopilot/autopilot.h"
+#include "bench/bench_runtime.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/template.h"
@@ -38,22 +36,15 @@ constexpr std::uint64_t kSeed = 2;
 // One match set up the way RunMatch does it (persistent managers, the auto-attack aid, map 1 of
 // the mode), on a throwaway data folder.
 struct AutoMatch {
-  std::filesystem::path data;
-  std::unique_ptr<engine::Runtime> rt;
+  struct Types {
+    Types() { korvadine::RegisterGameTypes(); }
+  } types;  // before the runtime, which reads the registry
+  korvadine::bench::BenchRuntime bench{kSeed};
+  engine::Runtime* rt = bench.rt.get();
   kits::PlayerDamageHandler* damage = nullptr;
   int deaths = 0;  // frames that began with the player's health gone (should stay 0)
 
   AutoMatch(GameType mode, bool manyEnemies) {
-    korvadine::RegisterGameTypes();
-    std::string templ = (std::filesystem::temp_directory_path() / "korvadine-bench-XXXXXX").string();
-    data = ::mkdtemp(templ.data());
-    engine::RuntimeConfig c;
-    c.dataFolder = data;
-    c.contentRoot = KORVADINE_SOURCE_CONTENT_DIR;
-    c.logToConsole = false;
-    c.seed = kSeed;
-    rt = std::make_unique<engine::Runtime>(c);
-
     const korvadine::MapTable table = korvadine::MapTable::Load(rt->resources());
     const std::string scene = *table.SceneOf(mode, 1);
     auto& sel = *korvadine::GameConst::GetInstance();
@@ -72,13 +63,6 @@ struct AutoMatch {
     korvadine::app::Autopilot::Join(*rt);
     damage = rt->Find("Player")->GetComponent<kits::PlayerDamageHandler>();
   }
-  ~AutoMatch() {
-    rt.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
-  }
-  AutoMatch(const AutoMatch&) = delete;
-  AutoMatch& operator=(const AutoMatch&) = delete;
 
   GameManager& driver() const { return *GameManager::Instance; }
   bool Ended() const { return GameManager::Instance && GameManager::Instance->HasEndRoutineRun(); }

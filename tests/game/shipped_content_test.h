@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string>
+
+#include "engine/runtime.h"
+#include "game/combat/weapon_manager.h"
+#include "game/core/game_const.h"
 #include "game/register_game.h"
 #include "tests/common/test_runtime.h"
 
@@ -16,6 +21,17 @@ class ShippedContentTest : public RuntimeTest {
     auto c = RuntimeTest::config();
     c.contentRoot = SourceContentDir();
     return c;
+  }
+  // Starts the runtime and loads a shipped match scene in `mode`, with the app-wide weapon
+  // catalogue the boot object carries across scenes; one frame has run.
+  void PlayMatchScene(const std::string& scene, GameType mode = GameType::Normal) {
+    Start();
+    GameConst::GetInstance()->currentGameType = mode;
+    engine::GameObject* catalogue = rt().CreateGameObject("WeaponManager");
+    catalogue->AddComponent<WeaponManager>()->InitWeapon();
+    rt().DontDestroyOnLoad(catalogue);
+    rt().LoadScene(scene);
+    rt().Step();
   }
 };
 

@@ -20,13 +20,7 @@ class GrenadeFlightTest : public ShippedContentTest {};
 // The shipped rig and grenade as authored: a grenade that only fell at the hand would blow up the
 // thrower's own corner instead of the crowd it was thrown at.
 TEST_F(GrenadeFlightTest, AThrownGrenadeFliesAwayFromThePlayerAndComesDown) {
-  Start();
-  GameConst::GetInstance()->currentGameType = GameType::Normal;
-  engine::GameObject* catalogue = rt().CreateGameObject("WeaponManager");
-  catalogue->AddComponent<WeaponManager>()->InitWeapon();
-  rt().DontDestroyOnLoad(catalogue);
-  rt().LoadScene("Outpost");
-  rt().Step();
+  PlayMatchScene("Outpost");
   engine::GameObject* player = rt().Find("Player");
   ASSERT_NE(player, nullptr);
   auto* hands = player->GetComponentInChildren<kits::WeaponHandler>(true);

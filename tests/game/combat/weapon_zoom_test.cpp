@@ -38,14 +38,7 @@ namespace {
 class ScopeTest : public ShippedContentTest {
  protected:
   void Play() {
-    Start();
-    GameConst::GetInstance()->currentGameType = GameType::Normal;
-    // The app-wide catalogue, as the boot object carries it across scenes.
-    engine::GameObject* catalogue = rt().CreateGameObject("WeaponManager");
-    catalogue->AddComponent<WeaponManager>()->InitWeapon();
-    rt().DontDestroyOnLoad(catalogue);
-    rt().LoadScene("Outpost");
-    rt().Step();
+    PlayMatchScene("Outpost");
     gm = GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
     hands = rt().Find("Player")->GetComponentInChildren<kits::WeaponHandler>(true);
