@@ -81,7 +81,7 @@ void WeaponReloadUI::StartAnimation(float totalTime) {
 
 void WeaponReloadUI::ItemAnimationStart(int index) {
   if (index < 0 || index >= static_cast<int>(_weaponReloadUIItemList.size())) return;
-  WeaponReloadUIItem* item = _weaponReloadUIItemList[index].get();
+  WeaponReloadUIItem* item = _weaponReloadUIItemList[static_cast<std::size_t>(index)].get();
   if (!item) return;
   item->StartFadeAnimation(_doFadeTime, _doMoveTime, [self = engine::Ref<WeaponReloadUI>(this)] {
     if (self) self->OnItemLit();

@@ -386,7 +386,8 @@ class EventManager {
   Entry* ResolveKey(std::string_view name) {
     KeyLine& line = keyLines_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 4) % kKeyLines];
     // One test for both halves: the hit is the straight path.
-    if (((line.data == name.data()) & (line.size == name.size())) != 0) [[likely]]
+    if ((static_cast<unsigned>(line.data == name.data()) & static_cast<unsigned>(line.size == name.size())) != 0u)
+        [[likely]]
       return line.entry;
     return ResolveKeySlow(name, line);
   }
