@@ -18,6 +18,20 @@ constexpr float kSkin = 0.02f;  // kept from walls so the next sweep does not st
 constexpr int kSlides = 3;
 using MoveSource = engine::InstalledHooks<MoveAxisSource>;
 using LookSource = engine::InstalledHooks<LookAxisSource>;
+
+// The installed source's pair of axes (in use when either is off zero), else the touch control's
+// while a finger holds it.
+template <class Source, class Control>
+bool ReadAxes(engine::Runtime& rt, std::string_view x, std::string_view y, const Control* control, engine::Vec2& axes) {
+  if (Source::Installed(rt)) {
+    auto& source = Source::Of(rt);
+    axes = {source.GetAxis(x), source.GetAxis(y)};
+    return axes.x != 0 || axes.y != 0;
+  }
+  if (!control || !control->isHeld()) return false;
+  axes = control->axis;
+  return true;
+}
 }  // namespace
 
 void InstallMoveAxisSource(engine::Component& owner, MoveAxisSource& source) { MoveSource::Install(owner, source); }
@@ -135,16 +149,7 @@ void PlayerMotor::Update() {
 
   engine::Runtime& rt = runtime();
   engine::Vec2 look{0, 0};
-  bool looking = false;
-  if (LookSource::Installed(rt)) {
-    LookAxisSource& source = LookSource::Of(rt);
-    look = {source.GetAxis(MotorAxis::kLookX), source.GetAxis(MotorAxis::kLookY)};
-    looking = look.x != 0 || look.y != 0;
-  } else if (pad_ && pad_->isHeld()) {
-    look = pad_->axis;
-    looking = true;
-  }
-  if (looking) {
+  if (ReadAxes<LookSource>(rt, MotorAxis::kLookX, MotorAxis::kLookY, pad_.get(), look)) {
     const engine::Vec2 sensitivity = input ? input->mouseLookSensitivity : engine::Vec2{1, 1};
     yaw_ = std::fmod(yaw_ + look.x * sensitivity.x * lookRate * dt, 360.0f);
     // Pad up (positive y) looks up; the camera pitches down for a positive x angle.
@@ -152,16 +157,7 @@ void PlayerMotor::Update() {
     ApplyLook();
   }
   engine::Vec2 walk{0, 0};
-  bool walking = false;
-  if (MoveSource::Installed(rt)) {
-    MoveAxisSource& source = MoveSource::Of(rt);
-    walk = {source.GetAxis(MotorAxis::kHorizontal), source.GetAxis(MotorAxis::kVertical)};
-    walking = walk.x != 0 || walk.y != 0;
-  } else if (stick_ && stick_->isHeld()) {
-    walk = stick_->axis;
-    walking = true;
-  }
-  if (walking) {
+  if (ReadAxes<MoveSource>(rt, MotorAxis::kHorizontal, MotorAxis::kVertical, stick_.get(), walk)) {
     const float rad = glm::radians(yaw_);
     const engine::Vec3 forward{std::sin(rad), 0, std::cos(rad)};
     const engine::Vec3 right{forward.z, 0, -forward.x};
