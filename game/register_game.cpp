@@ -17,6 +17,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/match_zones.h"
 #include "game/match/random_player_position.h"
+#include "game/ui/register_screens.h"
 #include "game/ui/tips.h"
 #include "kits/register_kits.h"
 
@@ -55,6 +56,8 @@ void RegisterGameTypes() {
   RegisterExplosiveTypes(reg);
   RegisterZombieTypes(reg);
   RegisterAimControlTypes(reg);
+  RegisterWindowTypes(reg);
+  RegisterHudTypes(reg);
 }
 
 }  // namespace korvadine

@@ -1,0 +1,7 @@
+#include "game/ui/register_screens.h"
+
+namespace korvadine {
+
+void RegisterHudTypes(engine::TypeRegistry& /*reg*/) {}
+
+}  // namespace korvadine
