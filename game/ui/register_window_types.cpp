@@ -1,8 +1,32 @@
+#include "engine/types.h"
+#include "game/ui/arrow_color.h"
+#include "game/ui/event_trigger_listener.h"
+#include "game/ui/game_ui_root.h"
 #include "game/ui/register_screens.h"
+#include "game/ui/text_vertical_gradient_two_color.h"
+#include "game/ui/ui_adaptation.h"
+#include "game/ui/ui_base_window.h"
+#include "game/ui/ui_game_controller.h"
+#include "game/ui/ui_main_controller.h"
 #include "game/ui/ui_window_panel.h"
 
 namespace korvadine {
 
-void RegisterWindowTypes(engine::TypeRegistry& reg) { reg.Component<UIWindowPanel>("UIWindowPanel"); }
+void RegisterWindowTypes(engine::TypeRegistry& reg) {
+  reg.Component<UIWindowPanel>("UIWindowPanel");
+  // A plain window: what a placeholder template carries until its screen exists.
+  reg.Component<UIBaseWindow>("UIBaseWindow");
+  reg.Component<GameUIRoot>("GameUIRoot");
+  reg.Component<UIGameController>("UIGameController");
+  reg.Component<UIMainController>("UIMainController")
+      .Field("uiParticleLayer", &UIMainController::uiParticleLayer)
+      .Field("_countDown", &UIMainController::_countDown);
+  reg.Component<EventTriggerListener>("EventTriggerListener").Field("pos", &EventTriggerListener::pos);
+  reg.Component<UIAdaptation>("UIAdaptation");
+  reg.Component<ArrowColor>("ArrowColor").Field("isToUnOpaque", &ArrowColor::isToUnOpaque);
+  reg.Component<TextVerticalGradientTwoColor>("TextVerticalGradientTwoColor")
+      .Field("colorTop", &TextVerticalGradientTwoColor::colorTop)
+      .Field("colorBottom", &TextVerticalGradientTwoColor::colorBottom);
+}
 
 }  // namespace korvadine
