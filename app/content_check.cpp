@@ -18,6 +18,7 @@
 #include "game/core/resource_manager.h"
 #include "game/match/random_player_position.h"
 #include "game/match/spawn_markers.h"
+#include "game/ui/window_widgets.h"
 
 namespace korvadine::app {
 
@@ -186,6 +187,41 @@ std::vector<std::string> CheckMapScenes(engine::Resources& resources) {
   return errors;
 }
 
+namespace {
+void CollectNames(const engine::TemplateNode& node, std::set<std::string>& out) {
+  for (const engine::TemplateNode& child : node.Children()) {
+    out.insert(child.name);
+    CollectNames(child, out);
+  }
+}
+}  // namespace
+
+std::vector<std::string> CheckWindowWidgets(engine::Resources& resources, std::span<const WindowWidgetList> lists) {
+  std::vector<std::string> errors;
+  for (const WindowWidgetList& row : lists) {
+    const std::string path(row.templatePath);
+    const engine::Template* tmpl = nullptr;
+    try {
+      tmpl = resources.Load<engine::Template>(path);
+    } catch (const std::exception& e) {
+      errors.push_back(e.what());
+      continue;
+    }
+    if (!tmpl) {
+      errors.push_back(fmt::format("{}: missing template \"{}\" (its screen looks up {} widget(s))",
+                                   (resources.contentRoot() / "resources").string(), path, row.names.size()));
+      continue;
+    }
+    std::set<std::string> names;
+    CollectNames(tmpl->root, names);
+    const std::string file = tmpl->file.empty() ? path : tmpl->file.string();
+    for (std::string_view name : row.names) {
+      if (!names.count(std::string(name))) errors.push_back(fmt::format("{}: missing widget \"{}\"", file, name));
+    }
+  }
+  return errors;
+}
+
 ContentReport CheckContent(engine::Runtime& runtime) {
   ContentReport report;
   engine::Resources& resources = runtime.resources();
@@ -230,6 +266,8 @@ ContentReport CheckContent(engine::Runtime& runtime) {
   }
   for (std::string& error : CheckMapScenes(resources)) report.errors.push_back(std::move(error));
   for (std::string& error : CheckWeapons(resources)) report.errors.push_back(std::move(error));
+  for (std::string& error : CheckWindowWidgets(resources, WindowWidgetLists()))
+    report.errors.push_back(std::move(error));
   // Game messages quote content as it is; a NUL or a terminal escape must not reach the reader.
   for (std::string& error : report.errors) error = engine::Printable(error);
   return report;

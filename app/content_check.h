@@ -1,9 +1,14 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/runtime.h"
+
+namespace korvadine {
+struct WindowWidgetList;
+}
 
 namespace korvadine::app {
 
@@ -24,6 +29,10 @@ std::vector<std::string> CheckMapScenes(engine::Resources& resources);
 // objects, a weapon on every match scene's player for each record, and a pick-up for each weapon a
 // soldier drops. Part of CheckContent.
 std::vector<std::string> CheckWeapons(engine::Resources& resources);
+
+// Each row's template against the widget names its screen looks up: one message per name that is
+// not a descendant of the template's root. Part of CheckContent, over WindowWidgetLists().
+std::vector<std::string> CheckWindowWidgets(engine::Resources& resources, std::span<const WindowWidgetList> lists);
 
 // Loads every scene, template, record and asset of the runtime's content, builds every template
 // and scene without running it (so every reference is resolved), and lists every problem.

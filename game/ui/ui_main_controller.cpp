@@ -144,6 +144,7 @@ void UIMainController::HttpClear() {
 // ---- cameras and timers ----
 
 void UIMainController::CameraShowUIParticle(bool isShow) {
+  if (uiParticleLayer < 0 || uiParticleLayer > 31) return;  // not a layer: no camera draws it
   const int bit = static_cast<int>(std::uint32_t{1} << uiParticleLayer);
   engine::ui::Camera* shows = (isShow ? _frontUICamera : _backUICamera).get();
   engine::ui::Camera* hides = (isShow ? _backUICamera : _frontUICamera).get();
