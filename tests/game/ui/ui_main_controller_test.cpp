@@ -90,11 +90,12 @@ TEST_F(UIMainControllerTest, HelpStackLeavesTheMainWindowsCallbacksAlone) {
   Calls();
   menu.HttpPush(UIType::QuitGame);
   menu.HttpPush(UIType::SignInPlane);
-  EXPECT_THAT(Calls(), ElementsAre("QuitGame Enable", "SignInPlane Enable"));
+  menu.HttpPush(UIType::RatePlane);
+  EXPECT_THAT(Calls(), ElementsAre("QuitGame Enable", "SignInPlane Enable", "RatePlane Enable"));
   EXPECT_EQ(ParentOf(UIType::QuitGame), &menu.uiRootHelp()->transform());
-  menu.HttpPop();
-  EXPECT_THAT(Calls(), ElementsAre("SignInPlane Disable")) << "no Enter beneath";
-  EXPECT_EQ(menu.GetCurrentHTTPUIType(), UIType::QuitGame);
+  menu.HttpPush(UIType::QuitGame);  // already below: popped to
+  EXPECT_THAT(Calls(), ElementsAre("RatePlane Disable", "SignInPlane Disable")) << "no Enter beneath";
+  EXPECT_THAT(menu.HttpWindowStack(), ElementsAre(UIType::QuitGame));
 
   menu.Clear();
   EXPECT_THAT(Calls(), ElementsAre("Setting Disable")) << "the help root's windows stay";
