@@ -14,6 +14,7 @@
 #include "game/core/event_dispatcher.h"
 #include "game/match/combat_link.h"
 #include "game/match/game_manager.h"
+#include "game/match/match_screens.h"
 
 namespace korvadine {
 
@@ -93,6 +94,19 @@ bool MatchCombat::MagazineEmptied(kits::Weapon&) {
   if (!driver) return false;
   driver->TryReload();
   return true;
+}
+
+void MatchCombat::ReloadStarted(float seconds) {
+  if (MatchScreens* screens = MatchScreens::Installed()) screens->WeaponReloadUIStart(seconds, false);
+}
+
+void MatchCombat::PlayerHurt(float) {
+  if (MatchScreens* screens = MatchScreens::Installed()) screens->ShowHurtImage();
+}
+
+bool MatchCombat::PlayerHealthGone(const kits::DeathAnswer& answer) {
+  MatchScreens* screens = MatchScreens::Installed();
+  return screens && screens->RevivalPlaying([answer](bool revived) { answer(revived); });
 }
 
 void MatchCombat::Fire(kits::AIGun&, const engine::Template* bullet, const engine::Vec3& position,

@@ -21,6 +21,12 @@ class MatchCombat : public engine::Component,
   void Fire(const engine::Template& bullet, const engine::Vec3& position, const engine::Quat& rotation) override;
   // The driver times the reload (a scoped weapon waits); without a driver the kit reloads itself.
   bool MagazineEmptied(kits::Weapon& weapon) override;
+  // The HUD's reload bar.
+  void ReloadStarted(float seconds) override;
+  // The HUD's hurt flash.
+  void PlayerHurt(float damage) override;
+  // The HUD's revival offer answers; without a HUD the kit's death follows at once.
+  bool PlayerHealthGone(const kits::DeathAnswer& answer) override;
   void GrenadeThrown(kits::Grenade& grenade) override;
   void GrenadeReached(engine::GameObject& targetRoot, const kits::Grenade& grenade) override;
   // Feeds the crosshair label (and through it the auto-attack aid).

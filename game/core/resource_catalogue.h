@@ -64,7 +64,7 @@ inline constexpr Entry kHumanZombies{"Game/Zombie_Varnok/", AssetKind::Template,
 inline constexpr Entry kTeammates{"Game/Teamer/", AssetKind::Template, 2, {}};
 inline constexpr Entry kWaveZombies{"Game/Zombie/", AssetKind::Template, 5, {}};  // wave types 1..5
 inline constexpr Entry kPickUpWeapons{"Game/PickUpWeapons/", AssetKind::Template, 1, {}};
-inline constexpr Entry kWeaponChooseItem{"Game/WeaponChooseItemInGame", AssetKind::Template, 1, {}, true};
+inline constexpr Entry kWeaponChooseItem{"Game/WeaponChooseItemInGame", AssetKind::Template, 1, {}};
 // The audio service plays its sounds and music by clip name.
 inline constexpr Entry kClips{"Music/", AssetKind::AudioClip, 1, detail::kClipNames};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,11 @@ class MatchScreens {
   // still holds, it calls GameManager::AddBullets when `isRefill`; stopping it clears the flag.
   virtual void WeaponReloadUIStart(float seconds, bool isRefill) = 0;
   virtual void WeaponReloadUIStop() = 0;
+  // The HUD's red flash: the player took damage.
+  virtual void ShowHurtImage() = 0;
+  // The player's health ran out. True when a HUD took the question: it then calls `answer` once,
+  // with true when the player was revived (possibly before returning). False: nobody will answer.
+  virtual bool RevivalPlaying(std::function<void(bool)> answer) = 0;
 
   // Held by the current runtime from then on; replaces any earlier one.
   static void Install(std::unique_ptr<MatchScreens> screens);

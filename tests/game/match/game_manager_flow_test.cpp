@@ -52,9 +52,10 @@ class GameManagerFlowTest : public ShippedContentTest {
     watch.Watch(EventStringEnum::OnGameStateChanged);
     watch.Watch(EventStringEnum::OnGameEnd);
     screens = std::make_shared<ScreenCalls>();
-    MatchScreens::Install(std::make_unique<RecordingScreens>(screens));
     rt().LoadScene(scene);
     rt().Step();
+    // In place of the scene's HUD, before the driver's first run.
+    MatchScreens::Install(std::make_unique<RecordingScreens>(screens));
     EXPECT_TRUE(GameManager::Instance);
     return *GameManager::Instance;
   }

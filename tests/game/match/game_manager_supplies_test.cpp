@@ -40,9 +40,11 @@ class SuppliesTest : public ShippedContentTest {
     sel.currentMapLevel = 1;
     sel.currentTargetSceneName = scene;
     calls = std::make_shared<ScreenCalls>();
-    MatchScreens::Install(std::make_unique<RecordingScreens>(calls));
     rt().LoadScene(scene);
-    Frames(3);
+    Frames(1);
+    // In place of the scene's HUD, before the driver's first run.
+    MatchScreens::Install(std::make_unique<RecordingScreens>(calls));
+    Frames(2);
     return *GameManager::Instance;
   }
   engine::GameObject& Player() { return *rt().Find("Player"); }

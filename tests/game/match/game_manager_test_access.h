@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +35,8 @@ struct ScreenCalls {
   std::vector<bool> defuseBar;  // true: started, false: stopped
   bool revivalOffered = true;
   std::vector<std::pair<float, bool>> reloadBars;  // (seconds, refill) started; (0, false) stopped
+  int hurtFlashes = 0;
+  int revivalQuestions = 0;
 };
 class RecordingScreens : public MatchScreens {
  public:
@@ -47,6 +50,12 @@ class RecordingScreens : public MatchScreens {
     calls_->reloadBars.emplace_back(seconds, isRefill);
   }
   void WeaponReloadUIStop() override { calls_->reloadBars.emplace_back(0.0f, false); }
+  void ShowHurtImage() override { ++calls_->hurtFlashes; }
+  // Takes no question: the kit's own death follows.
+  bool RevivalPlaying(std::function<void(bool)>) override {
+    ++calls_->revivalQuestions;
+    return false;
+  }
 
  private:
   std::shared_ptr<ScreenCalls> calls_;
