@@ -81,6 +81,7 @@ pid_t Launch(const BalanceOptions& options, const Job& job) {
 struct Row {
   int matches = 0, wins = 0, deaths = 0, kills = 0, headshots = 0;
   int wavesCleared = 0;  // Challenge: wave zombies count towards waves, not kills
+  int defused = 0;       // Defuse: a win takes every bomb as well as every enemy
   double seconds = 0;
 };
 
@@ -181,16 +182,18 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
     r.seconds += job.summary["game_seconds"].get<double>();
     // The summary names the wave in progress; the one before it is the last cleared.
     r.wavesCleared += std::max(0, job.summary.value("zombie_wave", 1) - 1);
+    r.defused += job.summary.value("defused", 0);
   }
   std::error_code ec;
   if (failures == 0) fs::remove_all(root, ec);
   if (!options.json)
-    fmt::print(out, "{:<10} {:>5} {:>7} {:>6} {:>9} {:>7} {:>9} {:>7} {:>6}\n", "mode", "level", "matches", "win %",
-               "mean s", "kills", "headshots", "deaths", "waves");
+    fmt::print(out, "{:<10} {:>5} {:>7} {:>6} {:>9} {:>7} {:>9} {:>7} {:>6} {:>7}\n", "mode", "level", "matches",
+               "win %", "mean s", "kills", "headshots", "deaths", "waves", "defused");
   for (const auto& [key, r] : rows) {
     const auto mode = static_cast<GameType>(key.first);
     const double n = std::max(1, r.matches);
     const bool waves = mode == GameType::Challenge;
+    const bool bombs = mode == GameType::Defuse;
     if (options.json) {
       nlohmann::ordered_json row = {{"mode", ToString(mode)},
                                     {"level", key.second},
@@ -201,11 +204,13 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
                                     {"mean_headshots", r.headshots / n},
                                     {"player_deaths", r.deaths}};
       if (waves) row["mean_waves_cleared"] = r.wavesCleared / n;
+      if (bombs) row["mean_bombs_defused"] = r.defused / n;
       table.push_back(std::move(row));
     } else {
-      fmt::print(out, "{:<10} {:>5} {:>7} {:>6.0f} {:>9.1f} {:>7.2f} {:>9.2f} {:>7} {:>6}\n", ToString(mode),
+      fmt::print(out, "{:<10} {:>5} {:>7} {:>6.0f} {:>9.1f} {:>7.2f} {:>9.2f} {:>7} {:>6} {:>7}\n", ToString(mode),
                  key.second, r.matches, 100 * r.wins / n, r.seconds / n, r.kills / n, r.headshots / n, r.deaths,
-                 waves ? fmt::format("{:.1f}", r.wavesCleared / n) : std::string("-"));
+                 waves ? fmt::format("{:.1f}", r.wavesCleared / n) : std::string("-"),
+                 bombs ? fmt::format("{:.2f}", r.defused / n) : std::string("-"));
     }
   }
   if (options.json) fmt::print(out, "{}\n", table.dump());

@@ -187,6 +187,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   match->add_option("--seed", options.seed, "random seed of the match (the same seed plays the same match)")
       ->check(notNegative);
   match->add_flag("--json", matchOptions.json, "print the summary as one JSON object");
+  match->add_flag("!--decline-revival", matchOptions.takeRevival, "the autopilot lets a revival offer run out");
+  match->add_flag("--hud", matchOptions.hud, "print the HUD as the player sees it once a game second");
   match->add_option("--medical-kits", matchOptions.medicalKits, "the player's medical kits (default: the archive's)")
       ->check(CLI::Range(0, 999));
 

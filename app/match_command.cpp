@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot/autopilot.h"
+#include "app/ui_presenter.h"
+#include "engine/ref.h"
 #include "engine/resources.h"
 #include "engine/template.h"
 #include "game/core/archive_data.h"
@@ -56,11 +58,24 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
     fmt::print(err, "korvadine match: scene '{}' has no match driver\n", scene);
     return 1;
   }
-  if (!options.idle) Autopilot::Join(rt);
+  engine::Ref<Autopilot> pilot;
+  if (!options.idle) {
+    pilot = Autopilot::Join(rt);
+    pilot->takeRevival = options.takeRevival;
+  }
   // The longest clock is 900 s; the end routine follows 2 s after the result.
   constexpr double kLimitSeconds = 1000;
-  const bool ended =
-      rt.RunUntil([] { return GameManager::Instance && GameManager::Instance->HasEndRoutineRun(); }, kLimitSeconds);
+  double nextHudAt = 0;
+  const bool ended = rt.RunUntil(
+      [&] {
+        // Checked before every frame, so the HUD is shown as the frame before left it.
+        if (options.hud && rt.time().time() >= nextHudAt) {
+          fmt::print(out, "{}", DumpHud(rt));
+          nextHudAt += 1;
+        }
+        return GameManager::Instance && GameManager::Instance->HasEndRoutineRun();
+      },
+      kLimitSeconds);
   driver = GameManager::Instance.get();
   if (!ended || !driver) {
     fmt::print(err, "korvadine match: the match did not end within {} s\n", kLimitSeconds);
@@ -71,7 +86,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   const int timeLeft = driver->GameTimeLeft();
   const char* result = ToString(driver->CurrentGameResult());
   if (options.json) {
-    const nlohmann::ordered_json summary = {
+    nlohmann::ordered_json summary = {
         {"mode", ToString(options.mode)},
         {"map", options.map},
         {"scene", scene},
@@ -86,10 +101,13 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
         {"zombie_wave", driver->CurrentZombieWave()},
         {"zombies_left", driver->CurrentLiveZombieNum()},
         {"player_health", driver->GetPlayerHealth()},
+        {"hud_taps", pilot ? pilot->hudTaps() : 0},
+        {"hud_taps_refused", pilot ? pilot->hudTapsRefused() : 0},
         {"frames", rt.time().frameCount()},
         {"game_seconds", std::round(rt.time().time() * 1000) / 1000},
         {"wall_ms", std::round(wallMs * 10) / 10},
     };
+    if (options.mode == GameType::Defuse) summary["bombs_left"] = driver->C4BombNum();
     fmt::print(out, "{}\n", summary.dump());
   } else {
     fmt::print(out,

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "app/autopilot/hud_view.h"
+#include "engine/runtime.h"
 #include "engine/types.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "game/combat/weapon_reload_ui.h"
 
 namespace korvadine::app {
 
@@ -99,6 +102,80 @@ std::string DumpVisibleUi(engine::Runtime& runtime) {
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::string out;
   for (const Canvas* canvas : canvases) DumpTree(canvas->gameObject(), 0, out);
+  return out;
+}
+
+namespace {
+
+// "label text" when the widget shows any text, joined to `line` with two spaces.
+void Item(std::string& line, std::string_view label, const std::string& text) {
+  if (text.empty()) return;
+  if (!line.empty()) line += "  ";
+  line += label;
+  if (!label.empty()) line += ' ';
+  line += text;
+}
+
+void Flag(std::string& line, std::string_view label) {
+  if (!line.empty()) line += "  ";
+  line += label;
+}
+
+void Line(std::string& out, const std::string& line) {
+  if (!line.empty()) out += line + '\n';
+}
+
+}  // namespace
+
+std::string DumpHud(engine::Runtime& runtime) {
+  HudView hud;
+  if (!hud.Bind(runtime)) return {};
+  std::string out = fmt::format("HUD at {:.0f} s\n", runtime.time().time());
+  std::string line;
+  Item(line, "Clock", hud.Text(HudWidget::kTextTime));
+  Item(line, "Enemies", hud.Text(HudWidget::kTextEnemyInfo));
+  Item(line, hud.Text(HudWidget::kTextWave), hud.Text(HudWidget::kTextWaveOrLevel));
+  Line(out, line);
+
+  line.clear();
+  Item(line, "Health", hud.Text(HudWidget::kTextHealth));
+  if (hud.Shown(HudWidget::kImageHPSlider)) {
+    constexpr int kCells = 10;
+    const int full = std::clamp(static_cast<int>(std::lround(hud.Fill(HudWidget::kImageHPSlider) * kCells)), 0, kCells);
+    if (!line.empty()) line += ' ';
+    line += "[" + std::string(static_cast<std::size_t>(full), '#') +
+            std::string(static_cast<std::size_t>(kCells - full), '-') + "]";
+  }
+  Line(out, line);
+
+  line.clear();
+  Item(line, hud.Text(HudWidget::kTextWeaponName), hud.Text(HudWidget::kTextBullet));
+  if (hud.Shown(HudWidget::kButtonGrenadeBtn))
+    Item(line, "Grenades", hud.Shown(HudWidget::kTextGrenadeNum) ? hud.Text(HudWidget::kTextGrenadeNum) : "0");
+  if (hud.Shown(HudWidget::kButtonAddMedicalKit)) {
+    Item(line, "Medical kits",
+         hud.Shown(HudWidget::kTextMedicalKitNum) ? hud.Text(HudWidget::kTextMedicalKitNum) : "0");
+  }
+  if (hud.Shown(HudWidget::kImageC4Bomb)) Item(line, "Bombs", hud.Text(HudWidget::kTextC4BombNum));
+  Line(out, line);
+
+  line.clear();
+  if (hud.Shown(HudWidget::kC4SliderDefuse)) {
+    Item(line, "Defuse",
+         fmt::format("{}%", static_cast<int>(std::lround(hud.Fill(HudWidget::kImageC4SliderDefuse) * 100))));
+  }
+  // The countdown runs from full to empty over the offer's 5 s.
+  if (hud.Shown(HudWidget::kRevivalPlane))
+    Item(line, "Revival", fmt::format("{:.1f} s", hud.Fill(HudWidget::kImageRevivalPlaying) * 5));
+  if (hud.Shown(HudWidget::kWeaponReloadUI)) {
+    const auto* indicator = hud.Object(HudWidget::kWeaponReloadUI)->GetComponent<WeaponReloadUI>();
+    if (indicator && indicator->_isDoingAnimation) Flag(line, "Reloading");
+  }
+  if (hud.Shown(HudWidget::kImageHeadshot)) Flag(line, "Headshot");
+  if (hud.Shown(HudWidget::kImageWaveChanged)) Flag(line, "Wave banner");
+  if (hud.Shown(HudWidget::kImageBossComing)) Flag(line, "Boss coming");
+  if (hud.Shown(HudWidget::kModelToWinTips)) Item(line, "Tip", Quoted(hud.Text(HudWidget::kModelToWinTips)));
+  Line(out, line);
   return out;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "engine/navigation/navigation_system.h"
 #include "engine/physics/physics.h"
@@ -9,7 +12,7 @@
 #include "game/combat/pick_up_weapon_item.h"
 #include "game/combat/weapon_handle_control.h"
 #include "game/combat/weapon_item.h"
-#include "game/core/archive_data.h"
+#include "game/core/game_const.h"
 #include "game/match/game_manager.h"
 #include "game/match/spawn_markers.h"
 #include "kits/creature_ai/creature_registry.h"
@@ -21,6 +24,7 @@
 #include "kits/fpc/player_motor.h"
 #include "kits/fpc/weapon.h"
 #include "kits/fpc/weapon_handler.h"
+#include "kits/minimap/minimap.h"
 #include "kits/pool/spawn_pool.h"
 #include "kits/tactical_ai/soldier_brain.h"
 #include "kits/tactical_ai/soldier_registry.h"
@@ -378,23 +382,24 @@ void Autopilot::CloseIn(const Sighting& target, const engine::Vec3& here, double
   }
 }
 
-bool Autopilot::Heal() {
-  GameManager* driver = GameManager::Instance.get();
-  if (!driver || static_cast<float>(driver->GetPlayerHealth()) >= healBelow ||
-      ArchiveData::GetInstance()->GetPlayerMedicalKitNum() < 1)
-    return false;
-  driver->UseMedicalKit();
-  return true;
+bool Autopilot::Heal(double now) {
+  // The kit count is hidden at zero.
+  const std::optional<int> health = hud_.Number(HudWidget::kTextHealth);
+  const std::optional<int> kits = hud_.Number(HudWidget::kTextMedicalKitNum);
+  if (!health || !kits || *kits < 1 || static_cast<float>(*health) >= healBelow || now < nextHealTap_) return false;
+  nextHealTap_ = now + 0.5;
+  return hud_.Tap(HudWidget::kButtonAddMedicalKit);
 }
 
 bool Autopilot::Grenade(const engine::Vec3& here, double now) {
   WeaponHandleControl* control = WeaponHandleControl::Instance.get();
   kits::WeaponHandler* handler = hub_->weaponHandler();
   if (!control || !handler) return false;
-  ArchiveData* archive = ArchiveData::GetInstance();
+  // The count is hidden at zero.
+  const int grenades = hud_.Number(HudWidget::kTextGrenadeNum).value_or(0);
   if (grenadeUntil_ > 0) {
     // Held until it has left the hand (the stock drops) or the moment has passed.
-    const bool thrown = archive->GetGrenadeNum() < grenadesBefore_;
+    const bool thrown = grenades < grenadesBefore_;
     if (!thrown && now < grenadeUntil_) {
       Fire(true);
       return true;
@@ -405,7 +410,7 @@ bool Autopilot::Grenade(const engine::Vec3& here, double now) {
     if (!gunBeforeGrenade_.empty()) control->SetWeaponByName(gunBeforeGrenade_);
     return false;
   }
-  if (now < nextGrenade_ || archive->GetGrenadeNum() < 1 || hub_->Reload.Active()) return false;
+  if (now < nextGrenade_ || grenades < 1 || hub_->Reload.Active()) return false;
   int crowd = 0;
   for (const engine::GameObject* body : bodies_) {
     const engine::Vec3 d = body->transform().position() - here;
@@ -414,37 +419,99 @@ bool Autopilot::Grenade(const engine::Vec3& here, double now) {
   if (crowd < grenadeCrowd) return false;
   kits::Weapon* current = handler->CurrentWeapon();
   gunBeforeGrenade_ = current && current->itemType ? current->itemType->name : std::string();
-  grenadesBefore_ = archive->GetGrenadeNum();
-  control->UseGrenadeWeaponItem();
+  grenadesBefore_ = grenades;
   Fire(false);
+  if (!hud_.Tap(HudWidget::kButtonGrenadeBtn)) {
+    nextGrenade_ = now + 2;
+    return false;
+  }
   grenadeUntil_ = now + 1.5;
   return true;
 }
 
-void Autopilot::ChooseAutoAttack() {
+void Autopilot::ChooseAutoAttack(double now) {
   WeaponHandleControl* control = WeaponHandleControl::Instance.get();
-  GameManager* driver = GameManager::Instance.get();
-  if (!control || !driver) return;
+  // The scope suspends the aid and greys the button: nothing to switch then.
+  if (!control || !hud_.Shown(HudWidget::kButtonAutoFire) || hud_.Shown(HudWidget::kImageCanNotUseAutoFire) ||
+      now < nextAutoFireTap_)
+    return;
   const WeaponItem* weapon = control->GetCurrentWeaponItem();
-  if (weapon == autoAttackFor_) return;
-  autoAttackFor_ = weapon;
   // A player lets the aid fire a gun that sprays, not a rifle that wants the scope, a launcher
   // whose rounds are few or the knife, swung only at a body within reach.
   const bool want = weapon && weapon->weaponType != WeaponType::Sniper && weapon->weaponType != WeaponType::Howitzer &&
                     weapon->weaponType != WeaponType::Knife;
-  if (want == driver->IsAutoAttack()) return;
-  driver->SetIsAutoAttack(want);
-  ArchiveData::GetInstance()->SetIsAutoAttack(want);
+  if (want == hud_.LooksOn(HudWidget::kImageAutoFire)) return;
+  nextAutoFireTap_ = now + 0.5;
+  hud_.Tap(HudWidget::kButtonAutoFire);
+}
+
+void Autopilot::Revive(double now) {
+  if (!takeRevival || !hud_.Shown(HudWidget::kRevivalPlane) || now < nextRevivalTap_) return;
+  nextRevivalTap_ = now + 0.5;
+  hud_.Tap(HudWidget::kButtonRevival);
+}
+
+int Autopilot::ClockSeconds() const {
+  const std::string clock = hud_.Text(HudWidget::kTextTime);
+  const std::size_t colon = clock.find(':');
+  if (colon == std::string::npos) return -1;
+  return std::atoi(clock.c_str()) * 60 + std::atoi(clock.c_str() + colon + 1);
+}
+
+void Autopilot::ReadBombs(double now) {
+  if (now < nextBombLook_) return;
+  nextBombLook_ = now + 0.5;
+  bombs_.clear();
+  for (const kits::MinimapMarkerView& marker : kits::Minimap::GetInstance().Markers()) {
+    if (marker.kind == kits::MinimapMarkerKind::Bomb && marker.target) bombs_.emplace_back(marker.target);
+  }
+}
+
+bool Autopilot::Defuse(double now, bool enemyInSight) {
+  if (GameConst::GetInstance()->currentGameType != GameType::Defuse || !hud_.bound()) return false;
+  ReadBombs(now);
+  // A drop of the counter is the bar's work done: that bomb is gone.
+  if (const std::optional<int> left = hud_.Number(HudWidget::kTextC4BombNum)) {
+    if (bombsLeft_ >= 0 && *left < bombsLeft_) bomb_ = {};
+    bombsLeft_ = *left;
+  }
+  const bool defusing = hud_.Shown(HudWidget::kC4SliderDefuse);
+  if (defusing) {
+    stick_->Push({0, 0});
+    return true;
+  }
+  const engine::Vec3 here = input_->transform().position();
+  if (!bomb_ || std::find(bombs_.begin(), bombs_.end(), bomb_) == bombs_.end()) {
+    bomb_ = {};
+    float nearest = 1e30f;
+    for (const engine::Ref<engine::GameObject>& bomb : bombs_) {
+      if (!bomb) continue;
+      const float distance = Flat(bomb->transform().position(), here);
+      if (distance < nearest) {
+        nearest = distance;
+        bomb_ = bomb;
+      }
+    }
+  }
+  if (!bomb_) return false;
+  // Enemies first, unless the clock leaves only the time to walk over and stand at each bomb.
+  const int clock = ClockSeconds();
+  const bool hurry = clock >= 0 && clock < 30 + 25 * static_cast<int>(bombs_.size());
+  if (enemyInSight && !hurry) return false;
+  Steer(bomb_->transform().position(), now);
+  return true;
 }
 
 void Autopilot::Update() {
   if (!Bind()) return;
   engine::Runtime& rt = runtime();
+  const double now = rt.time().time();
+  hud_.Bind(rt);
+  Revive(now);
   if (!input_->AllowGameplayInput() || hub_->Dead.Active()) {
     Fire(false);
     return;
   }
-  const double now = rt.time().time();
   const float dt = static_cast<float>(rt.time().deltaTime());
   if (!stick_->isHeld()) stick_->TouchDown();
   if (!pad_->isHeld()) pad_->TouchDown();
@@ -460,8 +527,10 @@ void Autopilot::Update() {
   if (lastHealth_ >= 0 && health < lastHealth_) recentDamage_ += lastHealth_ - health;
   recentDamage_ *= std::exp(-dt / 2.0f);
   lastHealth_ = health;
-  Heal();
+  Heal(now);
 
+  // Standing in a bomb's zone it reloads where it stands and leaves only when hurt badly.
+  const bool defusing = hud_.Shown(HudWidget::kC4SliderDefuse);
   // Cover from soldiers: the last spot no soldier could see.
   bool soldierInSight = false;
   for (const Sighting& s : known_) soldierInSight = soldierInSight || (!s.zombie && Visible(s, now));
@@ -474,7 +543,7 @@ void Autopilot::Update() {
     nextHide_ = now + 4;
   }
   if (!hiding_ && soldierInSight && hasCover_ && now >= nextHide_ && Flat(cover_, here) < 15.0f &&
-      (hub_->Reload.Active() || recentDamage_ >= coverDamage)) {
+      (defusing ? recentDamage_ >= defuseLeaveDamage : hub_->Reload.Active() || recentDamage_ >= coverDamage)) {
     hiding_ = true;
     hideUntil_ = now + rt.random().Range(1.5f, 3.0f);
     recentDamage_ = 0;
@@ -495,6 +564,8 @@ void Autopilot::Update() {
     // the stick is set
   } else if (hiding_) {
     Steer(cover_, now);
+  } else if (Defuse(now, inSight)) {
+    // the stick is set
   } else if (pickUp_) {
     Steer(pickUp_->transform().position(), now);
   } else if (knife && inSight) {
@@ -551,7 +622,7 @@ void Autopilot::Update() {
   }
   Fire(fire);
   Supply(inSight);
-  ChooseAutoAttack();
+  ChooseAutoAttack(now);
 
   // Walked into something the path did not foresee: find a new way.
   if (now >= stuckCheckAt_ + kStuckSeconds) {

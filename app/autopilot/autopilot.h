@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot/hud_view.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ref.h"
@@ -27,7 +28,11 @@ namespace korvadine::app {
 // fights. Zombies are kept at a distance (it backs off along walkable ground while firing);
 // against soldiers it steps back to the last place out of their sight when hurt or reloading.
 // It heals below half health, drops a grenade among enemies crowding it and switches the
-// auto-attack aid to suit the weapon in hand. Low on rounds with nobody in sight, it walks over
+// auto-attack aid to suit the weapon in hand, each by tapping its HUD button and reading the
+// HUD's counts and looks (without a HUD it does none of these). In a Defuse match it walks to a
+// bomb marked on the map once nobody is in sight (at once when the clock runs short) and stands in
+// its zone until the HUD's bar has run and the bomb counter drops, leaving only when hurt badly.
+// Offered a revival, it takes it unless told not to. Low on rounds with nobody in sight, it walks over
 // a dropped weapon it does not carry (which comes loaded); with every gun dry it draws the knife,
 // closes in on a lone zombie, strikes from just outside its reach and backs off when several
 // are near. Every random choice comes from the runtime's generator, so a seed replays a match.
@@ -45,9 +50,15 @@ class Autopilot : public engine::Component {
   float coverDamage = 20;      // recent damage that sends it back into cover
   float grenadeRadius = 4.5f;  // enemies this near count as crowding it
   int grenadeCrowd = 2;
-  float strikeReach = 2.2f;  // metres between feet within which the knife is swung
-  float tooClose = 1.9f;     // steps back from a zombie nearer than this while striking
-  float meleeCrowd = 2.0f;   // with the knife, two zombies this near send it back
+  float strikeReach = 2.2f;      // metres between feet within which the knife is swung
+  float tooClose = 1.9f;         // steps back from a zombie nearer than this while striking
+  float meleeCrowd = 2.0f;       // with the knife, two zombies this near send it back
+  float defuseLeaveDamage = 45;  // recent damage that drives it out of a bomb's zone
+  bool takeRevival = true;
+
+  // Presses of HUD buttons, and those the tap driver refused.
+  int hudTaps() const { return hud_.taps(); }
+  int hudTapsRefused() const { return hud_.refusedTaps(); }
 
   // Puts an autopilot into the active scene (it ends with the match scene).
   static Autopilot* Join(engine::Runtime& runtime);
@@ -83,9 +94,15 @@ class Autopilot : public engine::Component {
   // The held gun with rounds to fire, magazine guns before the one-shot launcher; null when dry.
   kits::Weapon* BestGun(int* rounds) const;
   void SeekPickUp(const engine::Vec3& eye, double now);
-  bool Heal();
+  bool Heal(double now);
   bool Grenade(const engine::Vec3& here, double now);
-  void ChooseAutoAttack();
+  void ChooseAutoAttack(double now);
+  void Revive(double now);
+  // Walks to a bomb or stands in its zone; false (stick untouched) when it is not the time.
+  bool Defuse(double now, bool enemyInSight);
+  void ReadBombs(double now);
+  // Seconds on the HUD clock; -1 without one.
+  int ClockSeconds() const;
   bool Visible(const Sighting& s, double now) const;
   engine::Vec3 Explore();
 
@@ -137,7 +154,15 @@ class Autopilot : public engine::Component {
   double nextGrenade_ = 0;
   int grenadesBefore_ = 0;
   std::string gunBeforeGrenade_;
-  const void* autoAttackFor_ = nullptr;  // the weapon the aid was last set for
+  double nextAutoFireTap_ = 0;
+  double nextHealTap_ = 0;
+  double nextRevivalTap_ = 0;
+
+  HudView hud_;
+  std::vector<engine::Ref<engine::GameObject>> bombs_;  // bombs marked on the map
+  engine::Ref<engine::GameObject> bomb_;                // the one it is going to
+  double nextBombLook_ = 0;
+  int bombsLeft_ = -1;  // the HUD counter when last read
 };
 
 }  // namespace korvadine::app

@@ -1,3 +1,4 @@
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,59 @@ TEST(AutopilotTest, FightsOnWithTheKnifeToTheTenthChallengeWave) {
   EXPECT_EQ(waves["zombie_wave"], 11);
   EXPECT_LT(waves["game_seconds"].get<double>(), 600) << "ten waves fought, not run from";
   EXPECT_EQ(Match(challenge), waves) << "the knife replays by seed too";
+}
+
+// The bombs go only through the HUD's bar: five seconds of standing in a bomb's zone each; the
+// match is won once every bomb is gone and every enemy is dead.
+TEST(AutopilotTest, DefusesEveryBombThroughTheHudBarAndWinsAnEarlyLevel) {
+  const nlohmann::json defuse = Match({"--mode", "Defuse", "--level", "1", "--seed", "1"});
+  EXPECT_EQ(defuse["result"], "Win") << defuse.dump();
+  EXPECT_EQ(defuse["ended_by"], "all_enemies_down");
+  EXPECT_EQ(defuse["defused"], 2) << "level 1 plants two bombs";
+  EXPECT_EQ(defuse["bombs_left"], 0);
+  EXPECT_EQ(defuse["kills"], defuse["enemies_spawned"]);
+  EXPECT_GT(defuse["hud_taps"].get<int>(), 0) << "the auto-fire at least is switched on the HUD";
+  EXPECT_EQ(defuse["hud_taps_refused"], 0) << "it taps only what it sees";
+}
+
+// Once a game second the HUD block, as the player reads it: the clock running down, the counters
+// and the ammunition without their rich-text tags.
+TEST(AutopilotTest, PrintsTheHudOnceAGameSecond) {
+  TempDir data;
+  const CliRun r = RunKorvadine(
+      {"--data", data.path().string(), "match", "--hud", "--mode", "Normal", "--level", "1", "--seed", "11"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::regex block(R"(HUD at (\d+) s\nClock (\d\d):(\d\d)  Enemies (\d+) / (\d+)  Level: 1/40\n)"
+                         R"(Health (\d+) \[([#-]{10})\]\n)");
+  std::vector<int> clocks, enemiesLeft;
+  for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), block); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    EXPECT_EQ(std::stoi(m[1]), static_cast<int>(clocks.size())) << m.str();
+    clocks.push_back(std::stoi(m[2]) * 60 + std::stoi(m[3]));
+    enemiesLeft.push_back(std::stoi(m[4]));
+    if (std::stoi(m[6]) == 100) {
+      EXPECT_EQ(m[7], "##########");
+    }
+  }
+  ASSERT_GE(clocks.size(), 5u) << r.out;
+  EXPECT_EQ(clocks[1], 600) << "a Normal match has ten minutes";
+  // A second a game second while enemies are left; stopped, never back, once the match is won.
+  int running = 0;
+  for (std::size_t i = 2; i < clocks.size(); ++i) {
+    EXPECT_LE(clocks[i], clocks[i - 1]) << "second " << i;
+    if (enemiesLeft[i - 1] == 0) continue;
+    EXPECT_EQ(clocks[i - 1] - clocks[i], 1) << "second " << i;
+    ++running;
+  }
+  EXPECT_GE(running, 3);
+  EXPECT_EQ(enemiesLeft.back(), 0);
+  EXPECT_NE(r.out.find("Clock 10:00  Enemies 2 / 2  Level: 1/40\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\nGlock \d+/\d+  Grenades 3  Medical kits 5\n)"))) << r.out;
+  EXPECT_EQ(r.out.find('<'), std::string::npos) << "no rich-text tag reaches the reader";
+  EXPECT_NE(r.out.find("Result: Win"), std::string::npos) << "the summary follows";
+
+  const CliRun quiet = RunKorvadine({"--data", data.path().string(), "match", "--mode", "Normal", "--seed", "11"});
+  EXPECT_EQ(quiet.out.find("HUD at"), std::string::npos) << quiet.out;
 }
 
 }  // namespace
