@@ -23,6 +23,7 @@
 #include "game/core/reward_video.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_screens.h"
+#include "game/ui/ui_game_controller.h"
 #include "kits/fpc/inventory.h"
 #include "kits/fpc/player_damage_handler.h"
 #include "kits/fpc/player_event_hub.h"
@@ -343,6 +344,17 @@ TEST_F(GamePlaneTest, CountersReadAsThePlayerSeesThem) {
   EXPECT_EQ(Seen(GamePlane::kTextWaveOrLevel), std::to_string(GameConst::GetInstance()->currentMapLevel) + "/40");
   EXPECT_EQ(Seen(GamePlane::kTextEnemyInfo),
             std::to_string(gm->LivePeopleCount()) + " / " + std::to_string(gm->EnemiesCount()));
+}
+
+TEST_F(GamePlaneTest, BackKeyPausesOnceIntoTheSettingWindow) {
+  Play("Outpost");
+  UIGameController& windows = *UIGameController::GetInstance();
+  rt().input().PressKey(engine::Key::Escape);
+  Frames(1);
+  EXPECT_EQ(windows.GetCurrentUIType(), UIType::Setting);
+  rt().input().PressKey(engine::Key::Escape);
+  Frames(1);
+  EXPECT_LE(windows.WindowStack().size(), 1u) << "a press while paused pushes no second window";
 }
 
 TEST_F(GamePlaneTest, TheMatchScreensGoWithTheHud) {
