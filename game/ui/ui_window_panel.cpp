@@ -5,7 +5,9 @@
 
 namespace korvadine {
 
-void UIWindowPanel::Awake() { bgImage = gameObject().GetComponent<engine::ui::Image>(); }
+// The backdrop is the first image of the wrapper's own tree (its "Panel" child), drawn beneath the window,
+// so hiding it leaves the window shown.
+void UIWindowPanel::Awake() { bgImage = gameObject().GetComponentInChildren<engine::ui::Image>(true); }
 
 void UIWindowPanel::Init(UIBaseWindow& window) { uiwindow = &window; }
 

@@ -25,7 +25,8 @@ TEST_F(ShippedWindowsTest, SettingOpensFullScreenInTheSharedWrapper) {
   ASSERT_NE(window, nullptr);
   engine::GameObject& wrapper = window->GetUIWindowPanel()->gameObject();
   EXPECT_TRUE(wrapper.activeInHierarchy());
-  ASSERT_NE(wrapper.GetComponent<engine::ui::Image>(), nullptr) << "the wrapper's background";
+  auto* backdrop = wrapper.GetComponentInChildren<engine::ui::Image>();
+  ASSERT_NE(backdrop, nullptr) << "the wrapper's background";
   for (engine::GameObject* full : {&wrapper, &window->gameObject()}) {
     const auto* rect = full->GetComponent<engine::ui::RectTransform>();
     ASSERT_NE(rect, nullptr) << full->name();
@@ -33,6 +34,12 @@ TEST_F(ShippedWindowsTest, SettingOpensFullScreenInTheSharedWrapper) {
     EXPECT_EQ(rect->anchorMax, engine::Vec2(1, 1)) << full->name();
     EXPECT_EQ(rect->sizeDelta, engine::Vec2(0, 0)) << full->name();
   }
+  // The backdrop hides on its own; the window stays.
+  window->GetUIWindowPanel()->HideBg();
+  EXPECT_FALSE(backdrop->gameObject().activeInHierarchy());
+  EXPECT_TRUE(window->gameObject().activeInHierarchy());
+  window->GetUIWindowPanel()->ShowBg();
+  EXPECT_TRUE(backdrop->gameObject().activeInHierarchy());
   controller.Pop();
   EXPECT_FALSE(wrapper.activeSelf());
 }
