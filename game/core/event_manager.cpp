@@ -34,22 +34,52 @@ bool EventManager::CheckIsCanRemoveListener(std::string_view name, const detail:
 }
 
 bool EventManager::HasLive(const Entry& e) {
-  return std::any_of(e.handlers.begin(), e.handlers.end(), [](const detail::Slot& h) { return h.Live(); });
+  for (std::size_t i = 0; i < e.slots.size(); ++i) {
+    if (e.Live(i)) return true;
+  }
+  return false;
 }
 
 void EventManager::Compact(Entry& e) {
-  std::erase_if(e.handlers, [](const detail::Slot& h) { return !h.Live(); });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < e.slots.size(); ++i) {
+    if (!e.Live(i)) continue;
+    e.slots[kept] = e.slots[i];
+    e.handlers[kept] = std::move(e.handlers[i]);
+    ++kept;
+  }
+  e.slots.resize(kept);
+  e.handlers.resize(kept);
   e.SetDirty(false);
-  if (e.handlers.empty()) e.SetSignature(nullptr);
+  if (e.slots.empty()) e.SetSignature(nullptr);
 }
 
-void EventManager::Add(std::string_view name, detail::Slot slot) {
-  CheckAnd_AddNewListener(name, slot.handler->signature->get());
+void EventManager::GrowParked(Entry& e) {
+  std::vector<detail::Slot> grown;
+  grown.reserve(std::max<std::size_t>(4, 2 * e.slots.capacity()));
+  grown.assign(e.slots.begin(), e.slots.end());
+  parkedSlots_.push_back(std::move(e.slots));  // a moved vector keeps its array where it is
+  e.slots = std::move(grown);
+  pendingEnd_ = true;
+}
+
+void EventManager::Add(std::string_view name, detail::Binding b) {
+  CheckAnd_AddNewListener(name, b.handler->signature->get());
   Entry& e = entries_.find(name)->second;
   // Handlers whose objects died since the last trigger go now, while nothing walks the list.
-  if (triggerDepth_ == 0) Compact(e);
-  e.SetSignature(slot.handler->signature);
-  e.handlers.push_back(std::move(slot));
+  if (triggerDepth_ == 0) {
+    Compact(e);
+  } else if (e.slots.size() == e.slots.capacity()) {
+    GrowParked(e);
+  }
+  e.slots.push_back(b.slot);
+  try {
+    e.handlers.push_back(std::move(b.handler));
+  } catch (...) {
+    e.slots.pop_back();
+    throw;
+  }
+  e.SetSignature(e.handlers.back()->signature);
 }
 
 void EventManager::Remove(std::string_view name, const detail::HandlerBase& probe) {
@@ -57,14 +87,16 @@ void EventManager::Remove(std::string_view name, const detail::HandlerBase& prob
   Entry& e = entries_.find(name)->second;
   // The most recently added equal handler goes first. A dead one never matches: its address may
   // belong to a new object by now.
-  auto it = std::find_if(e.handlers.rbegin(), e.handlers.rend(),
-                         [&](const detail::Slot& h) { return h.Live() && h.handler->identity == probe.identity; });
-  if (it == e.handlers.rend()) return;
+  std::size_t i = e.slots.size();
+  while (i > 0 && !(e.Live(i - 1) && e.handlers[i - 1]->identity == probe.identity)) --i;
+  if (i == 0) return;
+  --i;
   if (triggerDepth_ > 0) {
-    it->removedAt = removalEpoch_++;
+    e.handlers[i]->removedAt = removalEpoch_++;
     MarkDirty(e);
   } else {
-    e.handlers.erase(std::next(it).base());
+    e.slots.erase(e.slots.begin() + static_cast<std::ptrdiff_t>(i));
+    e.handlers.erase(e.handlers.begin() + static_cast<std::ptrdiff_t>(i));
   }
   if (!HasLive(e)) e.SetSignature(nullptr);
 }
@@ -89,6 +121,7 @@ void EventManager::EndTrigger() {
   for (Entry* e : dirty) Compact(*e);
   std::vector<EntryMap> cleared;
   cleared.swap(clearedTables_);
+  parkedSlots_.clear();
 }
 
 void EventManager::Clear() {
@@ -117,7 +150,6 @@ void EventManager::ForgetKeys() { keyLines_.fill(KeyLine{}); }
 EventManager::Entry* EventManager::ResolveKeySlow(std::string_view name, KeyLine& line) {
   auto it = entries_.find(name);
   line.data = name.data();
-  line.size = name.size();
   line.entry = it == entries_.end() ? &noEntry_ : &it->second;
   return line.entry;
 }
@@ -125,8 +157,10 @@ EventManager::Entry* EventManager::ResolveKeySlow(std::string_view name, KeyLine
 std::size_t EventManager::ListenerCount(std::string_view name) const {
   auto it = entries_.find(name);
   if (it == entries_.end()) return 0;
-  const auto& hs = it->second.handlers;
-  return static_cast<std::size_t>(std::count_if(hs.begin(), hs.end(), [](const detail::Slot& h) { return h.Live(); }));
+  const Entry& e = it->second;
+  std::size_t live = 0;
+  for (std::size_t i = 0; i < e.slots.size(); ++i) live += e.Live(i) ? 1u : 0u;
+  return live;
 }
 
 void EventManager::ThrowTriggerMismatch(std::string_view name, const detail::Signature& handler,

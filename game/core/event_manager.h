@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -80,13 +81,18 @@ struct HandlerIdentity {
   }
 };
 
-// The cold part of a handler: who it is (for removal), what keeps its owner observable, and the
-// callable it owns, if any.
+inline constexpr bool kAlwaysAlive = true;
+inline constexpr std::uint64_t kNeverRemoved = ~std::uint64_t{0};
+
+// The cold part of a handler: who it is (for removal), what keeps its owner observable, when it
+// was removed, and the callable it owns, if any.
 struct HandlerBase {
   const SignatureTag* signature = nullptr;
   HandlerIdentity identity;
-  engine::Ref<engine::Object> owner;  // set when the receiver or owner is an engine object
+  engine::Ref<engine::Object> owner;        // set when the receiver or owner is an engine object
+  std::uint64_t removedAt = kNeverRemoved;  // removal epoch, when removed during a trigger
   virtual ~HandlerBase() = default;
+  bool Removed() const { return removedAt != kNeverRemoved; }
 };
 
 template <class Fn>
@@ -110,32 +116,29 @@ using Thunk = void (*)(const Slot&, PassArg<Args>...);
 template <class T, T F>
 inline constexpr T kThunk = F;
 
-inline constexpr bool kAlwaysAlive = true;
-inline constexpr std::uint64_t kNeverRemoved = ~std::uint64_t{0};
-
 // What a trigger reads per handler, laid out flat so the walk touches one record, tests one
-// condition and makes one call into the thunk. One cache line each (and a shift, not a divide,
-// for the walk's count).
-struct alignas(64) Slot {
-  const void* thunk = nullptr;                           // a kThunk of the handler's signature
-  void* target = nullptr;                                // the receiver, or the CallableHandler
-  alignas(void*) unsigned char op[2 * sizeof(void*)]{};  // member or free function pointer
-  // The owner's liveness flag (read without going through the Ref, which `handler->owner`
-  // holds), or a constant true for handlers without an owner: one test, no branch on which.
+// condition and makes one call into the thunk. Trivially copyable and never changed once added,
+// so a walk may keep reading the array it began on after a subscription regrew it elsewhere.
+struct Slot {
+  const void* thunk = nullptr;  // a kThunk of the handler's signature
+  void* target = nullptr;       // the receiver, or the CallableHandler
+  // A member or free function pointer, or a small callable kept in place.
+  alignas(void*) unsigned char op[2 * sizeof(void*)]{};
+  // The owner's liveness flag (read without going through the Ref, which the handler holds), or
+  // a constant true for handlers without an owner: one test, no branch on which.
   const bool* alive = &kAlwaysAlive;
-  std::uint64_t removedAt = kNeverRemoved;  // removal epoch, when removed during a trigger
-  std::unique_ptr<HandlerBase> handler;
+  bool OwnerGone() const { return !*alive; }
+};
+static_assert(std::is_trivially_copyable_v<Slot>);
 
+// A handler as subscribing builds it: the slot a trigger walks and the rest, kept apart.
+struct Binding {
+  Slot slot;
+  std::unique_ptr<HandlerBase> handler;
   void Own(const engine::Object* o) {
     handler->owner = const_cast<engine::Object*>(o);
-    alive = &o->anchor()->alive;
+    slot.alive = &o->anchor()->alive;
   }
-  bool OwnerGone() const { return !*alive; }
-  bool Removed() const { return removedAt != kNeverRemoved; }
-  // Neither removed nor past its owner.
-  bool Live() const { return !Removed() && !OwnerGone(); }
-  // In a trigger that began at this removal epoch: not removed before it, and its owner alive.
-  bool RunsIn(std::uint64_t epoch) const { return removedAt >= epoch && !OwnerGone(); }
 };
 
 // g++ 12's vptr sanitizer gets member-pointer calls wrong twice: `(h->receiver->*h->fn)(...)` on
@@ -169,6 +172,21 @@ void CallCallable(const Slot& s, PassArg<Args>... a) {
   static_cast<Holder*>(s.target)->fn(a...);
 }
 
+// A small, trivially copyable callable with a const call (a lambda that only captures) is kept in
+// the slot, as std::function keeps it: the call reads nothing past the slot. It runs on a copy, so
+// state that must last between calls (a `mutable` lambda) keeps its own holder.
+template <class Fn, class... Args>
+inline constexpr bool kKeptInSlot = std::is_trivially_copyable_v<Fn> && sizeof(Fn) <= sizeof(Slot::op) &&
+                                    alignof(Fn) <= alignof(void*) && std::is_invocable_v<const Fn&, const Args&...>;
+
+template <class Fn, class... Args>
+void CallKept(const Slot& s, PassArg<Args>... a) {
+  std::array<unsigned char, sizeof(Fn)> bytes;
+  std::memcpy(bytes.data(), s.op, sizeof(Fn));
+  const Fn fn = std::bit_cast<Fn>(bytes);
+  fn(a...);
+}
+
 template <class Op>
 HandlerIdentity MakeIdentity(const void* receiver, const Op& op) {
   static_assert(sizeof(Op) <= 2 * sizeof(void*));
@@ -182,11 +200,14 @@ HandlerIdentity MakeIdentity(const void* receiver, const Op& op) {
 }  // namespace detail
 
 // A typed event name: the handler and trigger argument types are checked at compile time when
-// the key is used, and again at run time by the bus. The name is a constant (a literal), so the
-// bus may remember where it resolved it by the name's address.
+// the key is used, and again at run time by the bus. The name is a whole literal, so its address
+// alone tells it from every other name: the bus remembers where it resolved it by that address.
 template <class... Args>
 struct EventKey {
-  consteval EventKey(std::string_view n) : name(n) {}
+  consteval EventKey(std::string_view n) : name(n) {
+    // Not a literal's prefix: two keys at one address then always have the same length.
+    if (n.data()[n.size()] != '\0') throw std::logic_error("an event key's name is a whole string literal");
+  }
   std::string_view name;
 };
 
@@ -271,11 +292,14 @@ class EventManager {
 
  private:
   struct Entry {
-    const detail::SignatureTag* signature = nullptr;  // null while no handler is live
-    // Erased in place when no trigger runs; during a trigger removals are marked and erased
-    // after it, so a walk by index sees the list as it began.
-    std::vector<detail::Slot> handlers;
+    const detail::SignatureTag* signature = nullptr;  // null while no handler is live; else slots is not empty
+    // Two parallel lists, erased in place when no trigger runs; during a trigger removals are
+    // marked and erased after it, and a subscription that needs room moves the slots to a new
+    // array and parks the old one, so a walk reads the array it began on to its end.
+    std::vector<detail::Slot> slots;
+    std::vector<std::unique_ptr<detail::HandlerBase>> handlers;
     bool dirty = false;  // holds marked or dead handlers
+    bool Live(std::size_t i) const { return !handlers[i]->Removed() && !slots[i].OwnerGone(); }
     // The signature while the entry is not dirty, else null: a trigger's one test for both.
     const detail::SignatureTag* clean = nullptr;
     void SetSignature(const detail::SignatureTag* s) {
@@ -300,67 +324,83 @@ class EventManager {
   using EntryMap = std::unordered_map<std::string, Entry, NameHash, std::equal_to<>>;
 
   template <class R, class... P>
-  static detail::Slot MakeMember(R* receiver, void (R::*fn)(P...)) {
+  static detail::Binding MakeMember(R* receiver, void (R::*fn)(P...)) {
     using Fn = void (R::*)(P...);
-    detail::Slot slot;
-    slot.handler = std::make_unique<detail::HandlerBase>();
-    slot.handler->signature = &detail::kSignatureTag<std::remove_cvref_t<P>...>;
-    slot.handler->identity = detail::MakeIdentity(receiver, fn);
-    slot.thunk = &detail::kThunk<detail::Thunk<std::remove_cvref_t<P>...>,
-                                 &detail::CallMember<R, Fn, std::remove_cvref_t<P>...>>;
-    slot.target = receiver;
-    static_assert(sizeof(Fn) <= sizeof(slot.op));
-    std::memcpy(slot.op, &fn, sizeof(Fn));
+    detail::Binding b;
+    b.handler = std::make_unique<detail::HandlerBase>();
+    b.handler->signature = &detail::kSignatureTag<std::remove_cvref_t<P>...>;
+    b.handler->identity = detail::MakeIdentity(receiver, fn);
+    b.slot.thunk = &detail::kThunk<detail::Thunk<std::remove_cvref_t<P>...>,
+                                   &detail::CallMember<R, Fn, std::remove_cvref_t<P>...>>;
+    b.slot.target = receiver;
+    static_assert(sizeof(Fn) <= sizeof(b.slot.op));
+    std::memcpy(b.slot.op, &fn, sizeof(Fn));
     if constexpr (std::is_base_of_v<engine::Object, R>) {
-      if (receiver) slot.Own(receiver);
+      if (receiver) b.Own(receiver);
     }
-    return slot;
+    return b;
   }
   template <class... P>
-  static detail::Slot MakeFunction(void (*fn)(P...)) {
+  static detail::Binding MakeFunction(void (*fn)(P...)) {
     using Fn = void (*)(P...);
-    detail::Slot slot;
-    slot.handler = std::make_unique<detail::HandlerBase>();
-    slot.handler->signature = &detail::kSignatureTag<std::remove_cvref_t<P>...>;
-    slot.handler->identity = detail::MakeIdentity(nullptr, fn);
-    slot.thunk =
+    detail::Binding b;
+    b.handler = std::make_unique<detail::HandlerBase>();
+    b.handler->signature = &detail::kSignatureTag<std::remove_cvref_t<P>...>;
+    b.handler->identity = detail::MakeIdentity(nullptr, fn);
+    b.slot.thunk =
         &detail::kThunk<detail::Thunk<std::remove_cvref_t<P>...>, &detail::CallFunction<Fn, std::remove_cvref_t<P>...>>;
-    std::memcpy(slot.op, &fn, sizeof(Fn));
-    return slot;
+    std::memcpy(b.slot.op, &fn, sizeof(Fn));
+    return b;
   }
   template <class... Args, class O, class F>
-  static detail::Slot MakeCallable(const O* owner, std::string_view key, F&& fn) {
-    // The callable itself, not a std::function around it: one indirect call reaches its body.
-    using Holder = detail::CallableHandler<std::decay_t<F>>;
-    auto holder = std::make_unique<Holder>(std::forward<F>(fn));
-    detail::Slot slot;
-    slot.thunk = &detail::kThunk<detail::Thunk<Args...>, &detail::CallCallable<Holder, Args...>>;
-    slot.target = holder.get();
-    slot.handler = std::move(holder);
-    slot.handler->signature = &detail::kSignatureTag<Args...>;
-    slot.handler->identity = detail::MakeIdentity(static_cast<const void*>(owner), std::hash<std::string_view>{}(key));
-    if constexpr (std::is_base_of_v<engine::Object, O>) {
-      if (owner) slot.Own(owner);
+  static detail::Binding MakeCallable(const O* owner, std::string_view key, F&& fn) {
+    using Fn = std::decay_t<F>;
+    detail::Binding b;
+    if constexpr (detail::kKeptInSlot<Fn, Args...>) {
+      const Fn kept(std::forward<F>(fn));
+      std::memcpy(b.slot.op, &kept, sizeof(Fn));
+      b.slot.thunk = &detail::kThunk<detail::Thunk<Args...>, &detail::CallKept<Fn, Args...>>;
+      b.handler = std::make_unique<detail::HandlerBase>();
+    } else {
+      // The callable itself, not a std::function around it: one indirect call reaches its body.
+      using Holder = detail::CallableHandler<Fn>;
+      auto holder = std::make_unique<Holder>(std::forward<F>(fn));
+      b.slot.thunk = &detail::kThunk<detail::Thunk<Args...>, &detail::CallCallable<Holder, Args...>>;
+      b.slot.target = holder.get();
+      b.handler = std::move(holder);
     }
-    return slot;
+    b.handler->signature = &detail::kSignatureTag<Args...>;
+    b.handler->identity = detail::MakeIdentity(static_cast<const void*>(owner), std::hash<std::string_view>{}(key));
+    if constexpr (std::is_base_of_v<engine::Object, O>) {
+      if (owner) b.Own(owner);
+    }
+    return b;
   }
 
-  void Add(std::string_view name, detail::Slot slot);
+  void Add(std::string_view name, detail::Binding b);
   void Remove(std::string_view name, const detail::HandlerBase& probe);
   [[noreturn]] void ThrowTriggerMismatch(std::string_view name, const detail::Signature& handler,
                                          const detail::Signature& given) const;
   static bool HasLive(const Entry& e);
   // Erases marked and dead handlers; only while no trigger runs.
   static void Compact(Entry& e);
+  // Room for one more slot during a trigger, without moving the array a walk may be reading.
+  void GrowParked(Entry& e);
   void EndTrigger();
+  // The outermost trigger's end: parked work is done once the walks are over.
+  void EndOuter() {
+    triggerDepth_ = 0;
+    if (pendingEnd_) [[unlikely]]
+      EndTrigger();
+  }
 
   // Inlined at each trigger: a call into a shared walk costs as much as the walk of one handler.
   template <class... Args>
-  [[gnu::always_inline]] inline void Dispatch(Entry* entry, std::string_view name, const Args&... args);
+  [[gnu::always_inline]] inline void Dispatch(Entry* entry, std::string_view name, detail::PassArg<Args>... args);
   // A trigger inside another, or on an entry holding removed or dead handlers: the walk that
   // checks each handler's removal epoch. One per signature, out of line.
   template <class... Args>
-  [[gnu::noinline]] void DispatchChecked(Entry& entry, const Args&... args);
+  [[gnu::noinline]] void DispatchChecked(Entry& entry, detail::PassArg<Args>... args);
   // A trigger whose arguments differ from the entry's: silent when no handler is live (those
   // whose objects are gone keep the old signature until erased), an error otherwise.
   [[gnu::noinline]] void CheckTrigger(const Entry& e, std::string_view name, const detail::SignatureTag& given) const;
@@ -378,16 +418,13 @@ class EventManager {
   // through the table once, then through this direct-mapped cache. A miss is remembered (as
   // noEntry_) until a new entry appears, which empties the cache. Never null.
   struct KeyLine {
-    const char* data = nullptr;
-    std::size_t size = 0;
+    const char* data = nullptr;  // a key's name, whole: its address is the whole test
     Entry* entry = nullptr;
   };
   static constexpr std::size_t kKeyLines = 64;
   Entry* ResolveKey(std::string_view name) {
     KeyLine& line = keyLines_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 4) % kKeyLines];
-    // One test for both halves: the hit is the straight path.
-    if ((static_cast<unsigned>(line.data == name.data()) & static_cast<unsigned>(line.size == name.size())) != 0u)
-        [[likely]]
+    if (line.data == name.data()) [[likely]]
       return line.entry;
     return ResolveKeySlow(name, line);
   }
@@ -395,10 +432,11 @@ class EventManager {
   void ForgetKeys();
 
   EntryMap entries_;
-  // Tables cleared while a trigger walks one of their entries; freed when the outermost ends.
+  // Tables cleared and slot arrays outgrown while a trigger walks them; freed when the outermost ends.
   std::vector<EntryMap> clearedTables_;
+  std::vector<std::vector<detail::Slot>> parkedSlots_;
   std::vector<Entry*> dirty_;  // entries to compact when the outermost trigger ends
-  bool pendingEnd_ = false;    // dirty_ or clearedTables_ holds something
+  bool pendingEnd_ = false;    // dirty_, clearedTables_ or parkedSlots_ holds something
   int triggerDepth_ = 0;
   // A removal during a trigger is stamped with this and bumps it: walks that began at or
   // before the stamp still run the handler, later ones skip it.
@@ -420,7 +458,7 @@ void EventManager::RemoveEventListener(std::string_view name, const void* owner,
 }
 
 template <class... Args>
-void EventManager::Dispatch(Entry* entry, std::string_view name, const Args&... args) {
+void EventManager::Dispatch(Entry* entry, std::string_view name, detail::PassArg<Args>... args) {
   static_assert(sizeof...(Args) <= 3, "events carry at most three arguments");
   using Thunk = detail::Thunk<Args...>;
   // Every live handler of an entry shares its signature, so one check covers the walk; an entry
@@ -430,37 +468,35 @@ void EventManager::Dispatch(Entry* entry, std::string_view name, const Args&... 
       CheckTrigger(*entry, name, detail::kSignatureTag<Args...>);
       return;
     }
-    DispatchChecked(*entry, args...);
+    DispatchChecked<Args...>(*entry, args...);
     return;
   }
   // The outermost trigger on an entry with nothing marked: every handler present was live when
   // it began, and one removed during it still runs in it, so only owners need a look. The depth
   // is written as constants, so back-to-back triggers never wait on each other's store.
-  struct OuterGuard {
-    EventManager& m;
-    explicit OuterGuard(EventManager& mm) : m(mm) { m.triggerDepth_ = 1; }
-    ~OuterGuard() {
-      m.triggerDepth_ = 0;
-      if (m.pendingEnd_) m.EndTrigger();
-    }
-  } guard(*this);
-  // By index: handlers added during the walk land past n (and may move the vector), and
-  // removals only mark. A slot that runs here was live when the walk began, so it was made for
-  // this signature and its thunk has the type read back here.
-  const std::size_t n = entry->handlers.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const detail::Slot& h = entry->handlers[i];
-    if (h.OwnerGone()) [[unlikely]] {
-      MarkDirty(*entry);
-      continue;
-    }
-    assert(h.handler->signature == &detail::kSignatureTag<Args...>);
-    (*static_cast<const Thunk*>(h.thunk))(h, args...);
+  triggerDepth_ = 1;
+  // The array as the walk began: handlers added during it land past its end (or in a new array),
+  // and removals only mark. A slot that runs here was live when the walk began, so it was made
+  // for this signature and its thunk has the type read back here. A signature means a slot.
+  const detail::Slot* s = entry->slots.data();
+  const detail::Slot* const end = s + entry->slots.size();
+  assert(s != end);
+  try {
+    do {
+      if (s->OwnerGone()) [[unlikely]]
+        MarkDirty(*entry);
+      else
+        (*static_cast<const Thunk*>(s->thunk))(*s, args...);
+    } while (++s != end);
+  } catch (...) {
+    EndOuter();
+    throw;
   }
+  EndOuter();
 }
 
 template <class... Args>
-void EventManager::DispatchChecked(Entry& entry, const Args&... args) {
+void EventManager::DispatchChecked(Entry& entry, detail::PassArg<Args>... args) {
   using Thunk = detail::Thunk<Args...>;
   struct DepthGuard {
     EventManager& m;
@@ -472,15 +508,18 @@ void EventManager::DispatchChecked(Entry& entry, const Args&... args) {
     }
   } guard(*this);
   const std::uint64_t epoch = removalEpoch_;
-  const std::size_t n = entry.handlers.size();
+  const detail::Slot* const slots = entry.slots.data();
+  const std::size_t n = entry.slots.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const detail::Slot& h = entry.handlers[i];
-    if (!h.RunsIn(epoch)) {
-      if (h.OwnerGone()) MarkDirty(entry);
+    const detail::Slot& s = slots[i];
+    if (s.OwnerGone()) {
+      MarkDirty(entry);
       continue;
     }
-    assert(h.handler->signature == &detail::kSignatureTag<Args...>);
-    (*static_cast<const Thunk*>(h.thunk))(h, args...);
+    // Removed before this walk began; a later removal still runs in it.
+    if (entry.handlers[i]->removedAt < epoch) continue;
+    assert(entry.handlers[i]->signature == &detail::kSignatureTag<Args...>);
+    (*static_cast<const Thunk*>(s.thunk))(s, args...);
   }
 }
 

@@ -171,6 +171,30 @@ TEST_F(EventManagerTest, TriggerWalksASnapshot) {
   EXPECT_THAT(log, ElementsAre("late"));
 }
 
+TEST_F(EventManagerTest, SubscriptionsThatRegrowTheListMidTriggerLeaveTheWalkOnItsOwnHandlers) {
+  // The first handler subscribes enough to move the list to bigger arrays several times while the
+  // outer walk is still on the first one, then raises the event again: the inner trigger sees the
+  // newcomers, the outer one finishes its own handlers, and neither reads a freed array.
+  bool grown = false;
+  bus().AddEventListener<>("G", this, "grow", [&] {
+    log.push_back("grow");
+    if (grown) return;
+    grown = true;
+    for (int i = 0; i < 40; ++i)
+      bus().AddEventListener<>("G", &log, std::to_string(i), [&log = log] { log.push_back("new"); });
+    bus().TriggerEvent("G");
+  });
+  Listener a{&log, "a"}, b{&log, "b"};
+  bus().AddEventListener("G", &a, &Listener::OnPing);
+  bus().AddEventListener("G", &b, &Listener::OnPing);
+  bus().TriggerEvent("G");
+  std::vector<std::string> expected = {"grow", "grow", "a:ping", "b:ping"};
+  expected.insert(expected.end(), 40, "new");
+  expected.insert(expected.end(), {"a:ping", "b:ping"});
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(bus().ListenerCount("G"), 43u);
+}
+
 TEST_F(EventManagerTest, AReentrantTriggerSkipsAHandlerTheOuterOneRemoved) {
   // The outer trigger starts on a clean entry and keeps running the removed handler; the inner
   // one starts on the marked entry and must not.
@@ -358,6 +382,30 @@ TEST_F(EventManagerTest, EveryHandlerShapeRunsOnItsOwnReceiverWithItsArguments) 
          b.TriggerEvent("SHAPE_FREE", 2, "y");
        },
        {"free:1x", "free:2y"}},
+      {"lambda capturing two references, by key and by name",
+       [&, &log = log](EventManager& b, bool on) {
+         const std::string* const id = &plain.id;
+         on ? b.AddEventListener(kInt, this, "refs",
+                                 [&log, id](int v) { log.push_back(*id + "#" + std::to_string(v)); })
+            : b.RemoveEventListener(kInt, this, "refs");
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kInt, 12);
+         b.TriggerEvent("SHAPE_INT", 13);
+       },
+       {"plain#12", "plain#13"}},
+      {"lambda holding a string of its own",
+       [&, &log = log](EventManager& b, bool on) {
+         on ? b.AddEventListener(
+                  kText, this, "held",
+                  [&log, prefix = std::string(24, 'p')](const std::string& s) { log.push_back(prefix + s); })
+            : b.RemoveEventListener(kText, this, "held");
+       },
+       [](EventManager& b) {
+         b.TriggerEvent(kText, "e");
+         b.TriggerEvent("SHAPE_TEXT", "f");
+       },
+       {std::string(24, 'p') + "e", std::string(24, 'p') + "f"}},
       {"mutable lambda taking const references",
        [&, &log = log](EventManager& b, bool on) {
          on ? b.AddEventListener(kFree, this, "count",
