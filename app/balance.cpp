@@ -58,6 +58,8 @@ pid_t Launch(const BalanceOptions& options, const Job& job) {
                                 std::to_string(job.map),
                                 "--level",
                                 std::to_string(job.level),
+                                "--skill",
+                                options.skill,
                                 "--json"};
   if (options.medicalKits >= 0) {
     args.push_back("--medical-kits");

@@ -16,6 +16,7 @@ struct BalanceOptions {
   int jobs = 0;  // 0: one per core
   bool json = false;
   int medicalKits = -1;           // >= 0: passed to every match
+  std::string skill = "expert";   // the autopilot's skill in every match
   int timeoutSeconds = 120;       // wall time after which a match is killed and reported as hung
   std::filesystem::path exe;      // the korvadine program each match runs in
   std::filesystem::path content;  // passed on to every match

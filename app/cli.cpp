@@ -10,6 +10,7 @@
 #include <fmt/ranges.h>
 #include <CLI/CLI.hpp>
 
+#include "app/autopilot/autopilot.h"
 #include "app/balance.h"
 #include "app/content_check.h"
 #include "app/demo.h"
@@ -191,6 +192,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   match->add_flag("--hud", matchOptions.hud, "print the HUD as the player sees it once a game second");
   match->add_option("--medical-kits", matchOptions.medicalKits, "the player's medical kits (default: the archive's)")
       ->check(CLI::Range(0, 999));
+  std::vector<std::string> skillNames;
+  for (const Autopilot::Skill& skill : Autopilot::kSkills) skillNames.emplace_back(skill.name);
+  const std::string skillHelp = fmt::format("the autopilot's thumbs: {} (slower reactions, wider aim, slower turns)",
+                                            fmt::join(skillNames, ", "));
+  match->add_option("--skill", matchOptions.skill, skillHelp)->capture_default_str()->check(CLI::IsMember(skillNames));
 
   auto* balance = cli.add_subcommand("balance", "play autopilot matches in parallel processes and tabulate them");
   BalanceOptions balanceOptions;
@@ -211,6 +217,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ->add_option("--medical-kits", balanceOptions.medicalKits,
                    "the player's medical kits in every match (default: a fresh archive's)")
       ->check(CLI::Range(0, 999));
+  balance->add_option("--skill", balanceOptions.skill, skillHelp)
+      ->capture_default_str()
+      ->check(CLI::IsMember(skillNames));
   balance->add_option("--timeout", balanceOptions.timeoutSeconds, "wall seconds after which a match counts as hung")
       ->capture_default_str()
       ->check(CLI::Range(1, 3600));

@@ -62,6 +62,10 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   if (!options.idle) {
     pilot = Autopilot::Join(rt);
     pilot->takeRevival = options.takeRevival;
+    if (!pilot->SetSkill(options.skill)) {
+      fmt::print(err, "korvadine match: no autopilot skill '{}'\n", options.skill);
+      return 2;
+    }
   }
   // The longest clock is 900 s; the end routine follows 2 s after the result.
   constexpr double kLimitSeconds = 1000;

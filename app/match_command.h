@@ -15,9 +15,10 @@ struct MatchOptions {
   std::string scene;  // empty: the map table's scene for the mode and map
   bool idle = false;  // true: the player stands still; false: the autopilot plays
   bool json = false;
-  bool takeRevival = true;  // the autopilot takes a revival the HUD offers
-  bool hud = false;         // true: the HUD as the player sees it, once a game second, before the summary
-  int medicalKits = -1;     // >= 0: the player's stock of medical kits, as if bought; else the archive's
+  bool takeRevival = true;       // the autopilot takes a revival the HUD offers
+  bool hud = false;              // true: the HUD as the player sees it, once a game second, before the summary
+  int medicalKits = -1;          // >= 0: the player's stock of medical kits, as if bought; else the archive's
+  std::string skill = "expert";  // the autopilot's skill, by name
 };
 
 // Plays one match headless from the current selection until the match driver has ended it and

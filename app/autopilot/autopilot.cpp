@@ -53,6 +53,18 @@ Autopilot* Autopilot::Join(engine::Runtime& runtime) {
   return runtime.CreateGameObject("Autopilot")->AddComponent<Autopilot>();
 }
 
+bool Autopilot::SetSkill(std::string_view name) {
+  for (const Skill& skill : kSkills) {
+    if (name != skill.name) continue;
+    reactionMin = skill.reactionMin;
+    reactionMax = skill.reactionMax;
+    aimError = skill.aimError;
+    maxTurnRate = skill.maxTurnRate;
+    return true;
+  }
+  return false;
+}
+
 bool Autopilot::Bind() {
   if (input_ && hub_ && stick_ && pad_ && camera_) return true;
   engine::Runtime& rt = runtime();

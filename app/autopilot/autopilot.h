@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/autopilot/hud_view.h"
@@ -62,6 +63,19 @@ class Autopilot : public engine::Component {
 
   // Puts an autopilot into the active scene (it ends with the match scene).
   static Autopilot* Join(engine::Runtime& runtime);
+
+  // How quick and steady the thumbs are. The first is the default the balance tables are read at.
+  struct Skill {
+    const char* name;
+    float reactionMin, reactionMax, aimError, maxTurnRate;
+  };
+  static constexpr Skill kSkills[] = {
+      {"expert", 0.35f, 0.7f, 0.4f, 180},
+      {"casual", 0.7f, 1.4f, 1.0f, 120},
+      {"novice", 0.9f, 1.8f, 1.5f, 90},
+  };
+  // False for a name not in kSkills (nothing changes).
+  bool SetSkill(std::string_view name);
 
   void Update() override;
 
