@@ -23,6 +23,7 @@ class MatchCombat : public engine::Component,
   bool MagazineEmptied(kits::Weapon& weapon) override;
   // The HUD's reload bar.
   void ReloadStarted(float seconds) override;
+  using kits::TacticalAiHooks::ReloadStarted;
   // The HUD's hurt flash.
   void PlayerHurt(float damage) override;
   // The HUD's revival offer answers; without a HUD the kit's death follows at once.
