@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -362,27 +363,28 @@ Routine WaitAndStamp(double seconds, std::uint64_t* frame, engine::Runtime* rt) 
 }
 
 TEST_F(RoutineTest, ManyTimersEachWakeInTheFirstFrameAtOrAfterTheirTime) {
-  constexpr int kCount = 300;
+  constexpr std::size_t kCount = 300;
   std::vector<std::uint64_t> woke(kCount, 0);
   auto* owner = NewOwner();
+  const auto hundredthsOf = [](std::size_t i) { return static_cast<int>((i * 37) % 100); };
   // Wake times out of start order, some equal, some zero (still the next frame).
-  for (int i = 0; i < kCount; ++i) owner->StartCoroutine(WaitAndStamp(((i * 37) % 100) * 0.01, &woke[i], &rt()));
+  for (std::size_t i = 0; i < kCount; ++i) owner->StartCoroutine(WaitAndStamp(hundredthsOf(i) * 0.01, &woke[i], &rt()));
   rt().RunFor(1.05);
-  for (int i = 0; i < kCount; ++i) {
-    const int hundredths = (i * 37) % 100;
-    const std::uint64_t expected = std::max<std::uint64_t>(1, (hundredths * 60 + 99) / 100);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const int hundredths = hundredthsOf(i);
+    const std::uint64_t expected = std::max<std::uint64_t>(1, static_cast<std::uint64_t>((hundredths * 60 + 99) / 100));
     EXPECT_EQ(woke[i], expected) << "wait of " << hundredths * 0.01 << " s";
   }
   EXPECT_EQ(rt().scheduler().count(), 0u);
 }
 
 TEST_F(RoutineTest, StopByHandleAmongManyStopsOnlyThatOne) {
-  constexpr int kCount = 1200;
+  constexpr std::size_t kCount = 1200;
   std::vector<int> ran(kCount, 0);
   std::vector<engine::RoutineHandle> handles;
   bool go = false;
   auto* owner = NewOwner();
-  for (int i = 0; i < kCount; ++i) {
+  for (std::size_t i = 0; i < kCount; ++i) {
     int* r = &ran[i];
     switch (i % 4) {
       case 0:
@@ -415,16 +417,16 @@ TEST_F(RoutineTest, StopByHandleAmongManyStopsOnlyThatOne) {
   }
   Frames(2);
   // Two of every three stopped: enough stale timers that the heaps are rebuilt.
-  for (int i = 0; i < kCount; ++i) {
+  for (std::size_t i = 0; i < kCount; ++i) {
     if (i % 3 != 0) owner->StopCoroutine(handles[i]);
   }
   owner->StopCoroutine(handles[1]);  // twice is harmless
-  EXPECT_EQ(rt().scheduler().count(), static_cast<std::size_t>(kCount / 3));
-  for (int i = 0; i < kCount; ++i) EXPECT_EQ(rt().scheduler().IsRunning(handles[i]), i % 3 == 0) << i;
+  EXPECT_EQ(rt().scheduler().count(), kCount / 3);
+  for (std::size_t i = 0; i < kCount; ++i) EXPECT_EQ(rt().scheduler().IsRunning(handles[i]), i % 3 == 0) << i;
   std::vector<int> before = ran;
   go = true;
   rt().RunFor(1.0);
-  for (int i = 0; i < kCount; ++i) {
+  for (std::size_t i = 0; i < kCount; ++i) {
     if (i % 3 != 0) {
       EXPECT_EQ(ran[i], before[i]) << "stopped routine " << i << " ran";
     } else if (i % 4 != 3) {
@@ -434,7 +436,7 @@ TEST_F(RoutineTest, StopByHandleAmongManyStopsOnlyThatOne) {
       EXPECT_GT(ran[i], before[i]) << i;
     }
   }
-  EXPECT_EQ(rt().scheduler().count(), static_cast<std::size_t>((kCount / 4 + 2) / 3));
+  EXPECT_EQ(rt().scheduler().count(), (kCount / 4 + 2) / 3);
 }
 
 TEST_F(RoutineTest, ARoutineStoppedByAnEarlierOneInTheSamePassDoesNotResume) {

@@ -1,5 +1,6 @@
 #include "engine/types.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 
@@ -329,7 +330,7 @@ TEST_F(TypesTest, DumpWritesLoadableValuesAndNamesReferences) {
   for (const char* name : {"i", "mask", "f", "b", "s", "mode", "color", "v3", "ints", "sprite", "ammo"}) {
     EXPECT_EQ(second[name], fields[name]) << name;
   }
-  for (int k = 0; k < 4; ++k) EXPECT_NEAR(second["q"][k].get<float>(), fields["q"][k].get<float>(), 1e-6) << k;
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(second["q"][k].get<float>(), fields["q"][k].get<float>(), 1e-6) << k;
 }
 
 TEST_F(TypesTest, RegistryLooksUpByNameAndTypeAndReplacesInPlace) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <vector>
@@ -155,7 +156,7 @@ TEST_F(PoolTest, AmongManyOnlyDespawnedInstancesOfTheSameTemplateAreReused) {
     shells.push_back(Spawn(shell));
   }
   std::set<GameObject*> freed;
-  for (int i = 0; i < 60; i += 2) {
+  for (std::size_t i = 0; i < 60; i += 2) {
     pool->Despawn(bullets[i]);
     pool->Despawn(shells[i + 1]);
     freed.insert(bullets[i]);

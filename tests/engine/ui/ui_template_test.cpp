@@ -95,7 +95,8 @@ TEST_F(UiTemplateTest, EveryWidgetNameMakesItsOwnType) {
     const engine::TypeInfo* info = engine::TypeRegistry::Get().Find(name);
     ASSERT_TRUE(info && info->newComponent);
     auto made = info->newComponent();
-    const engine::TypeInfo* madeInfo = engine::TypeRegistry::Get().Find(std::type_index(typeid(*made)));
+    const engine::Component& component = *made;
+    const engine::TypeInfo* madeInfo = engine::TypeRegistry::Get().Find(std::type_index(typeid(component)));
     ASSERT_NE(madeInfo, nullptr);
     EXPECT_EQ(madeInfo->name, name);
   }
@@ -141,7 +142,8 @@ TEST_F(UiTemplateTest, WindowTemplateSetsEveryAuthoredField) {
   // Outline is a Shadow too: pick the plain one.
   const auto effects = w->transform().Find("Panel/Title")->gameObject().GetComponents<ui::Shadow>();
   ASSERT_EQ(effects.size(), 2u);
-  EXPECT_EQ(typeid(*effects[1]), typeid(ui::Shadow));
+  const ui::Shadow& plain = *effects[1];
+  EXPECT_EQ(typeid(plain), typeid(ui::Shadow));
   EXPECT_FALSE(effects[1]->useGraphicAlpha);
   EXPECT_EQ(At<ui::GradientVertical>(w, "Panel/Title")->bottomColor, (Color{0, 1, 0, 1}));
   // Outline (5 copies), then the shadow doubles that: 8 glyphs x 6 x 10.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "engine/runtime.h"
@@ -37,7 +38,7 @@ class WeaponReloadUITest : public RuntimeTest {
     ui = root->AddComponent<WeaponReloadUI>();
   }
   static engine::Vec2 Start(int index) { return {10.0f * static_cast<float>(index + 1), -4}; }
-  WeaponReloadUIItem& Item(int index) { return *ui->_weaponReloadUIItemList.at(index); }
+  WeaponReloadUIItem& Item(int index) { return *ui->_weaponReloadUIItemList.at(static_cast<std::size_t>(index)); }
   float Alpha(int index) { return Item(index)._targetImg->color.a; }
   engine::Vec2 Pos(int index) { return Item(index)._targetRt->anchoredPosition; }
   void ExpectAllReset() {
@@ -68,20 +69,22 @@ TEST_F(WeaponReloadUITest, ATwoSecondReloadLightsTheSegmentsInIndexOrderThenFlie
   while (Now() - started < 2.15 + 0.5) {
     rt().Step();
     for (int i = 0; i < kSegments; ++i) {
-      if (litAt[i] < 0 && Alpha(i) >= 1) litAt[i] = Now() - started;
-      farthest[i] = std::max(farthest[i], Pos(i).x / Start(i).x);
+      const auto at = static_cast<std::size_t>(i);
+      if (litAt[at] < 0 && Alpha(i) >= 1) litAt[at] = Now() - started;
+      farthest[at] = std::max(farthest[at], Pos(i).x / Start(i).x);
     }
   }
   for (int i = 0; i < kSegments; ++i) {
     SCOPED_TRACE(i);
+    const auto at = static_cast<std::size_t>(i);
     // Each segment starts lighting after the one before it is lit and the gap has passed;
     // frames round each wait up by at most one.
     const double cycle = 0.111 + 0.056;
-    EXPECT_GE(litAt[i], 0.111 + i * cycle - 1e-6);
-    EXPECT_LE(litAt[i], 0.111 + i * (cycle + 2 * kFrame) + kFrame);
+    EXPECT_GE(litAt[at], 0.111 + i * cycle - 1e-6);
+    EXPECT_LE(litAt[at], 0.111 + i * (cycle + 2 * kFrame) + kFrame);
     // Seen at frame ends only: the last step lands on 3x and resets within the same frame.
-    EXPECT_GT(farthest[i], 2.5f) << "every segment flies out towards 3x its start";
-    EXPECT_LE(farthest[i], 3.0001f);
+    EXPECT_GT(farthest[at], 2.5f) << "every segment flies out towards 3x its start";
+    EXPECT_LE(farthest[at], 3.0001f);
   }
   ExpectAllReset();
   EXPECT_TRUE(ui->_isDoingAnimation) << "until the HUD's stop reviews it";
