@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <utility>
+
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/runtime.h"
@@ -43,6 +46,26 @@ class InstalledHooks {
     static Hooks defaults;
     return defaults;
   }
+};
+
+// The one implementation of an interface that a higher layer hands over for a lower one to call,
+// held by the current runtime (and destroyed with it); the next Install replaces it. Null before
+// any, and outside a runtime.
+template <class T>
+class RuntimeHeld {
+ public:
+  static void Install(std::unique_ptr<T> value) {
+    Runtime::Current().template Singleton<Slot>().value = std::move(value);
+  }
+  static T* Installed() {
+    Runtime* rt = Runtime::CurrentOrNull();
+    return rt ? rt->template Singleton<Slot>().value.get() : nullptr;
+  }
+
+ private:
+  struct Slot {
+    std::unique_ptr<T> value;
+  };
 };
 
 }  // namespace engine

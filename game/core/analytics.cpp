@@ -2,24 +2,14 @@
 
 #include <utility>
 
-#include "engine/runtime.h"
+#include "engine/installed_hooks.h"
 
 namespace korvadine {
 
-namespace {
-struct AnalyticsSlot {
-  std::unique_ptr<AnalyticsSink> sink;
-};
-}  // namespace
-
-void AnalyticsSink::Install(std::unique_ptr<AnalyticsSink> sink) {
-  engine::Runtime::Current().Singleton<AnalyticsSlot>().sink = std::move(sink);
+void AnalyticsSink::Install(std::unique_ptr<AnalyticsSink> value) {
+  engine::RuntimeHeld<AnalyticsSink>::Install(std::move(value));
 }
-
-AnalyticsSink* AnalyticsSink::Installed() {
-  engine::Runtime* rt = engine::Runtime::CurrentOrNull();
-  return rt ? rt->Singleton<AnalyticsSlot>().sink.get() : nullptr;
-}
+AnalyticsSink* AnalyticsSink::Installed() { return engine::RuntimeHeld<AnalyticsSink>::Installed(); }
 
 void AnalyticsSink::Send(std::string_view eventName) {
   if (AnalyticsSink* sink = Installed()) sink->TriggerCustomEvent(eventName);

@@ -2,23 +2,13 @@
 
 #include <utility>
 
-#include "engine/runtime.h"
+#include "engine/installed_hooks.h"
 
 namespace korvadine {
 
-namespace {
-struct RewardVideoSlot {
-  std::unique_ptr<RewardVideo> ads;
-};
-}  // namespace
-
-void RewardVideo::Install(std::unique_ptr<RewardVideo> ads) {
-  engine::Runtime::Current().Singleton<RewardVideoSlot>().ads = std::move(ads);
+void RewardVideo::Install(std::unique_ptr<RewardVideo> value) {
+  engine::RuntimeHeld<RewardVideo>::Install(std::move(value));
 }
-
-RewardVideo* RewardVideo::Installed() {
-  engine::Runtime* rt = engine::Runtime::CurrentOrNull();
-  return rt ? rt->Singleton<RewardVideoSlot>().ads.get() : nullptr;
-}
+RewardVideo* RewardVideo::Installed() { return engine::RuntimeHeld<RewardVideo>::Installed(); }
 
 }  // namespace korvadine

@@ -2,23 +2,13 @@
 
 #include <utility>
 
-#include "engine/runtime.h"
+#include "engine/installed_hooks.h"
 
 namespace korvadine {
 
-namespace {
-struct CombatLinkSlot {
-  std::unique_ptr<CombatLink> link;
-};
-}  // namespace
-
-void CombatLink::Install(std::unique_ptr<CombatLink> link) {
-  engine::Runtime::Current().Singleton<CombatLinkSlot>().link = std::move(link);
+void CombatLink::Install(std::unique_ptr<CombatLink> value) {
+  engine::RuntimeHeld<CombatLink>::Install(std::move(value));
 }
-
-CombatLink* CombatLink::Installed() {
-  engine::Runtime* rt = engine::Runtime::CurrentOrNull();
-  return rt ? rt->Singleton<CombatLinkSlot>().link.get() : nullptr;
-}
+CombatLink* CombatLink::Installed() { return engine::RuntimeHeld<CombatLink>::Installed(); }
 
 }  // namespace korvadine

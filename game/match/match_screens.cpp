@@ -2,23 +2,13 @@
 
 #include <utility>
 
-#include "engine/runtime.h"
+#include "engine/installed_hooks.h"
 
 namespace korvadine {
 
-namespace {
-struct ScreensSlot {
-  std::unique_ptr<MatchScreens> screens;
-};
-}  // namespace
-
-void MatchScreens::Install(std::unique_ptr<MatchScreens> screens) {
-  engine::Runtime::Current().Singleton<ScreensSlot>().screens = std::move(screens);
+void MatchScreens::Install(std::unique_ptr<MatchScreens> value) {
+  engine::RuntimeHeld<MatchScreens>::Install(std::move(value));
 }
-
-MatchScreens* MatchScreens::Installed() {
-  engine::Runtime* rt = engine::Runtime::CurrentOrNull();
-  return rt ? rt->Singleton<ScreensSlot>().screens.get() : nullptr;
-}
+MatchScreens* MatchScreens::Installed() { return engine::RuntimeHeld<MatchScreens>::Installed(); }
 
 }  // namespace korvadine

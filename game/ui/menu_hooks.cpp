@@ -2,34 +2,17 @@
 
 #include <utility>
 
-#include "engine/runtime.h"
+#include "engine/installed_hooks.h"
 
 namespace korvadine {
 
-namespace {
-struct HooksSlot {
-  std::unique_ptr<MenuBackKeyHooks::Backend> backend;
-  std::unique_ptr<MenuBackKeyHooks::LuckDraw> luckDraw;
-};
-HooksSlot* Slot() {
-  engine::Runtime* rt = engine::Runtime::CurrentOrNull();
-  return rt ? &rt->Singleton<HooksSlot>() : nullptr;
-}
-}  // namespace
-
 void MenuBackKeyHooks::Install(std::unique_ptr<Backend> backend) {
-  engine::Runtime::Current().Singleton<HooksSlot>().backend = std::move(backend);
+  engine::RuntimeHeld<Backend>::Install(std::move(backend));
 }
 void MenuBackKeyHooks::Install(std::unique_ptr<LuckDraw> luckDraw) {
-  engine::Runtime::Current().Singleton<HooksSlot>().luckDraw = std::move(luckDraw);
+  engine::RuntimeHeld<LuckDraw>::Install(std::move(luckDraw));
 }
-MenuBackKeyHooks::Backend* MenuBackKeyHooks::InstalledBackend() {
-  HooksSlot* slot = Slot();
-  return slot ? slot->backend.get() : nullptr;
-}
-MenuBackKeyHooks::LuckDraw* MenuBackKeyHooks::InstalledLuckDraw() {
-  HooksSlot* slot = Slot();
-  return slot ? slot->luckDraw.get() : nullptr;
-}
+MenuBackKeyHooks::Backend* MenuBackKeyHooks::InstalledBackend() { return engine::RuntimeHeld<Backend>::Installed(); }
+MenuBackKeyHooks::LuckDraw* MenuBackKeyHooks::InstalledLuckDraw() { return engine::RuntimeHeld<LuckDraw>::Installed(); }
 
 }  // namespace korvadine
