@@ -14,6 +14,7 @@
 #include "app/balance.h"
 #include "app/content_check.h"
 #include "app/demo.h"
+#include "app/device_option.h"
 #include "app/match_command.h"
 #include "engine/device/prefs_store.h"
 #include "game/core/game_config.h"
@@ -49,6 +50,7 @@ engine::RuntimeConfig MakeConfig(const GlobalOptions& options) {
   config.contentRoot = options.content;
   config.dataFolder = options.data;
   config.seed = options.seed;
+  ApplyDeviceOption(options.device, config.device);
   config.logToConsole = false;
   return config;
 }
@@ -147,6 +149,17 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       },
       "", "NotNegative");
   cli.add_option("--seed", options.seed, "random seed (0 or more)")->capture_default_str()->check(notNegative);
+  cli.add_option("--device", options.device,
+                 fmt::format("pin device facts for this run: key=value,... with keys {}", kDeviceKeys))
+      ->check([](const std::string& spec) {
+        engine::DeviceFacts facts;
+        try {
+          ApplyDeviceOption(spec, facts);
+          return std::string();
+        } catch (const std::invalid_argument& e) {
+          return std::string(e.what());
+        }
+      });
 
   // The main job: one match, summarised for a reader. `match` is the same with every choice explicit.
   auto* run = cli.add_subcommand("run", "the main job: play one Normal match headless and summarise it");

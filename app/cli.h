@@ -14,6 +14,7 @@ struct GlobalOptions {
   std::filesystem::path data;
   std::filesystem::path content;
   std::uint64_t seed = 1;
+  std::string device;  // pinned device facts, "key=value,..." (see device_option.h)
 };
 
 // The user's data folder: $XDG_DATA_HOME/korvadine, else ~/.local/share/korvadine.

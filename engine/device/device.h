@@ -17,6 +17,8 @@ struct DeviceFacts {
   std::string appVersion = "1.0.0";
   std::string packageId = "com.korvadine.game";
   std::string productName = "Korvadine";
+  // The advertising identifier the ad services read; the game logs that it read one, never its value.
+  std::string advertisingId = "00000000-0000-0000-0000-000000000000";
   int screenWidth = 1920;
   int screenHeight = 1080;
   std::vector<std::string> installedPackages;

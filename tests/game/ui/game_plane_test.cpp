@@ -234,7 +234,9 @@ TEST_F(GamePlaneTest, RevivalOfferAnswersTheKitsDeath) {
       EXPECT_LE(gm->GetPlayerHealth(), 0);
     }
     EXPECT_EQ(sent->size(), c.revived ? 1u : 0u);
-    if (c.revived) EXPECT_EQ(sent->front(), "Event_Game_WatchAds_Revival_Success");
+    if (c.revived) {
+      EXPECT_EQ(sent->front(), "Event_Game_WatchAds_Revival_Success");
+    }
     EXPECT_EQ(script->shown, c.tap && c.loadedAtTap ? 1 : 0);
   }
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/device/device.h"
+
+namespace korvadine::app {
+
+// The device facts a run can pin: "key=value" pairs separated by commas, e.g.
+// "lang=Japanese,os=Android OS 9 / API-28,screen=2340x1080". Keys: id, lang, os, version, package,
+// product, screen (WIDTHxHEIGHT), adid. A later pair wins over an earlier one.
+inline constexpr std::string_view kDeviceKeys = "id, lang, os, version, package, product, screen, adid";
+
+// Applies `spec` over `facts`. std::invalid_argument (naming the pair and, for a key, the accepted
+// keys) for an unknown key, a pair without "=", an empty value or a screen that is not two positive
+// whole numbers; `facts` is left unchanged then.
+void ApplyDeviceOption(std::string_view spec, engine::DeviceFacts& facts);
+
+}  // namespace korvadine::app
