@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "app/demo.h"
 #include "app/device_option.h"
 #include "app/match_command.h"
+#include "app/notifications_command.h"
 #include "engine/device/prefs_store.h"
 #include "game/core/game_config.h"
 #include "game/core/game_types.h"
@@ -248,6 +250,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   dump->add_flag("--kinds", withKinds, "show each value's kind");
   auto* reset = profile->add_subcommand("reset", "delete every stored preference");
 
+  auto* notifications = cli.add_subcommand("notifications", "list the local notifications kept in the data folder");
+  bool notificationsJson = false;
+  notifications->add_flag("--json", notificationsJson, "print them as one JSON object");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -259,7 +265,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   if (cli.get_subcommands().empty()) {
     fmt::print(err,
-               "korvadine: a command is required (run, match, balance, demo, content, profile)\n"
+               "korvadine: a command is required (run, match, balance, demo, content, profile, notifications)\n"
                "Run with --help for more information.\n");
     return 2;
   }
@@ -280,6 +286,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return RunBalance(balanceOptions, out, err);
   }
   if (*reset) return ResetProfile(options.data, out, err);
+  if (*notifications) return ListNotifications(options.data, std::time(nullptr), notificationsJson, out, err);
 
   auto runtime = Boot(options, err);
   if (!runtime) return 1;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/notifications/notification_center.h"
+#include "tests/app/cli_run.h"
 #include "tests/common/test_runtime.h"
 
 namespace korvadine::app {
@@ -55,12 +56,18 @@ class NotificationsCommandTest : public test::RuntimeTest {
     return {code, out.str(), err.str()};
   }
   std::string File() const { return (data_.path() / ntf::ScheduleFile::kFileName).string(); }
+  std::string FileBytes() const {
+    std::ifstream in(File(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 };
 
 TEST_F(NotificationsCommandTest, ListsTheScheduleByDueTimeWithItsTexts) {
   ScheduleReminders();
+  const std::string stored = FileBytes();
   const Listing listing = List(false);
   EXPECT_EQ(listing.code, 0) << listing.err;
+  EXPECT_EQ(FileBytes(), stored) << "listing only reads, even when it finds one delivered";
   EXPECT_EQ(listing.out,
             "2 pending in " + File() +
                 "\n"
@@ -105,8 +112,26 @@ TEST_F(NotificationsCommandTest, AnEmptyFolderListsNothingAndADamagedFileFailsUn
     EXPECT_NE(listing.err.find(File()), std::string::npos) << listing.err;
     EXPECT_NE(listing.err.find("the file was left as it is"), std::string::npos) << listing.err;
   }
-  std::ifstream in(File(), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+  EXPECT_EQ(FileBytes(), damaged);
+}
+
+TEST_F(NotificationsCommandTest, TheCommandLineReadsTheDataFolderItIsGiven) {
+  rt().device().SetNow(std::time(nullptr));
+  auto& center = ntf::NotificationCenter::Of(rt());
+  center.RegisterChannel({"com.korvadine.game", "Korvadine", ntf::Importance::High});
+  ntf::Notification n;
+  n.id = 7;
+  n.channelId = "com.korvadine.game";
+  n.title = " Daily Reward！ ";
+  center.ScheduleAfter(n, 86400);
+  Stop();
+
+  const test::CliRun run = test::RunKorvadine({"--data", data_.path().string(), "notifications", "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const auto doc = nlohmann::json::parse(run.out);
+  ASSERT_EQ(doc["pending"].size(), 1u);
+  EXPECT_EQ(doc["pending"][0]["id"], 7);
+  EXPECT_EQ(doc["pending"][0]["title"], " Daily Reward！ ");
 }
 
 }  // namespace
