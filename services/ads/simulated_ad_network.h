@@ -51,7 +51,7 @@ class AdSettingsError : public std::invalid_argument {
 // and a command line's key=value list.
 struct NetworkSettings {
   double fillRate = 1.0;     // chance a request fills, 0..1
-  double loadLatency = 1.0;  // game seconds from a request to its answer
+  double loadLatency = 1.0;  // game seconds from a request to its answer (none pass at time scale 0)
   ViewerEnding viewer = ViewerEnding::Watch;
   RewardOrder rewardOrder = RewardOrder::RewardedFirst;
   double showSeconds = 0.0;   // game seconds a full-screen ad stays up before it ends
