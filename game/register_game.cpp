@@ -10,6 +10,7 @@
 #include "engine/tween/tween_animation.h"
 #include "engine/types.h"
 #include "engine/ui/register_ui.h"
+#include "game/ads/register_ads.h"
 #include "game/combat/register_combat.h"
 #include "game/core/audio_manager.h"
 #include "game/core/game_types.h"
@@ -58,6 +59,7 @@ void RegisterGameTypes() {
   RegisterAimControlTypes(reg);
   RegisterWindowTypes(reg);
   RegisterHudTypes(reg);
+  RegisterAdTypes(reg);
 }
 
 }  // namespace korvadine

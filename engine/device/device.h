@@ -24,6 +24,16 @@ struct DeviceFacts {
   std::vector<std::string> installedPackages;
 };
 
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+// How the game asks the screen to be shown; the front end applies it.
+struct DisplayRequest {
+  ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+  bool fullScreen = false;
+  int targetFrameRate = -1;  // -1: the platform's default
+  int qualityLevel = 2;      // the graphics quality preset, 0 (fastest) and up
+};
+
 // The device as the game sees it. Opening a link and quitting are only recorded here; the
 // front end reads them and acts.
 class Device {
@@ -40,6 +50,9 @@ class Device {
 
   bool IsPackageInstalled(std::string_view id) const;
 
+  DisplayRequest& display() { return display_; }
+  const DisplayRequest& display() const { return display_; }
+
   // Wall-clock time (Unix seconds) as the game sees it; tests and the autopilot can pin it.
   std::time_t Now() const;
   void SetNow(std::optional<std::time_t> fixed) { fixedNow_ = fixed; }
@@ -48,6 +61,7 @@ class Device {
   DeviceFacts facts_;
   std::vector<std::string> openedUrls_;
   bool quitRequested_ = false;
+  DisplayRequest display_;
   std::optional<std::time_t> fixedNow_;
 };
 
