@@ -19,9 +19,11 @@
 #include "app/match_command.h"
 #include "app/notifications_command.h"
 #include "engine/device/prefs_store.h"
+#include "game/core/build_settings.h"
 #include "game/core/game_config.h"
 #include "game/core/game_types.h"
 #include "game/register_game.h"
+#include "services/ads/simulated_ad_network.h"
 
 #ifndef KORVADINE_VERSION
 #define KORVADINE_VERSION "0.0.0"
@@ -54,7 +56,27 @@ engine::RuntimeConfig MakeConfig(const GlobalOptions& options) {
   config.seed = options.seed;
   ApplyDeviceOption(options.device, config.device);
   config.logToConsole = false;
+  nlohmann::json overrides = nlohmann::json::object();
+  for (const std::string& keyValue : options.settings) BuildSettings::AddOverride(keyValue, overrides);
+  config.settings["build"] = std::move(overrides);
+  config.settings["ads"] = ParseAdsOption(options.ads).ToJson();
   return config;
+}
+
+services::ads::NetworkSettings ParseAdsOption(std::string_view spec) {
+  services::ads::NetworkSettings settings;
+  while (!spec.empty()) {
+    const std::size_t comma = spec.find(',');
+    const std::string_view item = spec.substr(0, comma);
+    const std::size_t eq = item.find('=');
+    if (eq == std::string_view::npos) {
+      throw services::ads::AdSettingsError(fmt::format("--ads \"{}\": expected key=value with a key of {}", item,
+                                                       services::ads::NetworkSettings::AcceptedKeys()));
+    }
+    settings.Set(item.substr(0, eq), item.substr(eq + 1));
+    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+  }
+  return settings;
 }
 
 void RegisterAllTypes() {
@@ -157,6 +179,30 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         engine::DeviceFacts facts;
         try {
           ApplyDeviceOption(spec, facts);
+          return std::string();
+        } catch (const std::invalid_argument& e) {
+          return std::string(e.what());
+        }
+      });
+
+  cli.add_option(
+         "--setting", options.settings,
+         fmt::format("override a build setting for this run: key=value, with keys {}", BuildSettings::AcceptedKeys()))
+      ->check([](const std::string& keyValue) {
+        nlohmann::json overrides = nlohmann::json::object();
+        try {
+          BuildSettings::AddOverride(keyValue, overrides);
+          return std::string();
+        } catch (const BuildSettingsError& e) {
+          return std::string(e.what());
+        }
+      });
+  cli.add_option("--ads", options.ads,
+                 fmt::format("the simulated ad network for this run: key=value,... with keys {}",
+                             services::ads::NetworkSettings::AcceptedKeys()))
+      ->check([](const std::string& spec) {
+        try {
+          ParseAdsOption(spec);
           return std::string();
         } catch (const std::invalid_argument& e) {
           return std::string(e.what());
@@ -292,7 +338,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   if (!runtime) return 1;
   try {
     if (*demo) return RunDemo(*runtime, demoSeconds, out);
-    if (playing) return RunMatch(*runtime, matchOptions, out, err);
+    if (playing) {
+      // The game does not start on settings it cannot use.
+      try {
+        BuildSettings::Current();
+      } catch (const BuildSettingsError& e) {
+        fmt::print(err, "korvadine: the build settings cannot be used:\n{}\n", e.what());
+        return 1;
+      }
+      return RunMatch(*runtime, matchOptions, out, err);
+    }
     if (*check) {
       const ContentReport report = CheckContent(*runtime);
       for (const auto& e : report.errors) fmt::print(err, "error: {}\n", e);

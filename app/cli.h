@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "engine/runtime.h"
+#include "services/ads/simulated_ad_network.h"
 
 namespace korvadine::app {
 
@@ -14,7 +16,9 @@ struct GlobalOptions {
   std::filesystem::path data;
   std::filesystem::path content;
   std::uint64_t seed = 1;
-  std::string device;  // pinned device facts, "key=value,..." (see device_option.h)
+  std::string device;                 // pinned device facts, "key=value,..." (see device_option.h)
+  std::vector<std::string> settings;  // build setting overrides, each "key=value"
+  std::string ads;                    // the simulated ad network, "key=value,..."
 };
 
 // The user's data folder: $XDG_DATA_HOME/korvadine, else ~/.local/share/korvadine.
@@ -22,6 +26,9 @@ std::filesystem::path DefaultDataDir();
 // The installed content next to the executable if present, else the source tree's.
 std::filesystem::path DefaultContentDir(const char* argv0);
 engine::RuntimeConfig MakeConfig(const GlobalOptions& options);
+// The --ads list "key=value,..." over the network's defaults; throws services::ads::AdSettingsError
+// naming the accepted keys.
+services::ads::NetworkSettings ParseAdsOption(std::string_view spec);
 
 // Registers every component and record type the content may name.
 void RegisterAllTypes();

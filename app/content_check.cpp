@@ -11,6 +11,7 @@
 #include "engine/template.h"
 #include "engine/validate.h"
 #include "game/core/audio_manager.h"
+#include "game/core/build_settings.h"
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
 #include "game/core/map_table.h"
@@ -268,6 +269,7 @@ ContentReport CheckContent(engine::Runtime& runtime) {
   for (std::string& error : CheckWeapons(resources)) report.errors.push_back(std::move(error));
   for (std::string& error : CheckWindowWidgets(resources, WindowWidgetLists()))
     report.errors.push_back(std::move(error));
+  for (std::string& error : BuildSettings::Problems(resources.contentRoot())) report.errors.push_back(std::move(error));
   // Game messages quote content as it is; a NUL or a terminal escape must not reach the reader.
   for (std::string& error : report.errors) error = engine::Printable(error);
   return report;

@@ -55,11 +55,11 @@ struct Parsed {
   std::vector<std::string> problems;
 };
 
-// `where` names the source in each message: the file, or "override".
-void Take(const nlohmann::json& object, const std::string& where, Parsed& parsed) {
+// `where` names the source in each message: the file, or "override". False when it is no object.
+bool Take(const nlohmann::json& object, const std::string& where, Parsed& parsed) {
   if (!object.is_object()) {
     parsed.problems.push_back(fmt::format("{}: not a JSON object of setting keys", where));
-    return;
+    return false;
   }
   for (const auto& [key, value] : object.items()) {
     const SettingSpec* spec = FindSpec(key);
@@ -80,6 +80,7 @@ void Take(const nlohmann::json& object, const std::string& where, Parsed& parsed
     }
     parsed.values[key] = text;
   }
+  return true;
 }
 
 Parsed Parse(const std::filesystem::path& contentRoot, const nlohmann::json& overrides) {
@@ -87,9 +88,7 @@ Parsed Parse(const std::filesystem::path& contentRoot, const nlohmann::json& ove
   const std::filesystem::path file = contentRoot / BuildSettings::kFileName;
   bool read = false;
   try {
-    const nlohmann::json object = engine::content::ReadJsonFile(file);
-    read = true;
-    Take(object, file.string(), parsed);
+    read = Take(engine::content::ReadJsonFile(file), file.string(), parsed);
   } catch (const std::exception& e) {
     parsed.problems.emplace_back(e.what());
   }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -41,7 +42,11 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndNameWhatWasWrong) {
         Case{{"profile"}, "subcommand"}, Case{{"--seed", "x", "run"}, "--seed"},
         Case{{"--seed", "-5", "run"}, "--seed"}, Case{{"--content", "/no/such/folder", "run"}, "/no/such/folder"},
         Case{{"--device", "lang=Japanese,colour=red", "run"}, "keys: id, lang, os"},
-        Case{{"--device", "screen=wide", "run"}, "screen=wide"}}) {
+        Case{{"--device", "screen=wide", "run"}, "screen=wide"},
+        Case{{"--ads", "fill=0.5,colour=red", "run"}, "fill, latency, viewer, order, show, retry"},
+        Case{{"--ads", "viewer=sleep", "run"}, "sleep"}, Case{{"--ads", "fill", "run"}, "key=value"},
+        Case{{"--setting", "ads.colour=red", "run"}, "ads.appKey"},
+        Case{{"--setting", "ads.appKey=xyz", "run"}, "eight hexadecimal digits"}}) {
     const auto r = Run(c.args);
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(r.code, 2) << what;
@@ -81,6 +86,7 @@ TEST_F(CliTest, ContentCheckPassesOnTheShippedContentAndListsEveryError) {
   broken.Write("resources/A.template.json",
                R"({"name": "A", "components": [{"type": "DemoSpinner", "fields": {"speed": 1}}]})");
   broken.Write("resources/B.template.json", "{ not json");
+  broken.Write("settings.json", R"({"ads.appKey": "7c4e19a2"})");
   content_ = broken.path().string();
   const auto bad = Run({"content", "check"});
   EXPECT_EQ(bad.code, 1);
@@ -91,6 +97,7 @@ TEST_F(CliTest, ContentCheckPassesOnTheShippedContentAndListsEveryError) {
   // Assets the catalogue reads are required by path and kind.
   EXPECT_THAT(bad.err, HasSubstr("missing sprite holder \"GraySprite\""));
   EXPECT_THAT(bad.err, HasSubstr("missing text asset \"Tips/Tips\""));
+  EXPECT_THAT(bad.err, HasSubstr("settings.json: setting \"ads.unit.AdmobAds_Banner\""));
 }
 
 TEST_F(CliTest, RunPlaysANormalMatchAndSummarisesItForAReader) {
@@ -166,6 +173,18 @@ TEST_F(CliTest, MatchPlaysTheMapTablesSceneUnlessOneIsGiven) {
   TempDir content;
   content.Write("resources/Map/MapScenes.json", R"({"maps": {"Normal": ["Yard"]}})");
   content_ = content.path().string();
+  // The game refuses to start on build settings it cannot use, naming the file and the key.
+  const auto unset = Run({"match", "--mode", "Normal"});
+  EXPECT_EQ(unset.code, 1);
+  EXPECT_THAT(unset.err, HasSubstr("settings.json: cannot read"));
+  auto settings = nlohmann::json::parse(std::ifstream(SourceContentDir() / "settings.json"));
+  settings["ads.appKey"] = "xyz";
+  content.Write("settings.json", settings.dump());
+  const auto malformed = Run({"match", "--mode", "Normal"});
+  EXPECT_EQ(malformed.code, 1);
+  EXPECT_THAT(malformed.err, HasSubstr("setting \"ads.appKey\" is not eight hexadecimal digits"));
+  std::filesystem::copy_file(SourceContentDir() / "settings.json", content.path() / "settings.json",
+                             std::filesystem::copy_options::overwrite_existing);
   const auto r = Run({"match", "--mode", "Normal", "--map", "2"});
   EXPECT_EQ(r.code, 2);
   EXPECT_THAT(r.err, HasSubstr("the map table gives Normal map 2 no scene"));
