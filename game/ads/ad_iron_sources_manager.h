@@ -35,8 +35,8 @@ class AdIronSourcesManager : public engine::Component {
 
   // ---- rewarded video ----
   // Shows the loaded video, or answers false at once (before returning) when none is loaded.
-  // The first of rewarded (true), closed or show failed (false) answers; a new call replaces a
-  // continuation still waiting.
+  // The first of rewarded (true), closed or show failed (false) answers; a new call that shows a
+  // video replaces a continuation still waiting, one answered at once leaves it be.
   void ShowRewardVideo(const engine::Component& owner, std::function<void(bool)> callBack);
   // False when the SDK is missing.
   bool IsRewardVideoLoaded();
@@ -70,14 +70,24 @@ class AdIronSourcesManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  struct Pending;
+  static constexpr double kResumeOrientationSeconds = 1;
+
+  void SubscribeInterstitialEvents();
+  void SubscribeRewardedEvents();
+  void SubscribeBannerEvents();
+  // Runs and clears the stored continuation, unless its owner is gone.
+  void AnswerInterstitial();
+  void AnswerRewardVideo(bool rewarded);
+  bool IsRunning(engine::RoutineHandle handle) const;
+  engine::Routine ResumeOrientation();
+
   engine::Ref<AdmobAds_Banner_Rectangle> _admobAds_Banner_Banner;
   engine::RoutineHandle _ironSourcesBannerLoadCoroutine{};
-  bool _bannerReArmRunning = false;
+  engine::RoutineHandle _interstitialLoadCoroutine{};
   // The stored continuations, each with its owner.
-  engine::Ref<engine::Component> _interstitialOwner;
+  engine::Ref<const engine::Component> _interstitialOwner;
   std::function<void()> InterstitialCallBack;
-  engine::Ref<engine::Component> _rewardOwner;
+  engine::Ref<const engine::Component> _rewardOwner;
   std::function<void(bool)> rewardVideoCallBack;
 };
 
