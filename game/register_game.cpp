@@ -11,6 +11,7 @@
 #include "engine/types.h"
 #include "engine/ui/register_ui.h"
 #include "game/ads/register_ads.h"
+#include "game/boot/register_boot.h"
 #include "game/combat/register_combat.h"
 #include "game/core/audio_manager.h"
 #include "game/core/game_types.h"
@@ -60,6 +61,7 @@ void RegisterGameTypes() {
   RegisterWindowTypes(reg);
   RegisterHudTypes(reg);
   RegisterAdTypes(reg);
+  RegisterBootTypes(reg);
 }
 
 }  // namespace korvadine

@@ -2,6 +2,7 @@
 #include "game/ui/arrow_color.h"
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/game_ui_root.h"
+#include "game/ui/loading_game.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/text_vertical_gradient_two_color.h"
 #include "game/ui/ui_adaptation.h"
@@ -23,6 +24,8 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
       .Field("_countDown", &UIMainController::_countDown);
   reg.Component<EventTriggerListener>("EventTriggerListener").Field("pos", &EventTriggerListener::pos);
   reg.Component<UIAdaptation>("UIAdaptation");
+  reg.Component<LoadingGame>("LoadingGame")
+      .Field("_showRectangleBannerDelayTime", &LoadingGame::_showRectangleBannerDelayTime);
   reg.Component<ArrowColor>("ArrowColor").Field("isToUnOpaque", &ArrowColor::isToUnOpaque);
   reg.Component<TextVerticalGradientTwoColor>("TextVerticalGradientTwoColor")
       .Field("colorTop", &TextVerticalGradientTwoColor::colorTop)

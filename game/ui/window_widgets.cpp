@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/ui/game_plane.h"
+#include "game/ui/loading_game.h"
 
 namespace korvadine {
 
@@ -10,6 +11,7 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
   // One row per screen template; add a row with each new screen class.
   static const std::vector<WindowWidgetList> lists{
       {"UIInterface/GamePlane", GamePlane::kWidgetNames},
+      {"UIInterface/Loading", LoadingGame::kWidgetNames},
   };
   return lists;
 }

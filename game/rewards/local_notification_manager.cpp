@@ -1,0 +1,75 @@
+#include "game/rewards/local_notification_manager.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/runtime.h"
+#include "services/notifications/notification_center.h"
+
+namespace korvadine {
+
+namespace notify = services::notifications;
+
+namespace {
+
+// The app's one channel; registering it again is a no-op, so each send makes sure of it.
+notify::NotificationCenter& Center(engine::Runtime& rt) {
+  notify::NotificationCenter& center = notify::NotificationCenter::Of(rt);
+  const engine::DeviceFacts& facts = rt.device().facts();
+  center.RegisterChannel({facts.packageId, facts.productName, notify::Importance::High});
+  return center;
+}
+
+}  // namespace
+
+LocalNotificationManager& LocalNotificationManager::Instance() {
+  return engine::Runtime::Current().Singleton<LocalNotificationManager>();
+}
+
+int LocalNotificationManager::SendCustomSchedule(const Info& info, double delaySeconds) {
+  return Send(info, delaySeconds, 0);
+}
+
+int LocalNotificationManager::SendCustomScheduleRepeated(const Info& info) { return Send(info, DelayTime, DelayTime); }
+
+int LocalNotificationManager::ScheduleMultiline(const Info& info) { return Send(info, kMultilineDelay, 0); }
+
+void LocalNotificationManager::CancelAllNotifications() {
+  engine::Runtime& rt = engine::Runtime::Current();
+  try {
+    notify::NotificationCenter::Of(rt).CancelAll();
+  } catch (const notify::NotificationFileError& e) {
+    rt.log().Warningf("notifications not cancelled: {}", e.what());
+  }
+}
+
+int LocalNotificationManager::Send(const Info& info, double delaySeconds, double repeatSeconds) {
+  engine::Runtime& rt = engine::Runtime::Current();
+  try {
+    notify::NotificationCenter& center = Center(rt);
+    const engine::DeviceFacts& facts = rt.device().facts();
+    notify::Notification n;
+    n.id = center.NewNotificationId();
+    n.channelId = facts.packageId;
+    n.title = info.title;
+    n.text = info.message;
+    n.ticker = info.ticker;
+    n.group = facts.productName;
+    n.repeatSeconds = static_cast<std::int64_t>(repeatSeconds);
+    n.sound = true;
+    n.vibration = true;
+    n.lights = true;
+    n.exact = true;
+    n.multiline = true;
+    n.smallIcon = std::string(kSmallIcon);
+    n.smallIconColour = std::string(kSmallIconColour);
+    n.largeIcon = std::string(kLargeIcon);
+    center.ScheduleAfter(n, delaySeconds);
+    return n.id;
+  } catch (const notify::NotificationFileError& e) {
+    rt.log().Warningf("notification not scheduled: {}", e.what());
+    return 0;
+  }
+}
+
+}  // namespace korvadine
