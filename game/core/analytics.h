@@ -8,6 +8,9 @@ namespace korvadine {
 // Names of the custom analytics events.
 struct Analytics {
   static constexpr std::string_view revivalSuccess = "Event_Game_WatchAds_Revival_Success";
+  // Before a rewarded video is shown and after it paid out; the screen appends its own suffix.
+  static constexpr std::string_view watchRewardVideoAds = "Event_WatchRewardVideoAds";
+  static constexpr std::string_view watchVideoAdsSuccess = "Event_WatchVideoAdsSuccess";
 };
 
 // Where custom analytics events go. The online subsystem installs its implementation; while none

@@ -7,7 +7,9 @@
 #include "game/core/resource_manager.h"
 #include "game/match/match_screens.h"
 #include "game/ui/game_plane.h"
+#include "game/ui/settlement.h"
 #include "game/ui/ui_game_controller.h"
+#include "game/ui/ui_window_manager.h"
 
 namespace korvadine {
 
@@ -24,6 +26,10 @@ class HudMatchScreens final : public MatchScreens {
     UIGameController* windows = UIGameController::GetInstance();
     if (hud_ && windows && ResourceManager::GetInstance()->GetWindowPrefab(UIType::Settlement)) {
       windows->Push(UIType::Settlement);
+      // A placeholder template carries a plain window, which shows no result.
+      if (auto* results = dynamic_cast<Settlement*>(UIWindowManager::GetInstance()->GetWindow(UIType::Settlement))) {
+        results->SetGameEndValue(isSuccess, gameTime);
+      }
       return;
     }
     engine::Runtime::Current().log().Infof("results: {} with {} s left (no results window)", isSuccess ? "win" : "fail",

@@ -4,7 +4,10 @@
 #include "game/ui/game_ui_root.h"
 #include "game/ui/loading_game.h"
 #include "game/ui/register_screens.h"
+#include "game/ui/rotate_model.h"
+#include "game/ui/settlement.h"
 #include "game/ui/text_vertical_gradient_two_color.h"
+#include "game/ui/try_weapon_plane.h"
 #include "game/ui/ui_adaptation.h"
 #include "game/ui/ui_base_window.h"
 #include "game/ui/ui_game_controller.h"
@@ -30,6 +33,11 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
   reg.Component<TextVerticalGradientTwoColor>("TextVerticalGradientTwoColor")
       .Field("colorTop", &TextVerticalGradientTwoColor::colorTop)
       .Field("colorBottom", &TextVerticalGradientTwoColor::colorBottom);
+  reg.Component<Settlement>("Settlement")
+      .Field("_killPerEnemyReward", &Settlement::_killPerEnemyReward)
+      .Field("_headshotPerEnemyReward", &Settlement::_headshotPerEnemyReward);
+  reg.Component<TryWeaponPlane>("TryWeaponPlane");
+  reg.Component<RotateModel>("RotateModel");
 }
 
 }  // namespace korvadine

@@ -1,0 +1,86 @@
+#include "game/ui/try_weapon_plane.h"
+
+#include <string>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/ads/ad_iron_sources_manager.h"
+#include "game/combat/weapon_item.h"
+#include "game/combat/weapon_manager.h"
+#include "game/core/game_utility.h"
+#include "game/ui/event_trigger_listener.h"
+#include "game/ui/settlement.h"
+
+namespace korvadine {
+
+void TryWeaponPlane::Awake() { LookUp(); }
+
+void TryWeaponPlane::LookUp() {
+  if (_lookedUp) return;
+  _lookedUp = true;
+  for (std::size_t i = 0; i < kWidgetCount; ++i) {
+    engine::Transform* t = GameUtility::FindDeepChild(&gameObject(), kWidgetNames[i]);
+    _widgets[i] = t ? &t->gameObject() : nullptr;
+  }
+  engine::GameObject* button = _widgets[kButtonWatchVideo].get();
+  EventTriggerListener::OnClickAddListener(
+      button ? button->GetComponent<engine::ui::Button>() : nullptr, *this, [this] { OnClickWatchAds(); }, true);
+}
+
+engine::GameObject* TryWeaponPlane::WidgetObject(Widget widget) {
+  LookUp();
+  return _widgets[widget].get();
+}
+
+void TryWeaponPlane::SetTryWeaponIndex(const WeaponItem* weapon, bool isNoUseWeapon) {
+  if (!weapon) return;
+  LookUp();
+  Show(kTextGrenadeNum, false);
+  Show(kTextCongratulations, false);
+  _weaponItem = weapon;
+  _isTryWeapon = false;
+  if (engine::GameObject* icon = _widgets[kImageWeaponIcon].get()) {
+    if (auto* image = icon->GetComponent<engine::ui::Image>()) image->sprite = weapon->whiteGunSprite;
+  }
+  if (engine::GameObject* name = _widgets[kTextWeaponName].get()) {
+    if (auto* text = name->GetComponent<engine::ui::Text>()) text->text = weapon->Name();
+  }
+  Show(kImageWeaponIcon, isNoUseWeapon);
+  Show(kButtonWatchVideo, !isNoUseWeapon);
+}
+
+void TryWeaponPlane::OnClickWatchAds() {
+  AdIronSourcesManager* ads = AdIronSourcesManager::instance.get();
+  if (_isTryWeapon || !ads || !_weaponItem || !ads->IsRewardVideoLoaded()) return;
+  ads->ShowRewardVideo(*this, [this](bool isSuccess) { OnVideoEnded(isSuccess); });
+}
+
+void TryWeaponPlane::OnVideoEnded(bool isSuccess) {
+  Settlement* window = Settlement::instance.get();
+  if (!isSuccess || _isTryWeapon || !_weaponItem || !window) return;
+  window->TakeTryWeapon(*_weaponItem);
+  _isTryWeapon = true;
+  Show(kButtonWatchVideo, false);
+  Show(kImageWeaponIcon, true);
+  if (_weaponItem->Name() == WeaponManager::kGrenadeName) {
+    Show(kTextGrenadeNum, true);
+    if (engine::GameObject* count = _widgets[kTextGrenadeNum].get()) {
+      if (auto* text = count->GetComponent<engine::ui::Text>())
+        text->text = "X" + std::to_string(Settlement::kTryGrenadeNum);
+    }
+  }
+  if (engine::GameObject* label = _widgets[kTextCongratulations].get()) {
+    label->SetActive(true);
+    engine::Transform& t = label->transform();
+    t.SetLocalScale({kCongratulationsScale, kCongratulationsScale, kCongratulationsScale});
+    if (_congratulationsTween) _congratulationsTween.Kill();
+    _congratulationsTween = engine::ScaleTo(t, 1.0f, kCongratulationsSeconds).SetEase(engine::EaseType::InOutBack);
+  }
+}
+
+void TryWeaponPlane::Show(Widget widget, bool isShow) {
+  if (engine::GameObject* o = _widgets[widget].get(); o && o->activeSelf() != isShow) o->SetActive(isShow);
+}
+
+}  // namespace korvadine
