@@ -13,6 +13,8 @@ class LoadingScenesManager {
   const std::string s_LoadingScene = "Loading";
   const std::string s_MenuScene = "Menu";
   const std::string s_StartScene = "Start";
+  // The game's first scene, the splash.
+  const std::string s_SplashScene = "Splash";
 
   void LoadStartScene();
   // The active scene again, by its name.
