@@ -210,7 +210,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       });
 
   // The main job: one match, summarised for a reader. `match` is the same with every choice explicit.
-  auto* run = cli.add_subcommand("run", "the main job: play one Normal match headless and summarise it");
+  auto* run =
+      cli.add_subcommand("run", "the main job: start from the splash, play one Normal match headless and summarise it");
   auto* match = cli.add_subcommand("match", "play one match headless and print its summary");
   auto* demo = cli.add_subcommand("demo", "run the engine's crate demo scene");
   double demoSeconds = 3.0;
@@ -250,6 +251,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ->check(notNegative);
   match->add_flag("--json", matchOptions.json, "print the summary as one JSON object");
   match->add_flag("!--decline-revival", matchOptions.takeRevival, "the autopilot lets a revival offer run out");
+  match->add_flag("--from-splash", matchOptions.fromSplash,
+                  "boot from the splash and load the match through the loading window, as a phone starts");
+  match->add_flag("!--decline-bonuses", matchOptions.takeBonuses,
+                  "the autopilot leaves the results window without watching its bonus videos");
   match->add_flag("--hud", matchOptions.hud, "print the HUD as the player sees it once a game second");
   match->add_option("--medical-kits", matchOptions.medicalKits, "the player's medical kits (default: the archive's)")
       ->check(CLI::Range(0, 999));
@@ -317,6 +322,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
   const bool playing = *run || *match;
   if (playing) matchOptions.mode = *ParseEnum<GameType>(modeName);
+  // The main job starts as a phone does.
+  if (*run) matchOptions.fromSplash = true;
   if (playing && (matchOptions.map < 1 || matchOptions.map > GameConfig::MapCount(matchOptions.mode))) {
     fmt::print(err, "korvadine match: --map must be 1..{} for {}\n", GameConfig::MapCount(matchOptions.mode),
                ToString(matchOptions.mode));

@@ -1,7 +1,9 @@
 #include "app/match_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -9,18 +11,118 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot/autopilot.h"
+#include "app/autopilot/results_pilot.h"
 #include "app/ui_presenter.h"
 #include "engine/ref.h"
 #include "engine/resources.h"
 #include "engine/template.h"
+#include "engine/ui/text.h"
+#include "game/boot/loading_scenes_manager.h"
 #include "game/core/archive_data.h"
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
+#include "game/core/game_utility.h"
 #include "game/core/map_table.h"
 #include "game/core/resource_catalogue.h"
 #include "game/match/game_manager.h"
+#include "game/ui/loading_game.h"
+#include "game/ui/settlement.h"
+#include "game/ui/ui_main_controller.h"
+#include "game/ui/ui_window_manager.h"
+#include "services/ads/simulated_ad_network.h"
 
 namespace korvadine::app {
+
+namespace {
+
+struct LoadingReport {
+  double seconds = 0;   // game seconds from the loading window's push to the match scene
+  bool banner = false;  // a banner was on screen while it loaded
+};
+
+// Boots as the phone does: the splash opens the menu, where the play button's work is done by
+// hand (the lobby is still to come): push the loading window and run its load on the menu.
+int BootAndLoad(engine::Runtime& rt, const std::string& scene, LoadingReport& report, std::ostream& err) {
+  const LoadingScenesManager& scenes = *LoadingScenesManager::GetInstance();
+  if (!rt.SceneExists(scenes.s_SplashScene)) {
+    fmt::print(err, "korvadine match: no splash scene '{}'\n", scenes.s_SplashScene);
+    return 2;
+  }
+  const std::string& menuScene = scenes.s_StartScene;
+  rt.LoadScene(scenes.s_SplashScene);
+  constexpr double kBootLimit = 30;
+  if (!rt.RunUntil([&] { return rt.activeScene().name() == menuScene && UIMainController::GetInstance(); },
+                   kBootLimit)) {
+    fmt::print(err, "korvadine match: the splash did not open '{}' within {} s\n", menuScene, kBootLimit);
+    return 1;
+  }
+  // A player takes a moment in the menu before pressing play; the ads requested at boot answer meanwhile.
+  constexpr double kMenuSeconds = 2;
+  rt.RunUntil([] { return false; }, kMenuSeconds);
+  UIMainController* menu = UIMainController::GetInstance();
+  if (!menu) {
+    fmt::print(err, "korvadine match: the menu scene '{}' has no window controller\n", menuScene);
+    return 1;
+  }
+  menu->Push(UIType::Loading);
+  auto* window = dynamic_cast<LoadingGame*>(UIWindowManager::GetInstance()->GetWindow(UIType::Loading));
+  if (!window) {
+    fmt::print(err, "korvadine match: the menu has no loading window\n");
+    return 1;
+  }
+  const double pushedAt = rt.time().time();
+  report.banner = window->IsShowBanner();
+  engine::StartRoutine(*menu, window->LoadScene(scene));
+  constexpr double kLoadLimit = 60;
+  if (!rt.RunUntil([&] { return rt.activeScene().name() == scene && GameManager::Instance; }, kLoadLimit)) {
+    fmt::print(err, "korvadine match: the loading window did not open '{}' within {} s\n", scene, kLoadLimit);
+    return 1;
+  }
+  report.seconds = rt.time().time() - pushedAt;
+  return 0;
+}
+
+struct ResultsReport {
+  bool shown = false;
+  int defuseBonus = 0;
+  int bonusTaps = 0;
+  std::string leftBy;
+};
+
+// The first whole number of a shown text ("X3" reads 3); 0 otherwise.
+int ShownNumber(const engine::GameObject& under, std::string_view name) {
+  const engine::Transform* t = GameUtility::FindDeepChild(&under, name);
+  if (!t || !t->gameObject().activeInHierarchy()) return 0;
+  const auto* text = t->gameObject().GetComponent<engine::ui::Text>();
+  const std::string shown = text ? text->PlainText() : std::string();
+  const auto digit = std::find_if(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return digit == shown.end() ? 0 : std::atoi(&*digit);
+}
+
+// The results window the match pushed: read, and with the autopilot played until it has left for
+// the menu.
+ResultsReport PlayResults(engine::Runtime& rt, const MatchOptions& options) {
+  ResultsReport report;
+  rt.Step();
+  Settlement* window = Settlement::instance.get();
+  if (!window || !window->gameObject().activeInHierarchy()) return report;
+  report.shown = true;
+  report.defuseBonus = ShownNumber(window->gameObject(), Settlement::kWidgetNames[Settlement::kTextDefuseReward]);
+  if (options.idle) {
+    rt.RunUntil([] { return false; }, ResultsPilot::kLookSeconds);
+    return report;
+  }
+  ResultsPilot::Join(rt)->takeBonuses = options.takeBonuses;
+  const ResultsPilot::Outcome& outcome = ResultsPilot::OutcomeOf(rt);
+  const std::string& menuScene = LoadingScenesManager::GetInstance()->s_StartScene;
+  constexpr double kResultsLimit = 120;
+  rt.RunUntil([&] { return !outcome.leftBy.empty() && rt.activeScene().name() == menuScene; }, kResultsLimit);
+  report.bonusTaps = outcome.bonusTaps;
+  report.leftBy = outcome.leftBy;
+  return report;
+}
+
+}  // namespace
 
 int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out, std::ostream& err) {
   const auto wallStart = std::chrono::steady_clock::now();
@@ -40,19 +142,27 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   selection->currentMapName = ModeMapButtonName(options.mode, options.map);
   selection->currentTargetSceneName = scene;
 
-  // The app-wide managers live on the persistent object, as when the game boots.
-  if (const auto* once = rt.resources().Load<engine::Template>(catalogue::kPersistentObjects.path)) {
-    rt.DontDestroyOnLoad(rt.Instantiate(*once));
-  }
-  // The autopilot plays with the aid a player can switch on in the settings.
-  if (!options.idle) ArchiveData::GetInstance()->SetIsAutoAttack(true);
-  if (options.medicalKits >= 0) ArchiveData::GetInstance()->SetPlayerMedicalKitNum(options.medicalKits, true);
   if (!rt.SceneExists(scene)) {
     fmt::print(err, "korvadine match: unknown scene '{}'\n", scene);
     return 2;
   }
-  rt.LoadScene(scene);
-  rt.Step();
+  ArchiveData* archive = ArchiveData::GetInstance();
+  // The autopilot plays with the aid a player can switch on in the settings.
+  if (!options.idle) archive->SetIsAutoAttack(true);
+  if (options.medicalKits >= 0) archive->SetPlayerMedicalKitNum(options.medicalKits, true);
+  const int moneyBefore = archive->GetPlayerMoney();
+
+  LoadingReport loading;
+  if (options.fromSplash) {
+    if (int code = BootAndLoad(rt, scene, loading, err); code != 0) return code;
+  } else {
+    // The app-wide managers live on the persistent object, as when the game boots.
+    if (const auto* once = rt.resources().Load<engine::Template>(catalogue::kPersistentObjects.path)) {
+      rt.DontDestroyOnLoad(rt.Instantiate(*once));
+    }
+    rt.LoadScene(scene);
+    rt.Step();
+  }
   GameManager* driver = GameManager::Instance.get();
   if (!driver) {
     fmt::print(err, "korvadine match: scene '{}' has no match driver\n", scene);
@@ -85,43 +195,68 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
     fmt::print(err, "korvadine match: the match did not end within {} s\n", kLimitSeconds);
     return 1;
   }
-  const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-
+  const double matchSeconds = rt.time().time();
+  const auto matchFrames = rt.time().frameCount();
   const int timeLeft = driver->GameTimeLeft();
   const char* result = ToString(driver->CurrentGameResult());
+  nlohmann::ordered_json summary = {
+      {"mode", ToString(options.mode)},
+      {"map", options.map},
+      {"scene", scene},
+      {"level", options.level},
+      {"result", result},
+      {"ended_by", GameManager::EndCauseName(driver->MatchEndCause())},
+      {"time_left", timeLeft},
+      {"kills", driver->KillEnemyNum()},
+      {"headshots", driver->HeadShotEnemyNum()},
+      {"defused", driver->DefuseBombNum()},
+      {"enemies_spawned", driver->AlreadySpawnEnemyCount()},
+      {"zombie_wave", driver->CurrentZombieWave()},
+      {"zombies_left", driver->CurrentLiveZombieNum()},
+      {"player_health", driver->GetPlayerHealth()},
+      {"hud_taps", pilot ? pilot->hudTaps() : 0},
+      {"hud_taps_refused", pilot ? pilot->hudTapsRefused() : 0},
+      {"frames", matchFrames},
+      {"game_seconds", std::round(matchSeconds * 1000) / 1000},
+  };
+  if (options.mode == GameType::Defuse) summary["bombs_left"] = driver->C4BombNum();
+  if (options.fromSplash) {
+    summary["loading_seconds"] = std::round(loading.seconds * 1000) / 1000;
+    summary["loading_banner"] = loading.banner;
+  }
+
+  const ResultsReport results = PlayResults(rt, options);
+  const int reward = archive->GetPlayerMoney() - moneyBefore;
+  const int newLevel = archive->GetMapLevel(selection->currentMapName, options.mode);
+  const auto& network = services::ads::SimulatedAdNetwork::Of(rt);
+  auto shows = [&](services::ads::AdFormat format) {
+    return network.Count({.format = format, .kind = services::ads::RecordKind::Show});
+  };
+  summary["results_shown"] = results.shown;
+  summary["reward"] = reward;
+  summary["new_level"] = newLevel;
+  summary["defuse_bonus"] = results.defuseBonus;
+  summary["bonuses_taken"] = results.bonusTaps;
+  summary["left_by"] = results.leftBy;
+  summary["ads_shown"] = {{"banner", shows(services::ads::AdFormat::Banner)},
+                          {"interstitial", shows(services::ads::AdFormat::Interstitial)},
+                          {"rewarded", shows(services::ads::AdFormat::Rewarded)}};
+  const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+  summary["wall_ms"] = std::round(wallMs * 10) / 10;
+
   if (options.json) {
-    nlohmann::ordered_json summary = {
-        {"mode", ToString(options.mode)},
-        {"map", options.map},
-        {"scene", scene},
-        {"level", options.level},
-        {"result", result},
-        {"ended_by", GameManager::EndCauseName(driver->MatchEndCause())},
-        {"time_left", timeLeft},
-        {"kills", driver->KillEnemyNum()},
-        {"headshots", driver->HeadShotEnemyNum()},
-        {"defused", driver->DefuseBombNum()},
-        {"enemies_spawned", driver->AlreadySpawnEnemyCount()},
-        {"zombie_wave", driver->CurrentZombieWave()},
-        {"zombies_left", driver->CurrentLiveZombieNum()},
-        {"player_health", driver->GetPlayerHealth()},
-        {"hud_taps", pilot ? pilot->hudTaps() : 0},
-        {"hud_taps_refused", pilot ? pilot->hudTapsRefused() : 0},
-        {"frames", rt.time().frameCount()},
-        {"game_seconds", std::round(rt.time().time() * 1000) / 1000},
-        {"wall_ms", std::round(wallMs * 10) / 10},
-    };
-    if (options.mode == GameType::Defuse) summary["bombs_left"] = driver->C4BombNum();
     fmt::print(out, "{}\n", summary.dump());
   } else {
     fmt::print(out,
                "Match: {} mode, map {}, level {} (scene {})\n"
                "Result: {} ({}), {} s left on the clock\n"
                "Score: {} kills, {} headshots, {} bombs defused\n"
+               "Reward: {} coins credited, map level now {}\n"
                "Played {:.2f} game seconds in {} frames ({:.1f} ms of wall time)\n",
                ToString(options.mode), options.map, options.level, scene, result,
-               GameManager::EndCauseName(driver->MatchEndCause()), timeLeft, driver->KillEnemyNum(),
-               driver->HeadShotEnemyNum(), driver->DefuseBombNum(), rt.time().time(), rt.time().frameCount(), wallMs);
+               summary["ended_by"].get<std::string>(), timeLeft, summary["kills"].get<int>(),
+               summary["headshots"].get<int>(), summary["defused"].get<int>(), reward, newLevel, matchSeconds,
+               matchFrames, wallMs);
   }
   return 0;
 }

@@ -19,11 +19,14 @@ struct MatchOptions {
   bool hud = false;              // true: the HUD as the player sees it, once a game second, before the summary
   int medicalKits = -1;          // >= 0: the player's stock of medical kits, as if bought; else the archive's
   std::string skill = "expert";  // the autopilot's skill, by name
+  bool fromSplash = false;       // true: boot from the splash and load the match through the loading window
+  bool takeBonuses = true;       // the autopilot takes the results window's video bonuses
 };
 
 // Plays one match headless from the current selection until the match driver has ended it and
-// its end routine has run, then prints one summary. Returns the exit code: 2 for a scene that does
-// not exist or a map the table gives no scene.
+// the results window has been shown (and, with the autopilot, left for the menu), then prints one
+// summary. Returns the exit code: 2 for a scene that does not exist or a map the table gives no
+// scene.
 int RunMatch(engine::Runtime& runtime, const MatchOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace korvadine::app

@@ -72,7 +72,9 @@ TEST(BuildSettings, EveryUnusableFileIsNamedWithItsKeyAndNothingLoads) {
     const auto problems = BuildSettings::Problems(content.path());
     ASSERT_EQ(problems.size(), 1u) << c.named << ": " << ::testing::PrintToString(problems);
     EXPECT_THAT(problems[0], HasSubstr(c.named));
-    if (!c.text.empty()) EXPECT_THAT(problems[0], HasSubstr("settings.json"));
+    if (!c.text.empty()) {
+      EXPECT_THAT(problems[0], HasSubstr("settings.json"));
+    }
     EXPECT_THROW(BuildSettings::Load(content.path()), BuildSettingsError) << c.named;
   }
 }
