@@ -143,8 +143,8 @@ std::string DumpHud(engine::Runtime& runtime) {
     constexpr int kCells = 10;
     const int full = std::clamp(static_cast<int>(std::lround(hud.Fill(HudWidget::kImageHPSlider) * kCells)), 0, kCells);
     if (!line.empty()) line += ' ';
-    line += "[" + std::string(static_cast<std::size_t>(full), '#') +
-            std::string(static_cast<std::size_t>(kCells - full), '-') + "]";
+    line += fmt::format("[{}{}]", std::string(static_cast<std::size_t>(full), '#'),
+                        std::string(static_cast<std::size_t>(kCells - full), '-'));
   }
   Line(out, line);
 

@@ -1,5 +1,6 @@
 #include "game/ui/settlement.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -74,7 +75,7 @@ const Captions& CurrentCaptions() {
   return kCaptions.front();
 }
 
-std::string Times(int count) { return "X" + std::to_string(count); }
+std::string Times(int count) { return fmt::format("X{}", count); }
 
 AdIronSourcesManager* Ads() { return AdIronSourcesManager::instance.get(); }
 bool IsRewardVideoLoaded() {

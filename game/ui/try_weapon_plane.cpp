@@ -1,5 +1,6 @@
 #include "game/ui/try_weapon_plane.h"
 
+#include <fmt/format.h>
 #include <string>
 
 #include "engine/ui/graphic.h"
@@ -67,7 +68,7 @@ void TryWeaponPlane::OnVideoEnded(bool isSuccess) {
     Show(kTextGrenadeNum, true);
     if (engine::GameObject* count = _widgets[kTextGrenadeNum].get()) {
       if (auto* text = count->GetComponent<engine::ui::Text>())
-        text->text = "X" + std::to_string(Settlement::kTryGrenadeNum);
+        text->text = fmt::format("X{}", Settlement::kTryGrenadeNum);
     }
   }
   if (engine::GameObject* label = _widgets[kTextCongratulations].get()) {
