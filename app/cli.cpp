@@ -197,17 +197,20 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
           return std::string(e.what());
         }
       });
-  cli.add_option("--ads", options.ads,
-                 fmt::format("the simulated ad network for this run: key=value,... with keys {}",
-                             services::ads::NetworkSettings::AcceptedKeys()))
-      ->check([](const std::string& spec) {
+  // Also accepted after `match`, where a run's ad network is usually chosen.
+  const CLI::Validator adsSpec(
+      [](const std::string& spec) {
         try {
           ParseAdsOption(spec);
           return std::string();
         } catch (const std::invalid_argument& e) {
           return std::string(e.what());
         }
-      });
+      },
+      "", "AdsSpec");
+  const std::string adsHelp = fmt::format("the simulated ad network for this run: key=value,... with keys {}",
+                                          services::ads::NetworkSettings::AcceptedKeys());
+  cli.add_option("--ads", options.ads, adsHelp)->check(adsSpec);
 
   // The main job: one match, summarised for a reader. `match` is the same with every choice explicit.
   auto* run =
@@ -250,6 +253,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   match->add_option("--seed", options.seed, "random seed of the match (the same seed plays the same match)")
       ->check(notNegative);
   match->add_flag("--json", matchOptions.json, "print the summary as one JSON object");
+  match->add_option("--ads", options.ads, adsHelp)->check(adsSpec);
   match->add_flag("!--decline-revival", matchOptions.takeRevival, "the autopilot lets a revival offer run out");
   match->add_flag("--from-splash", matchOptions.fromSplash,
                   "boot from the splash and load the match through the loading window, as a phone starts");

@@ -16,10 +16,10 @@ namespace {
 // the autopilot, the results window left by its next button.
 nlohmann::json PlayFromSplash(const TempDir& data, std::vector<std::string> extra = {}) {
   std::vector<std::string> args{"--data", data.path().string(), "--device", "os=Android-28"};
-  args.insert(args.end(), extra.begin(), extra.end());
   for (const char* a : {"match", "--from-splash", "--mode", "Normal", "--level", "1", "--seed", "3", "--json"}) {
     args.emplace_back(a);
   }
+  args.insert(args.end(), extra.begin(), extra.end());
   const CliRun run = RunKorvadine(args);
   EXPECT_EQ(run.code, 0) << run.err;
   return run.code == 0 ? nlohmann::json::parse(run.out) : nlohmann::json::object();
