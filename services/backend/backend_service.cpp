@@ -1,0 +1,317 @@
+#include "services/backend/backend_service.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "services/backend/ticket.h"
+
+namespace services::backend {
+
+namespace {
+
+using Json = nlohmann::json;
+constexpr std::size_t kPlayerIdBytes = 8;  // 16 hex digits
+
+[[noreturn]] void Refuse(ErrorCode code, const std::string& message) { throw ServiceFault(code, message); }
+
+std::string Text(const Json& body, const char* key, bool required = true) {
+  const auto it = body.find(key);
+  if (it == body.end()) {
+    if (required) Refuse(ErrorCode::InvalidRequest, fmt::format("\"{}\" is missing", key));
+    return {};
+  }
+  if (!it->is_string()) Refuse(ErrorCode::InvalidRequest, fmt::format("\"{}\" must be a text", key));
+  return it->get<std::string>();
+}
+
+bool Flag(const Json& body, const char* key, bool fallback) {
+  const auto it = body.find(key);
+  if (it == body.end()) return fallback;
+  if (!it->is_boolean()) Refuse(ErrorCode::InvalidRequest, fmt::format("\"{}\" must be true or false", key));
+  return it->get<bool>();
+}
+
+int Whole(const Json& body, const char* key, int fallback, int min, int max) {
+  const auto it = body.find(key);
+  if (it == body.end()) return fallback;
+  if (!it->is_number_integer() || it->get<std::int64_t>() < min || it->get<std::int64_t>() > max) {
+    Refuse(ErrorCode::InvalidRequest, fmt::format("\"{}\" must be a whole number from {} to {}", key, min, max));
+  }
+  return it->get<int>();
+}
+
+std::size_t Characters(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+bool IsCountryCode(std::string_view code) {
+  return code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+void CheckStatisticName(const std::string& name) {
+  const bool ok = !name.empty() && name.size() <= Limits::kMaxStatisticNameBytes &&
+                  std::all_of(name.begin(), name.end(), [](char c) {
+                    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '-' || c == '.';
+                  });
+  if (!ok) Refuse(ErrorCode::InvalidStatistic, fmt::format("\"{}\" is not a statistic name", name));
+}
+
+Json LocationsOf(const PlayerRow& p) {
+  Json out = Json::array();
+  if (!p.countryCode.empty()) out.push_back({{wire::kCountryCode, p.countryCode}});
+  return out;
+}
+
+Json Entries(const std::vector<ScoreRow>& rows) {
+  Json out = Json::array();
+  for (const ScoreRow& r : rows) {
+    Json e = {{wire::kPosition, r.position},
+              {wire::kStatValue, r.value},
+              {wire::kPlayerId, r.player.playerId},
+              {wire::kProfile, {{wire::kLocations, LocationsOf(r.player)}}}};
+    if (r.player.displayName) e[wire::kDisplayName] = *r.player.displayName;
+    out.push_back(std::move(e));
+  }
+  return {{wire::kLeaderboard, std::move(out)}};
+}
+
+// Another player's id given in a write is refused: nobody writes for someone else.
+void RefuseOthers(const Json& body, const PlayerRow& self) {
+  const std::string target = Text(body, wire::kPlayerId, false);
+  if (!target.empty() && target != self.playerId) {
+    Refuse(ErrorCode::NotAuthorized, "a player may write only its own data");
+  }
+}
+
+}  // namespace
+
+BackendService::BackendService(std::unique_ptr<BackendStorage> storage, const BackendSeed& seed, Clock clock)
+    : storage_(std::move(storage)), clock_(std::move(clock)) {
+  if (!clock_) {
+    clock_ = [] {
+      return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+    };
+  }
+  storage_->Transaction([&] {
+    storage_->ReplaceTitleData(seed.titleData);
+    storage_->ReplaceContent(seed.content);
+  });
+}
+
+Answer BackendService::HandleText(std::string_view operation, std::string_view ticket, std::string_view body) {
+  const std::optional<Operation> op = ParseOperation(operation);
+  if (!op) return Answer::Failure(ErrorCode::UnknownOperation, fmt::format("no operation named \"{}\"", operation));
+  Answer refused;
+  if (body.size() > Limits::kMaxBodyBytes) {
+    refused = Answer::Failure(ErrorCode::RequestTooLarge,
+                              fmt::format("a body of {} bytes (at most {})", body.size(), Limits::kMaxBodyBytes));
+  } else {
+    Json parsed = Json::parse(body, nullptr, false);
+    if (parsed.is_discarded()) {
+      refused = Answer::Failure(ErrorCode::InvalidRequest, "the body is not JSON");
+    } else {
+      return Handle(*op, ticket, parsed);
+    }
+  }
+  refused.error->operation = std::string(ToString(*op));
+  return refused;
+}
+
+Answer BackendService::Handle(Operation operation, std::string_view ticket, const nlohmann::json& body) {
+  Answer answer;
+  try {
+    if (!body.is_object()) Refuse(ErrorCode::InvalidRequest, "the body must be a JSON object");
+    storage_->Transaction([&] { answer.data = Run(operation, ticket, body); });
+  } catch (const ServiceFault& f) {
+    answer = Answer::Failure(f.code(), f.what());
+  } catch (const StorageError& e) {
+    answer = Answer::Failure(ErrorCode::InternalError, e.what());
+  } catch (const Json::exception& e) {
+    answer = Answer::Failure(ErrorCode::InvalidRequest, e.what());
+  }
+  if (answer.error) answer.error->operation = std::string(ToString(operation));
+  return answer;
+}
+
+Json BackendService::Run(Operation operation, std::string_view ticket, const Json& body) {
+  BackendStorage& s = *storage_;
+  const std::int64_t now = clock_();
+
+  if (operation == Operation::LoginWithCustomId) {
+    const std::string customId = Text(body, wire::kCustomId);
+    if (customId.empty() || customId.size() > Limits::kMaxCustomIdBytes) {
+      Refuse(ErrorCode::InvalidRequest, fmt::format("a custom id has 1 to {} bytes", Limits::kMaxCustomIdBytes));
+    }
+    const std::string country = Text(body, wire::kCountryCode, false);
+    if (!country.empty() && !IsCountryCode(country)) {
+      Refuse(ErrorCode::InvalidRequest, "a country code is two capital letters");
+    }
+    std::optional<PlayerRow> player = s.PlayerByCustomId(customId);
+    const bool created = !player;
+    if (created) {
+      if (!Flag(body, wire::kCreateAccount, false)) Refuse(ErrorCode::AccountNotFound, "no account for that custom id");
+      std::string id = RandomHex(kPlayerIdBytes);
+      while (s.PlayerById(id)) id = RandomHex(kPlayerIdBytes);
+      std::transform(id.begin(), id.end(), id.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+      player = s.CreatePlayer(id, customId, now);
+    }
+    if (!country.empty()) s.SetCountry(player->row, country);
+    const std::string ticketText = NewSessionTicket();
+    s.AddTicket(Sha256(ticketText), player->row, now);
+    return {{wire::kPlayerId, player->playerId}, {wire::kSessionTicket, ticketText}, {wire::kNewlyCreated, created}};
+  }
+
+  if (ticket.empty()) Refuse(ErrorCode::NotAuthenticated, "a session ticket is required");
+  // Looked up by its hash: the ticket itself is never stored nor compared.
+  const std::optional<PlayerRow> found = s.PlayerByTicket(Sha256(ticket));
+  if (!found) Refuse(ErrorCode::NotAuthenticated, "the session ticket is not valid");
+  const PlayerRow& self = *found;
+  auto playerNamed = [&](const char* key, bool required) -> PlayerRow {
+    const std::string id = Text(body, key, required);
+    if (id.empty() || id == self.playerId) return self;
+    std::optional<PlayerRow> p = s.PlayerById(id);
+    if (!p) Refuse(ErrorCode::AccountNotFound, fmt::format("no player {}", id));
+    return *p;
+  };
+
+  switch (operation) {
+    case Operation::LoginWithCustomId: break;
+    case Operation::GetPlayerProfile: {
+      const PlayerRow p = playerNamed(wire::kPlayerId, true);
+      Json out = {{wire::kPlayerId, p.playerId}, {wire::kCreated, p.created}};
+      if (Flag(body, wire::kShowDisplayName, false) && p.displayName) out[wire::kDisplayName] = *p.displayName;
+      if (Flag(body, wire::kShowLocations, false)) out[wire::kLocations] = LocationsOf(p);
+      return out;
+    }
+    case Operation::GetUserData: {
+      const PlayerRow p = playerNamed(wire::kPlayerId, false);
+      Json data = Json::object();
+      for (const UserDataRow& r : s.UserData(p.row, p.row != self.row)) {
+        data[r.key] = {
+            {wire::kValue, r.value},
+            {wire::kPermission, ToString(r.isPublic ? UserDataPermission::Public : UserDataPermission::Private)},
+            {wire::kLastUpdated, r.updated}};
+      }
+      return {{wire::kData, std::move(data)}};
+    }
+    case Operation::UpdateUserData: {
+      RefuseOthers(body, self);
+      const auto data = body.find(wire::kData);
+      if (data == body.end() || !data->is_object() || data->empty()) {
+        Refuse(ErrorCode::InvalidRequest, "\"data\" must be an object of key -> text");
+      }
+      if (data->size() > Limits::kMaxUserDataKeys) {
+        Refuse(ErrorCode::RequestTooLarge, fmt::format("at most {} keys in one update", Limits::kMaxUserDataKeys));
+      }
+      const std::string permission = Text(body, wire::kPermission, false);
+      if (!permission.empty() && permission != ToString(UserDataPermission::Public) &&
+          permission != ToString(UserDataPermission::Private)) {
+        Refuse(ErrorCode::InvalidRequest, "\"permission\" is Public or Private");
+      }
+      const bool isPublic = permission == ToString(UserDataPermission::Public);
+      for (const auto& [key, value] : data->items()) {
+        if (key.empty() || key.size() > Limits::kMaxKeyBytes) {
+          Refuse(ErrorCode::RequestTooLarge, fmt::format("a key has 1 to {} bytes", Limits::kMaxKeyBytes));
+        }
+        if (!value.is_string())
+          Refuse(ErrorCode::InvalidRequest, fmt::format("the value of \"{}\" must be a text", key));
+        if (value.get_ref<const std::string&>().size() > Limits::kMaxValueBytes) {
+          Refuse(ErrorCode::RequestTooLarge,
+                 fmt::format("the value of \"{}\" is over {} bytes", key, Limits::kMaxValueBytes));
+        }
+      }
+      for (const auto& [key, value] : data->items())
+        s.PutUserData(self.row, {key, value.get<std::string>(), isPublic, now});
+      return Json::object();
+    }
+    case Operation::GetTitleData: {
+      std::map<std::string, std::string> all = s.TitleData();
+      const auto keys = body.find(wire::kKeys);
+      if (keys == body.end()) return {{wire::kData, all}};
+      if (!keys->is_array()) Refuse(ErrorCode::InvalidRequest, "\"keys\" must be a list of texts");
+      Json data = Json::object();
+      for (const Json& k : *keys) {
+        if (!k.is_string()) Refuse(ErrorCode::InvalidRequest, "\"keys\" must be a list of texts");
+        if (const auto it = all.find(k.get<std::string>()); it != all.end()) data[it->first] = it->second;
+      }
+      return {{wire::kData, std::move(data)}};
+    }
+    case Operation::UpdateUserTitleDisplayName: {
+      const std::string name = Text(body, wire::kDisplayName);
+      const std::size_t n = Characters(name);
+      const bool control =
+          std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+      if (n < Limits::kMinDisplayName || n > Limits::kMaxDisplayName || control) {
+        Refuse(ErrorCode::InvalidDisplayName, fmt::format("a display name has {} to {} printable characters",
+                                                          Limits::kMinDisplayName, Limits::kMaxDisplayName));
+      }
+      s.SetDisplayName(self.row, name);
+      return {{wire::kDisplayName, name}};
+    }
+    case Operation::UpdatePlayerStatistics: {
+      RefuseOthers(body, self);
+      const auto list = body.find(wire::kStatistics);
+      if (list == body.end() || !list->is_array() || list->empty()) {
+        Refuse(ErrorCode::InvalidRequest, "\"statistics\" must be a list of name and value");
+      }
+      if (list->size() > Limits::kMaxStatisticsPerUpdate) {
+        Refuse(ErrorCode::RequestTooLarge,
+               fmt::format("at most {} statistics in one update", Limits::kMaxStatisticsPerUpdate));
+      }
+      std::vector<std::pair<std::string, std::int64_t>> updates;
+      for (const Json& item : *list) {
+        if (!item.is_object()) Refuse(ErrorCode::InvalidRequest, "each statistic is an object of name and value");
+        std::string name = Text(item, wire::kStatisticName);
+        CheckStatisticName(name);
+        const auto value = item.find(wire::kValue);
+        if (value == item.end() || !value->is_number_integer() ||
+            value->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+            value->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+          Refuse(ErrorCode::InvalidStatistic, fmt::format("the value of \"{}\" must be a 32-bit whole number", name));
+        }
+        updates.emplace_back(std::move(name), value->get<std::int64_t>());
+      }
+      for (const auto& [name, value] : updates) s.SetStatistic(name, self.row, value);
+      return Json::object();
+    }
+    case Operation::GetLeaderboard: {
+      const std::string name = Text(body, wire::kStatisticName);
+      CheckStatisticName(name);
+      const int start = Whole(body, wire::kStartPosition, 0, 0, std::numeric_limits<int>::max());
+      const int max = Whole(body, wire::kMaxResults, 10, 1, Limits::kMaxLeaderboardResults);
+      return Entries(s.Top(name, start, max));
+    }
+    case Operation::GetLeaderboardAroundPlayer: {
+      const std::string name = Text(body, wire::kStatisticName);
+      CheckStatisticName(name);
+      const PlayerRow p = playerNamed(wire::kPlayerId, false);
+      const int max = Whole(body, wire::kMaxResults, 1, 1, Limits::kMaxLeaderboardResults);
+      const std::optional<int> position = s.Position(name, p.row);
+      if (!position) return Entries({});
+      // The player in the middle, the window kept full at either end of the board.
+      int start = std::max(0, *position - (max - 1) / 2);
+      start = std::max(0, std::min(start, s.BoardSize(name) - max));
+      return Entries(s.Top(name, start, max));
+    }
+    case Operation::GetContentDownloadUrl: {
+      const std::string key = Text(body, wire::kKey);
+      const std::string method = Text(body, wire::kHttpMethod, false);
+      if (!method.empty() && method != "GET" && method != "HEAD") {
+        Refuse(ErrorCode::InvalidRequest, "\"httpMethod\" is GET or HEAD");
+      }
+      Flag(body, wire::kThruCdn, true);  // one address serves both ways here; only its form is checked
+      std::optional<std::string> address = s.ContentAddress(key);
+      if (!address) Refuse(ErrorCode::ContentNotFound, fmt::format("no content under \"{}\"", key));
+      return {{wire::kUrl, *address}};
+    }
+  }
+  Refuse(ErrorCode::UnknownOperation, "no such operation");
+}
+
+}  // namespace services::backend

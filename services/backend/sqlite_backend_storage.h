@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/device/sqlite.h"
+#include "services/backend/backend_storage.h"
+#include "services/backend/rank_index.h"
+
+namespace services::backend {
+
+// The backend's storage in one SQLite file (WAL). The boards' order is kept in memory, read from
+// the file the first time a board is used, so one service owns a database file at a time.
+class SqliteBackendStorage : public BackendStorage {
+ public:
+  // Opens or creates `file`; a file that is not ours or is damaged is a StorageError naming it.
+  explicit SqliteBackendStorage(const std::filesystem::path& file);
+  ~SqliteBackendStorage() override;
+
+  void Transaction(const std::function<void()>& work) override;
+
+  std::optional<PlayerRow> PlayerByCustomId(std::string_view customId) override;
+  std::optional<PlayerRow> PlayerById(std::string_view playerId) override;
+  PlayerRow CreatePlayer(std::string_view playerId, std::string_view customId, std::int64_t now) override;
+  void SetDisplayName(std::int64_t player, std::string_view name) override;
+  void SetCountry(std::int64_t player, std::string_view countryCode) override;
+
+  void AddTicket(const TicketHash& hash, std::int64_t player, std::int64_t now) override;
+  std::optional<PlayerRow> PlayerByTicket(const TicketHash& hash) override;
+
+  std::vector<UserDataRow> UserData(std::int64_t player, bool publicOnly) override;
+  void PutUserData(std::int64_t player, const UserDataRow& row) override;
+
+  void SetStatistic(std::string_view name, std::int64_t player, std::int64_t value) override;
+  std::vector<ScoreRow> Top(std::string_view name, int start, int count) override;
+  std::optional<int> Position(std::string_view name, std::int64_t player) override;
+  int BoardSize(std::string_view name) override;
+
+  void ReplaceTitleData(const std::map<std::string, std::string>& data) override;
+  std::map<std::string, std::string> TitleData() override;
+  void ReplaceContent(const std::map<std::string, std::string>& addresses) override;
+  std::optional<std::string> ContentAddress(std::string_view key) override;
+
+ private:
+  struct PendingScore {
+    std::string board;
+    std::int64_t player;
+    RankIndex::Score score;
+  };
+  sqlite3_stmt* Statement(int which);
+  [[noreturn]] void Fail(const char* what, int rc) const;
+  void Step(sqlite3_stmt* stmt, const char* what);
+  std::optional<PlayerRow> OnePlayer(sqlite3_stmt* stmt, const char* what);
+  RankIndex& Board(std::string_view name);
+
+  std::filesystem::path path_;
+  engine::sqlite::DbPtr db_;
+  std::vector<engine::sqlite::StmtPtr> statements_;
+  std::map<std::string, RankIndex, std::less<>> boards_;
+  bool inTransaction_ = false;
+  std::vector<PendingScore> pending_;        // this transaction's new scores, for the boards at commit
+  std::vector<std::string> loadedInThisTx_;  // boards read while this transaction's writes show
+};
+
+}  // namespace services::backend

@@ -1,0 +1,311 @@
+#include "services/backend/backend_service.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "services/backend/sqlite_backend_storage.h"
+#include "services/backend/ticket.h"
+#include "tests/common/test_runtime.h"
+
+namespace services::backend {
+namespace {
+
+using Json = nlohmann::json;
+using korvadine::test::TempDir;
+
+std::string Hex(const TicketHash& h) {
+  std::string out;
+  for (std::uint8_t b : h) out += fmt::format("{:02x}", b);
+  return out;
+}
+
+// A service on a database file in a temporary folder, reopened on demand like a restart.
+class BackendServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Open(); }
+  void Open() {
+    service_.reset();
+    BackendSeed seed;
+    seed.titleData = {{"IsLogEnabled", "1"}, {"CommonPromotionMessages_3", R"({"AdContent":[]})"}};
+    seed.content = {{"icon.png", "file:///srv/icon.png"}};
+    service_ = std::make_unique<BackendService>(std::make_unique<SqliteBackendStorage>(dir_.path() / "backend.sqlite"),
+                                                seed, [] { return std::int64_t{1700000000}; });
+  }
+  Answer Call(Operation op, const std::string& ticket, const Json& body) { return service_->Handle(op, ticket, body); }
+  // Logs in (creating the account) and returns {player id, ticket}.
+  std::pair<std::string, std::string> Login(const std::string& customId, const std::string& country = "") {
+    Json body = {{"customId", customId}, {"createAccount", true}};
+    if (!country.empty()) body["countryCode"] = country;
+    const Answer a = Call(Operation::LoginWithCustomId, "", body);
+    EXPECT_FALSE(a.error) << a.error->GenerateErrorReport();
+    return {a.data.at("playerId"), a.data.at("sessionTicket")};
+  }
+  static ErrorCode CodeOf(const Answer& a) { return a.error ? a.error->code : static_cast<ErrorCode>(0); }
+  void SetStat(const std::string& ticket, const std::string& name, int value) {
+    const Answer a = Call(Operation::UpdatePlayerStatistics, ticket,
+                          {{"statistics", Json::array({{{"statisticName", name}, {"value", value}}})}});
+    ASSERT_FALSE(a.error) << a.error->GenerateErrorReport();
+  }
+  std::vector<std::pair<std::string, std::int64_t>> Rows(const Answer& a) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    for (const Json& e : a.data.at("leaderboard")) out.emplace_back(e.at("playerId"), e.at("statValue"));
+    return out;
+  }
+
+  TempDir dir_;
+  std::unique_ptr<BackendService> service_;
+};
+
+TEST(BackendTicketTest, Sha256MatchesKnownDigestsAndTicketsDiffer) {
+  EXPECT_EQ(Hex(Sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Hex(Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  // 56 bytes: the length no longer fits the first padding block.
+  EXPECT_EQ(Hex(Sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  const std::string a = NewSessionTicket();
+  EXPECT_EQ(a.size(), 64u);
+  EXPECT_NE(a, NewSessionTicket());
+}
+
+TEST_F(BackendServiceTest, LoginCreatesTheAccountOnceAndFindsItAfterARestart) {
+  const Answer first = Call(Operation::LoginWithCustomId, "", {{"customId", "device-1"}, {"createAccount", true}});
+  ASSERT_FALSE(first.error);
+  EXPECT_TRUE(first.data.at("newlyCreated").get<bool>());
+  const std::string id = first.data.at("playerId");
+  EXPECT_EQ(id.size(), 16u);
+
+  Open();
+  const Answer again = Call(Operation::LoginWithCustomId, "", {{"customId", "device-1"}, {"createAccount", true}});
+  ASSERT_FALSE(again.error);
+  EXPECT_FALSE(again.data.at("newlyCreated").get<bool>());
+  EXPECT_EQ(again.data.at("playerId"), id);
+  EXPECT_NE(again.data.at("sessionTicket"), first.data.at("sessionTicket"));
+  // The first ticket still works after the restart: sessions are stored, not held in memory.
+  EXPECT_FALSE(Call(Operation::GetUserData, first.data.at("sessionTicket"), Json::object()).error);
+
+  const Answer unknown = Call(Operation::LoginWithCustomId, "", {{"customId", "device-2"}, {"createAccount", false}});
+  EXPECT_EQ(CodeOf(unknown), ErrorCode::AccountNotFound);
+  EXPECT_EQ(unknown.error->operation, "LoginWithCustomId");
+}
+
+TEST_F(BackendServiceTest, EveryRequestButLoginNeedsAKnownTicket) {
+  const auto [id, ticket] = Login("device-1");
+  const struct {
+    Operation op;
+    Json body;
+  } requests[] = {
+      {Operation::GetPlayerProfile, {{"playerId", id}}},
+      {Operation::GetUserData, Json::object()},
+      {Operation::UpdateUserData, {{"data", {{"k", "v"}}}}},
+      {Operation::GetTitleData, Json::object()},
+      {Operation::UpdateUserTitleDisplayName, {{"displayName", "Someone"}}},
+      {Operation::UpdatePlayerStatistics, {{"statistics", Json::array({{{"statisticName", "Kills"}, {"value", 1}}})}}},
+      {Operation::GetLeaderboard, {{"statisticName", "Kills"}}},
+      {Operation::GetLeaderboardAroundPlayer, {{"statisticName", "Kills"}}},
+      {Operation::GetContentDownloadUrl, {{"key", "icon.png"}}},
+  };
+  for (const auto& r : requests) {
+    SCOPED_TRACE(std::string(ToString(r.op)));
+    EXPECT_EQ(CodeOf(Call(r.op, "", r.body)), ErrorCode::NotAuthenticated);
+    EXPECT_EQ(CodeOf(Call(r.op, ticket + "0", r.body)), ErrorCode::NotAuthenticated);
+    EXPECT_FALSE(Call(r.op, ticket, r.body).error);
+  }
+}
+
+TEST_F(BackendServiceTest, APlayerWritesOnlyItsOwnDataAndReadsOthersPublicDataOnly) {
+  const auto [alice, aliceTicket] = Login("alice");
+  const auto [bob, bobTicket] = Login("bob");
+  ASSERT_FALSE(Call(Operation::UpdateUserData, aliceTicket,
+                    {{"data", {{"QXPlayerData_2", R"({"SavedDataVersion":3})"}}}, {"permission", "Public"}})
+                   .error);
+  ASSERT_FALSE(
+      Call(Operation::UpdateUserData, aliceTicket, {{"data", {{"secret", "x"}}}, {"permission", "Private"}}).error);
+
+  const Answer own = Call(Operation::GetUserData, aliceTicket, Json::object());
+  EXPECT_EQ(own.data.at("data").size(), 2u);
+  EXPECT_EQ(own.data["data"]["secret"]["permission"], "Private");
+
+  const Answer seen = Call(Operation::GetUserData, bobTicket, {{"playerId", alice}});
+  ASSERT_FALSE(seen.error);
+  ASSERT_EQ(seen.data.at("data").size(), 1u);
+  EXPECT_EQ(seen.data["data"]["QXPlayerData_2"]["value"], R"({"SavedDataVersion":3})");
+  EXPECT_EQ(seen.data["data"]["QXPlayerData_2"]["lastUpdated"], 1700000000);
+
+  // Writing for somebody else is refused and leaves their data alone.
+  EXPECT_EQ(CodeOf(Call(Operation::UpdateUserData, bobTicket, {{"playerId", alice}, {"data", {{"secret", "bob"}}}})),
+            ErrorCode::NotAuthorized);
+  EXPECT_EQ(
+      CodeOf(Call(Operation::UpdatePlayerStatistics, bobTicket,
+                  {{"playerId", alice}, {"statistics", Json::array({{{"statisticName", "Kills"}, {"value", 9}}})}})),
+      ErrorCode::NotAuthorized);
+  EXPECT_EQ(Call(Operation::GetUserData, aliceTicket, Json::object()).data["data"]["secret"]["value"], "x");
+  EXPECT_EQ(CodeOf(Call(Operation::GetUserData, bobTicket, {{"playerId", "0000000000000000"}})),
+            ErrorCode::AccountNotFound);
+}
+
+TEST_F(BackendServiceTest, StatisticsMustBeWholeNumbersAndARefusedListWritesNothing) {
+  const auto [id, ticket] = Login("alice");
+  SetStat(ticket, "Kills", 5);
+  const Json bad[] = {3.5, "7", true, nullptr, 2147483648LL, Json::object()};
+  for (const Json& value : bad) {
+    SCOPED_TRACE(value.dump());
+    const Json body = {{"statistics", Json::array({{{"statisticName", "Headshots"}, {"value", 1}},
+                                                   {{"statisticName", "Kills"}, {"value", value}}})}};
+    EXPECT_EQ(CodeOf(Call(Operation::UpdatePlayerStatistics, ticket, body)), ErrorCode::InvalidStatistic);
+  }
+  EXPECT_EQ(CodeOf(Call(Operation::UpdatePlayerStatistics, ticket,
+                        {{"statistics", Json::array({{{"statisticName", "bad name!"}, {"value", 1}}})}})),
+            ErrorCode::InvalidStatistic);
+  EXPECT_EQ(Rows(Call(Operation::GetLeaderboard, ticket, {{"statisticName", "Kills"}})),
+            (std::vector<std::pair<std::string, std::int64_t>>{{id, 5}}));
+  EXPECT_TRUE(Call(Operation::GetLeaderboard, ticket, {{"statisticName", "Headshots"}}).data.at("leaderboard").empty());
+}
+
+TEST_F(BackendServiceTest, BoardsRankByValueWithTiesToWhoReachedItFirst) {
+  // name, value, in the order they are set
+  const std::vector<std::pair<std::string, int>> scores = {{"a", 10}, {"b", 30}, {"c", 20}, {"d", 30}, {"e", 5}};
+  std::map<std::string, std::pair<std::string, std::string>> players;
+  for (const auto& [name, value] : scores) {
+    players[name] = Login(name);
+    SetStat(players[name].second, "Kills", value);
+  }
+  auto id = [&](const char* n) { return players[n].first; };
+  const std::string& ticket = players["a"].second;
+
+  const Answer top = Call(Operation::GetLeaderboard, ticket, {{"statisticName", "Kills"}, {"maxResults", 100}});
+  EXPECT_EQ(Rows(top), (std::vector<std::pair<std::string, std::int64_t>>{
+                           {id("b"), 30}, {id("d"), 30}, {id("c"), 20}, {id("a"), 10}, {id("e"), 5}}));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(top.data["leaderboard"][i]["position"], i);
+
+  const Answer page =
+      Call(Operation::GetLeaderboard, ticket, {{"statisticName", "Kills"}, {"startPosition", 1}, {"maxResults", 2}});
+  EXPECT_EQ(Rows(page), (std::vector<std::pair<std::string, std::int64_t>>{{id("d"), 30}, {id("c"), 20}}));
+  EXPECT_EQ(page.data["leaderboard"][0]["position"], 1);
+
+  auto around = [&](const std::string& who, int max) {
+    return Call(Operation::GetLeaderboardAroundPlayer, ticket,
+                {{"statisticName", "Kills"}, {"playerId", who}, {"maxResults", max}});
+  };
+  const Answer own = around(id("d"), 1);
+  ASSERT_EQ(own.data["leaderboard"].size(), 1u);
+  EXPECT_EQ(own.data["leaderboard"][0]["position"], 1);
+  EXPECT_EQ(own.data["leaderboard"][0]["statValue"], 30);
+  EXPECT_EQ(Rows(around(id("c"), 3)),
+            (std::vector<std::pair<std::string, std::int64_t>>{{id("d"), 30}, {id("c"), 20}, {id("a"), 10}}));
+  // At the bottom the window stays full.
+  EXPECT_EQ(Rows(around(id("e"), 3)),
+            (std::vector<std::pair<std::string, std::int64_t>>{{id("c"), 20}, {id("a"), 10}, {id("e"), 5}}));
+
+  // Raising a tie moves ahead; coming back to a reached value queues behind those already there.
+  SetStat(players["d"].second, "Kills", 31);
+  SetStat(players["d"].second, "Kills", 30);
+  EXPECT_EQ(around(id("b"), 1).data["leaderboard"][0]["position"], 0);
+  // The order survives a restart, rebuilt from the file.
+  Open();
+  EXPECT_EQ(Rows(Call(Operation::GetLeaderboard, ticket, {{"statisticName", "Kills"}, {"maxResults", 2}})),
+            (std::vector<std::pair<std::string, std::int64_t>>{{id("b"), 30}, {id("d"), 30}}));
+
+  const auto [f, fTicket] = Login("f");
+  EXPECT_TRUE(around(f, 1).data.at("leaderboard").empty());
+}
+
+TEST_F(BackendServiceTest, ProfilesTitleDataAndContentFromTheSeed) {
+  const auto [id, ticket] = Login("alice", "PT");
+  Answer profile =
+      Call(Operation::GetPlayerProfile, ticket, {{"playerId", id}, {"showDisplayName", true}, {"showLocations", true}});
+  EXPECT_FALSE(profile.data.contains("displayName"));
+  EXPECT_EQ(profile.data["locations"], Json::parse(R"([{"countryCode":"PT"}])"));
+
+  const Answer renamed = Call(Operation::UpdateUserTitleDisplayName, ticket, {{"displayName", "ab   "}});
+  EXPECT_EQ(renamed.data.at("displayName"), "ab   ");
+  profile = Call(Operation::GetPlayerProfile, ticket, {{"playerId", id}, {"showDisplayName", true}});
+  EXPECT_EQ(profile.data.at("displayName"), "ab   ");
+  for (const char* name : {"ab", "", "12345678901234567890123456"}) {
+    EXPECT_EQ(CodeOf(Call(Operation::UpdateUserTitleDisplayName, ticket, {{"displayName", name}})),
+              ErrorCode::InvalidDisplayName)
+        << name;
+  }
+
+  const Answer title = Call(Operation::GetTitleData, ticket, {{"keys", {"IsLogEnabled", "Missing"}}});
+  EXPECT_EQ(title.data.at("data"), Json::parse(R"({"IsLogEnabled":"1"})"));
+  EXPECT_EQ(Call(Operation::GetContentDownloadUrl, ticket, {{"key", "icon.png"}}).data.at("url"),
+            "file:///srv/icon.png");
+  EXPECT_EQ(CodeOf(Call(Operation::GetContentDownloadUrl, ticket, {{"key", "other.png"}})), ErrorCode::ContentNotFound);
+}
+
+TEST_F(BackendServiceTest, MalformedOrOversizedBodiesGetTheErrorObjectAndChangeNothing) {
+  const auto [id, ticket] = Login("alice");
+  const std::string big(Limits::kMaxValueBytes + 1, 'x');
+  const struct {
+    const char* op;
+    std::string body;
+    ErrorCode code;
+  } cases[] = {
+      {"UpdateUserData", "{\"data\":", ErrorCode::InvalidRequest},
+      {"UpdateUserData", "[1,2]", ErrorCode::InvalidRequest},
+      {"UpdateUserData", R"({"data":{"k":7}})", ErrorCode::InvalidRequest},
+      {"UpdateUserData", R"({"data":{"k":"v"},"permission":"Everyone"})", ErrorCode::InvalidRequest},
+      {"UpdateUserData", Json{{"data", {{"k", big}}}}.dump(), ErrorCode::RequestTooLarge},
+      {"UpdateUserData", std::string(Limits::kMaxBodyBytes + 1, ' '), ErrorCode::RequestTooLarge},
+      {"GetLeaderboard", R"({"statisticName":"Kills","maxResults":101})", ErrorCode::InvalidRequest},
+      {"LoginWithCustomId", R"({"customId":""})", ErrorCode::InvalidRequest},
+      {"DeleteEverything", "{}", ErrorCode::UnknownOperation},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 60));
+    const Answer a = service_->HandleText(c.op, ticket, c.body);
+    ASSERT_TRUE(a.error);
+    EXPECT_EQ(a.error->code, c.code);
+    EXPECT_FALSE(a.error->errorMessage.empty());
+  }
+  // A list with one good and one oversized value keeps neither.
+  const Json mixed = {{"data", {{"a", "fine"}, {"b", big}}}};
+  EXPECT_EQ(CodeOf(service_->HandleText("UpdateUserData", ticket, mixed.dump())), ErrorCode::RequestTooLarge);
+  EXPECT_TRUE(Call(Operation::GetUserData, ticket, Json::object()).data.at("data").empty());
+}
+
+TEST(BackendSeedTest, LoadsTheRepositorySeedAndNamesWhatIsWrongInABadOne) {
+  const BackendSeed seed = LoadSeed(korvadine::test::SourceContentDir() / BackendSeed::kContentPath);
+  for (const char* key : {"CommonPromotionMessages_3", "HighlyPromotionMessages_3", "IsLogEnabled"}) {
+    EXPECT_TRUE(seed.titleData.count(key)) << key;
+  }
+  EXPECT_EQ(seed.statistics, (std::vector<std::string>{"GlobalHeadShotLeaderboard_MaxNum_2",
+                                                       "GlobalKillLeaderboard_MaxNum_2", "GlobalDefuseLeaderBoard_2"}));
+
+  TempDir dir;
+  const struct {
+    const char* text;
+    const char* names;
+  } bad[] = {
+      {"{", "not JSON"},
+      {R"({"titleData":{"IsLogEnabled":true}})", "titleData.IsLogEnabled"},
+      {R"({"content":{"icon.png":""}})", "content.icon.png"},
+      {R"({"statistics":["Kills",3]})", "statistics[1]"},
+      {R"({"titledata":{}})", "titledata"},
+  };
+  for (const auto& b : bad) {
+    dir.Write("seed.json", b.text);
+    try {
+      LoadSeed(dir.path() / "seed.json");
+      ADD_FAILURE() << "accepted " << b.text;
+    } catch (const SeedError& e) {
+      EXPECT_NE(std::string(e.what()).find(b.names), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("seed.json"), std::string::npos) << e.what();
+    }
+  }
+  dir.Write("seed.json", R"({"content":{"icon.png":"files/icon.png"},"titleData":{"Show":{"ShowInterval":2}}})");
+  const BackendSeed ok = LoadSeed(dir.path() / "seed.json");
+  EXPECT_EQ(ok.content.at("icon.png"), "file://" + (dir.path() / "files/icon.png").string());
+  EXPECT_EQ(ok.titleData.at("Show"), R"({"ShowInterval":2})");
+}
+
+TEST(BackendStorageTest, AFileThatIsNotABackendDatabaseIsRefusedAndLeftAlone) {
+  TempDir dir;
+  dir.Write("other.sqlite", "not a database at all, just text that is long enough to look like a header");
+  EXPECT_THROW(SqliteBackendStorage(dir.path() / "other.sqlite"), StorageError);
+}
+
+}  // namespace
+}  // namespace services::backend
