@@ -17,7 +17,7 @@ BackendClient& BackendClient::Of(engine::Runtime& runtime) { return runtime.GetO
 
 void BackendClient::Configure(const BackendSettings& settings) {
   const bool reconnect = settings.transport != settings_.transport || settings.url != settings_.url;
-  if (settings.seed != settings_.seed) faults_.seed(settings.seed.value_or(runtime_.config().seed));
+  faults_.seed(settings.seed.value_or(runtime_.config().seed));
   settings_ = settings;
   if (reconnect) transport_ = MakeTransport();
 }

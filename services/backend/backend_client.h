@@ -36,8 +36,9 @@ class BackendClient : public engine::System {
   static BackendClient& Of(engine::Runtime& runtime);
 
   const BackendSettings& settings() const { return settings_; }
-  // New settings take effect for the next request; a change of transport or address reconnects
-  // (a request in flight on the old one is dropped), the login is kept.
+  // New settings take effect for the next request and the fault draws start again from the seed;
+  // a change of transport or address reconnects (a request in flight on the old one is dropped),
+  // the login is kept.
   void Configure(const BackendSettings& settings);
 
   void LoginWithCustomId(const LoginWithCustomIdRequest& request, BackendReply<LoginResult> reply);

@@ -73,6 +73,7 @@ void HttpTransport::Work() {
   client.set_connection_timeout(kConnectSeconds, 0);
   client.set_read_timeout(kReadSeconds, 0);
   client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
   for (;;) {
     Job job;
     {

@@ -24,6 +24,7 @@ void Reply(httplib::Response& res, const Answer& answer) {
 HttpBackendServer::HttpBackendServer(BackendService& service)
     : service_(service), server_(std::make_unique<httplib::Server>()) {
   server_->set_payload_max_length(kTransportLimit);
+  server_->set_tcp_nodelay(true);
   server_->Post(R"(/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string ticket = req.get_header_value(wire::kTicketHeader);
     Answer answer;
@@ -35,6 +36,7 @@ HttpBackendServer::HttpBackendServer(BackendService& service)
   });
   // Whatever httplib refused by itself (no route, a body beyond its limit) still gets the error object.
   server_->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty()) return;  // already the service's own answer
     const ErrorCode code = res.status == 413   ? ErrorCode::RequestTooLarge
                            : res.status == 404 ? ErrorCode::UnknownOperation
                                                : ErrorCode::InvalidRequest;
