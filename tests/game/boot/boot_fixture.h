@@ -5,22 +5,16 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "game/register_game.h"
-#include "tests/common/test_runtime.h"
+#include "tests/game/shipped_content_test.h"
 
 namespace korvadine::test {
 
 // A runtime on the shipped content whose phone the test describes before starting it, booted
 // through the splash scene as the game is.
-class BootTest : public RuntimeTest {
+class BootTest : public ShippedContentTest {
  protected:
-  void SetUp() override {
-    RegisterGameTypes();
-    RuntimeTest::SetUp();
-  }
   engine::RuntimeConfig config() override {
-    auto c = RuntimeTest::config();
-    c.contentRoot = SourceContentDir();
+    auto c = ShippedContentTest::config();
     c.dataFolder = data_.path() / install;
     c.device = device;
     c.settings["build"] = {{"game.title.Japanese", "テスト"}};

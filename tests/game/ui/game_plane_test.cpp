@@ -29,6 +29,7 @@
 #include "kits/fpc/player_event_hub.h"
 #include "kits/fpc/weapon.h"
 #include "kits/fpc/weapon_handler.h"
+#include "tests/game/recording_analytics.h"
 #include "tests/game/shipped_content_test.h"
 
 namespace korvadine::test {
@@ -51,14 +52,6 @@ class ScriptedVideo : public RewardVideo {
 
  private:
   std::shared_ptr<VideoScript> script_;
-};
-class RecordingSink : public AnalyticsSink {
- public:
-  explicit RecordingSink(std::shared_ptr<std::vector<std::string>> sent) : sent_(std::move(sent)) {}
-  void TriggerCustomEvent(std::string_view name) override { sent_->emplace_back(name); }
-
- private:
-  std::shared_ptr<std::vector<std::string>> sent_;
 };
 
 // A shipped match scene with its HUD, read and pressed as the player would.

@@ -12,28 +12,18 @@
 #include "game/ads/admob_ads_banners.h"
 #include "game/core/game_const.h"
 #include "game/core/game_utility.h"
-#include "game/register_game.h"
 #include "game/ui/ui_main_controller.h"
 #include "game/ui/ui_window_manager.h"
 #include "services/ads/mediation_sdk.h"
 #include "services/ads/simulated_ad_network.h"
-#include "tests/common/test_runtime.h"
+#include "tests/game/shipped_content_test.h"
 
 namespace korvadine::test {
 namespace {
 
 // The shipped menu scene, optionally with the ad manager kept loaded on a persistent object.
-class LoadingGameTest : public RuntimeTest {
+class LoadingGameTest : public ShippedContentTest {
  protected:
-  void SetUp() override {
-    RegisterGameTypes();
-    RuntimeTest::SetUp();
-  }
-  engine::RuntimeConfig config() override {
-    auto c = RuntimeTest::config();
-    c.contentRoot = SourceContentDir();
-    return c;
-  }
   // With `fillRate` set, an ad manager whose ads have had time to load.
   void OpenMenu(std::optional<double> fillRate, bool needRectangleBanner = true) {
     Start();

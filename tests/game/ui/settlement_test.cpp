@@ -26,6 +26,7 @@
 #include "game/ui/try_weapon_plane.h"
 #include "kits/fpc/player_damage_handler.h"
 #include "services/ads/simulated_ad_network.h"
+#include "tests/game/recording_analytics.h"
 #include "tests/game/shipped_content_test.h"
 
 namespace korvadine::test {
@@ -43,14 +44,6 @@ class RecordingReports : public OnlineReports {
     sent_->push_back(std::string(ToString(type)) + " " + std::to_string(value));
   }
   void AddLocalDataVersion() override { sent_->push_back("version"); }
-
- private:
-  std::shared_ptr<std::vector<std::string>> sent_;
-};
-class RecordingSink : public AnalyticsSink {
- public:
-  explicit RecordingSink(std::shared_ptr<std::vector<std::string>> sent) : sent_(std::move(sent)) {}
-  void TriggerCustomEvent(std::string_view name) override { sent_->emplace_back(name); }
 
  private:
   std::shared_ptr<std::vector<std::string>> sent_;
