@@ -19,6 +19,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/match_zones.h"
 #include "game/match/random_player_position.h"
+#include "game/online/register_online.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/tips.h"
 #include "kits/register_kits.h"
@@ -62,6 +63,7 @@ void RegisterGameTypes() {
   RegisterHudTypes(reg);
   RegisterAdTypes(reg);
   RegisterBootTypes(reg);
+  RegisterOnlineTypes(reg);
 }
 
 }  // namespace korvadine
