@@ -1,0 +1,76 @@
+#include "app/backend_command.h"
+
+#include <csignal>
+#include <memory>
+#include <ostream>
+
+#include <pthread.h>
+
+#include <fmt/format.h>
+#include <fmt/ostream.h>
+
+#include "services/backend/backend_service.h"
+#include "services/backend/http_backend_server.h"
+#include "services/backend/sqlite_backend_storage.h"
+#include "services/backend/synthetic_players.h"
+
+namespace korvadine::app {
+
+namespace be = services::backend;
+
+int RunBackendServe(const std::string& host, int port, const std::filesystem::path& db,
+                    const std::filesystem::path& contentRoot, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<be::BackendService> service;
+  try {
+    service = std::make_unique<be::BackendService>(std::make_unique<be::SqliteBackendStorage>(db),
+                                                   be::LoadSeedFromContent(contentRoot));
+  } catch (const std::exception& e) {
+    fmt::print(err, "korvadine backend serve: {}\n", e.what());
+    return 1;
+  }
+  // The stop signals are taken by sigwait below, so they are blocked before the server's threads
+  // start (threads inherit the mask) and given back afterwards.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &stops, &previous);
+
+  be::HttpBackendServer server(*service);
+  const int bound = server.Start(host, port);
+  if (bound < 0) {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    fmt::print(err, "korvadine backend serve: cannot listen on {}:{}\n", host, port);
+    return 1;
+  }
+  fmt::print(out, "backend serving http://{}:{} from {} (SIGINT or SIGTERM stops)\n", host, bound, db.string());
+  out.flush();
+  int signal = 0;
+  sigwait(&stops, &signal);
+  server.Stop();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  fmt::print(out, "backend stopped ({})\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+  return 0;
+}
+
+int RunBackendSeed(int players, const std::filesystem::path& db, const std::filesystem::path& contentRoot,
+                   std::uint64_t seed, std::ostream& out, std::ostream& err) {
+  if (players < 1) {
+    fmt::print(err, "korvadine backend seed: --players must be at least 1\n");
+    return 2;
+  }
+  try {
+    const be::BackendSeed content = be::LoadSeedFromContent(contentRoot);
+    be::SqliteBackendStorage storage(db);
+    be::AddSyntheticPlayers(storage, content.statistics, players, seed);
+    fmt::print(out, "added {} players to {} with values on {} statistics\n", players, db.string(),
+               content.statistics.size());
+  } catch (const std::exception& e) {
+    fmt::print(err, "korvadine backend seed: {}\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace korvadine::app
