@@ -65,9 +65,7 @@ void GamePlane::Awake() {
   instance = this;
   for (std::size_t i = 0; i < kWidgetCount; ++i) {
     // "Text" is a common name: the auto-fire label is the one under its button.
-    const engine::GameObject* parent = i == kTextAutoFire ? _widgets[kButtonAutoFire].get() : &gameObject();
-    engine::Transform* t = parent ? GameUtility::FindDeepChild(parent, kWidgetNames[i]) : nullptr;
-    _widgets[i] = t ? &t->gameObject() : nullptr;
+    _widgets.Bind(i, i == kTextAutoFire ? _widgets[kButtonAutoFire] : &gameObject(), kWidgetNames[i]);
   }
   _waveAnimation = Get<engine::TweenAnimation>(kImageWaveChanged);
   _bossAnimation = Get<engine::TweenAnimation>(kImageBossComing);
@@ -293,7 +291,7 @@ void GamePlane::OnHeadshotEnemy() {
     audio->PlayEffect(_currentGameType == GameType::Zombie ? SoundType::Sound_HeadShoot_Zombie
                                                            : SoundType::Sound_HeadShoot);
   }
-  engine::GameObject* banner = _widgets[kImageHeadshot].get();
+  engine::GameObject* banner = _widgets[kImageHeadshot];
   if (!banner || banner->activeSelf()) return;
   banner->SetActive(true);
   auto* animation = banner->GetComponent<engine::TweenAnimation>();
@@ -348,7 +346,7 @@ void GamePlane::OnZombieWaveChanged(int wave) {
 }
 
 void GamePlane::PlayBanner(Widget banner, double holdSeconds) {
-  engine::GameObject* object = _widgets[banner].get();
+  engine::GameObject* object = _widgets[banner];
   if (!object) return;
   object->SetActive(true);
   engine::TweenAnimation* animation = (banner == kImageWaveChanged ? _waveAnimation : _bossAnimation).get();
@@ -374,7 +372,7 @@ void GamePlane::ShowModeTips() {
 }
 
 void GamePlane::UpdateShowTips(const std::string& tips) {
-  engine::GameObject* box = _widgets[kModelToWinTips].get();
+  engine::GameObject* box = _widgets[kModelToWinTips];
   if (!box) return;
   box->SetActive(true);
   if (auto* text = box->GetComponentInChildren<engine::ui::Text>()) text->text = tips;
@@ -512,13 +510,5 @@ void GamePlane::WeaponReloadUIStop() {
 }
 
 // ---- widgets ----
-
-void GamePlane::Show(Widget widget, bool isShow) {
-  if (engine::GameObject* o = _widgets[widget].get(); o && o->activeSelf() != isShow) o->SetActive(isShow);
-}
-
-void GamePlane::SetText(Widget widget, const std::string& text) {
-  if (auto* label = Get<engine::ui::Text>(widget)) label->text = text;
-}
 
 }  // namespace korvadine

@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/game_types.h"
 #include "game/ui/ui_base_window.h"
+#include "game/ui/widget_table.h"
 
 namespace engine {
 class Sprite;
@@ -170,7 +171,7 @@ class GamePlane : public UIBaseWindow {
   GameType CurrentGameType() const { return _currentGameType; }
   int CurrentChallengeWave() const { return _currentChallengeWave; }
   bool IsShowingTips() const { return static_cast<bool>(_doChallengTipsTweener); }
-  engine::GameObject* WidgetObject(Widget widget) const { return _widgets[widget].get(); }
+  engine::GameObject* WidgetObject(Widget widget) const { return _widgets[widget]; }
 
  private:
   // ---- buttons ----
@@ -203,11 +204,10 @@ class GamePlane : public UIBaseWindow {
 
   template <class T>
   T* Get(Widget widget) const {
-    engine::GameObject* o = _widgets[widget].get();
-    return o ? o->GetComponent<T>() : nullptr;
+    return _widgets.template Get<T>(widget);
   }
-  void Show(Widget widget, bool isShow);
-  void SetText(Widget widget, const std::string& text);
+  void Show(Widget widget, bool isShow) { _widgets.Show(widget, isShow); }
+  void SetText(Widget widget, const std::string& text) { _widgets.SetText(widget, text); }
 
   GameType _currentGameType = GameType::Unknown;
   int _currentChallengeWave = 1;
@@ -216,7 +216,7 @@ class GamePlane : public UIBaseWindow {
   engine::Ref<engine::TweenAnimation> _bossAnimation;
   engine::Tween _doChallengTipsTweener;
 
-  std::array<engine::Ref<engine::GameObject>, kWidgetCount> _widgets;
+  WidgetTable<kWidgetCount> _widgets;
   engine::RoutineHandle _defuseRoutine;
   engine::RoutineHandle _revivalRoutine;
   engine::RoutineHandle _reloadStep;

@@ -103,10 +103,7 @@ const WeaponItem* FindWeapon(std::string_view name) {
 
 void Settlement::Awake() {
   instance = this;
-  for (std::size_t i = 0; i < kWidgetCount; ++i) {
-    engine::Transform* t = GameUtility::FindDeepChild(&gameObject(), kWidgetNames[i]);
-    _widgets[i] = t ? &t->gameObject() : nullptr;
-  }
+  _widgets.Bind(gameObject(), kWidgetNames);
   Show(kTitleWin, false);
   Show(kTitleLose, false);
 
@@ -426,7 +423,7 @@ void Settlement::ShowRecievedPlane(SignInGiftType giftType, int num, std::string
     Show(kShanxian1, true);
     PlayEffect(SoundType::Sound_GetCoin);
   };
-  engine::GameObject* animated = _widgets[kDoAnimation].get();
+  engine::GameObject* animated = _widgets[kDoAnimation];
   if (!animated) {
     allowClosing();
     return;
@@ -470,13 +467,5 @@ void Settlement::OnClickBuyBtn() {
 }
 
 // ---- widgets ----
-
-void Settlement::Show(Widget widget, bool isShow) {
-  if (engine::GameObject* o = _widgets[widget].get(); o && o->activeSelf() != isShow) o->SetActive(isShow);
-}
-
-void Settlement::SetText(Widget widget, const std::string& text) {
-  if (auto* label = Get<engine::ui::Text>(widget)) label->text = text;
-}
 
 }  // namespace korvadine

@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/game_types.h"
 #include "game/ui/ui_base_window.h"
+#include "game/ui/widget_table.h"
 
 namespace korvadine {
 
@@ -124,7 +125,7 @@ class Settlement : public UIBaseWindow {
   // The trial panel's video paid out: the weapon is the next match's trial.
   void TakeTryWeapon(const WeaponItem& weapon);
 
-  engine::GameObject* WidgetObject(Widget widget) const { return _widgets[widget].get(); }
+  engine::GameObject* WidgetObject(Widget widget) const { return _widgets[widget]; }
   // The reward already paid for this match.
   int PaidReward() const { return _paidReward; }
 
@@ -134,14 +135,13 @@ class Settlement : public UIBaseWindow {
 
   template <class T>
   T* Get(Widget widget) const {
-    engine::GameObject* o = _widgets[widget].get();
-    return o ? o->GetComponent<T>() : nullptr;
+    return _widgets.template Get<T>(widget);
   }
-  void Show(Widget widget, bool isShow);
-  void SetText(Widget widget, const std::string& text);
+  void Show(Widget widget, bool isShow) { _widgets.Show(widget, isShow); }
+  void SetText(Widget widget, const std::string& text) { _widgets.SetText(widget, text); }
 
   int _paidReward = 0;
-  std::array<engine::Ref<engine::GameObject>, kWidgetCount> _widgets;
+  WidgetTable<kWidgetCount> _widgets;
   engine::RoutineHandle _videoStates;
   engine::Tween _recievedTween;
 };

@@ -20,18 +20,15 @@ void TryWeaponPlane::Awake() { LookUp(); }
 void TryWeaponPlane::LookUp() {
   if (_lookedUp) return;
   _lookedUp = true;
-  for (std::size_t i = 0; i < kWidgetCount; ++i) {
-    engine::Transform* t = GameUtility::FindDeepChild(&gameObject(), kWidgetNames[i]);
-    _widgets[i] = t ? &t->gameObject() : nullptr;
-  }
-  engine::GameObject* button = _widgets[kButtonWatchVideo].get();
+  _widgets.Bind(gameObject(), kWidgetNames);
+  engine::GameObject* button = _widgets[kButtonWatchVideo];
   EventTriggerListener::OnClickAddListener(
       button ? button->GetComponent<engine::ui::Button>() : nullptr, *this, [this] { OnClickWatchAds(); }, true);
 }
 
 engine::GameObject* TryWeaponPlane::WidgetObject(Widget widget) {
   LookUp();
-  return _widgets[widget].get();
+  return _widgets[widget];
 }
 
 void TryWeaponPlane::SetTryWeaponIndex(const WeaponItem* weapon, bool isNoUseWeapon) {
@@ -41,10 +38,10 @@ void TryWeaponPlane::SetTryWeaponIndex(const WeaponItem* weapon, bool isNoUseWea
   Show(kTextCongratulations, false);
   _weaponItem = weapon;
   _isTryWeapon = false;
-  if (engine::GameObject* icon = _widgets[kImageWeaponIcon].get()) {
+  if (engine::GameObject* icon = _widgets[kImageWeaponIcon]) {
     if (auto* image = icon->GetComponent<engine::ui::Image>()) image->sprite = weapon->whiteGunSprite;
   }
-  if (engine::GameObject* name = _widgets[kTextWeaponName].get()) {
+  if (engine::GameObject* name = _widgets[kTextWeaponName]) {
     if (auto* text = name->GetComponent<engine::ui::Text>()) text->text = weapon->Name();
   }
   Show(kImageWeaponIcon, isNoUseWeapon);
@@ -66,22 +63,18 @@ void TryWeaponPlane::OnVideoEnded(bool isSuccess) {
   Show(kImageWeaponIcon, true);
   if (_weaponItem->Name() == WeaponManager::kGrenadeName) {
     Show(kTextGrenadeNum, true);
-    if (engine::GameObject* count = _widgets[kTextGrenadeNum].get()) {
+    if (engine::GameObject* count = _widgets[kTextGrenadeNum]) {
       if (auto* text = count->GetComponent<engine::ui::Text>())
         text->text = fmt::format("X{}", Settlement::kTryGrenadeNum);
     }
   }
-  if (engine::GameObject* label = _widgets[kTextCongratulations].get()) {
+  if (engine::GameObject* label = _widgets[kTextCongratulations]) {
     label->SetActive(true);
     engine::Transform& t = label->transform();
     t.SetLocalScale({kCongratulationsScale, kCongratulationsScale, kCongratulationsScale});
     if (_congratulationsTween) _congratulationsTween.Kill();
     _congratulationsTween = engine::ScaleTo(t, 1.0f, kCongratulationsSeconds).SetEase(engine::EaseType::InOutBack);
   }
-}
-
-void TryWeaponPlane::Show(Widget widget, bool isShow) {
-  if (engine::GameObject* o = _widgets[widget].get(); o && o->activeSelf() != isShow) o->SetActive(isShow);
 }
 
 }  // namespace korvadine

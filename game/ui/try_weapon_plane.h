@@ -7,6 +7,7 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/tween/tween.h"
+#include "game/ui/widget_table.h"
 
 namespace korvadine {
 
@@ -48,9 +49,9 @@ class TryWeaponPlane : public engine::Component {
   // The widgets are found on first need: the window may hand over a weapon before this panel's
   // own Awake.
   void LookUp();
-  void Show(Widget widget, bool isShow);
+  void Show(Widget widget, bool isShow) { _widgets.Show(widget, isShow); }
 
-  std::array<engine::Ref<engine::GameObject>, kWidgetCount> _widgets;
+  WidgetTable<kWidgetCount> _widgets;
   bool _lookedUp = false;
   const WeaponItem* _weaponItem = nullptr;
   bool _isTryWeapon = false;
