@@ -1,6 +1,8 @@
 #include "services/backend/backend_client.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -255,6 +257,24 @@ TEST_P(BackendClientTest, TheFaultSettingFailsTheChosenOperationTheSameWayForASe
 
 INSTANTIATE_TEST_SUITE_P(Transports, BackendClientTest, ::testing::Values(TransportKind::Embedded, TransportKind::Http),
                          [](const auto& p) { return p.param == TransportKind::Http ? "Http" : "Embedded"; });
+
+class BackendClientOnABadFileTest : public RuntimeTest {};
+
+TEST_F(BackendClientOnABadFileTest, AnUnusableDatabaseAnswersEveryRequestWithTheErrorObject) {
+  data_.Write(BackendSettings::kDatabaseFile, "this is not a database, and it is left exactly as it is");
+  Asker* asker = rt().CreateGameObject("Asker")->AddComponent<Asker>();
+  Heard<LoginResult> login;
+  BackendClient::Of(rt()).LoginWithCustomId({"device-1", true}, Into(*asker, login));
+  Frames(2);
+  ASSERT_TRUE(login.arrived());
+  ASSERT_TRUE(login.result->error);
+  EXPECT_EQ(login.result->error->code, ErrorCode::InternalError);
+  EXPECT_NE(login.result->error->errorMessage.find(BackendSettings::kDatabaseFile), std::string::npos);
+  EXPECT_FALSE(BackendClient::Of(rt()).IsClientLoggedIn());
+  std::ifstream in(data_.path() / BackendSettings::kDatabaseFile);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "this is not a database, and it is left exactly as it is");
+}
 
 TEST(BackendHttpServerTest, RefusedRequestsGetTheErrorObject) {
   TempDir dir;
