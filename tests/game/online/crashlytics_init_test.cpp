@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/runtime.h"
 #include "engine/resources.h"
+#include "engine/runtime.h"
 #include "engine/template.h"
 #include "game/core/resource_catalogue.h"
 #include "services/crash/crash_reporter.h"
