@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/autopilot/autopilot.h"
+#include "app/backend_command.h"
 #include "app/balance.h"
 #include "app/content_check.h"
 #include "app/demo.h"
@@ -24,6 +25,7 @@
 #include "game/core/game_types.h"
 #include "game/register_game.h"
 #include "services/ads/simulated_ad_network.h"
+#include "services/backend/backend_settings.h"
 
 #ifndef KORVADINE_VERSION
 #define KORVADINE_VERSION "0.0.0"
@@ -60,6 +62,7 @@ engine::RuntimeConfig MakeConfig(const GlobalOptions& options) {
   for (const std::string& keyValue : options.settings) BuildSettings::AddOverride(keyValue, overrides);
   config.settings["build"] = std::move(overrides);
   config.settings["ads"] = ParseAdsOption(options.ads).ToJson();
+  if (!options.backend.empty()) config.settings["backend"] = {{"transport", "http"}, {"url", options.backend}};
   return config;
 }
 
@@ -197,6 +200,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
           return std::string(e.what());
         }
       });
+  cli.add_option("--backend", options.backend,
+                 "the backend service over HTTP (http://host:port, from `korvadine backend serve`); "
+                 "default: embedded on the data folder")
+      ->check([](const std::string& url) {
+        return url.starts_with("http://") ? std::string() : "a backend address starts with http://, not " + url;
+      });
   // Also accepted after `match`, where a run's ad network is usually chosen.
   const CLI::Validator adsSpec(
       [](const std::string& spec) {
@@ -305,6 +314,20 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   dump->add_flag("--kinds", withKinds, "show each value's kind");
   auto* reset = profile->add_subcommand("reset", "delete every stored preference");
 
+  auto* backend = cli.add_subcommand("backend", "the backend service: serve it over HTTP, or fill a database");
+  backend->require_subcommand(1);
+  auto* serve = backend->add_subcommand("serve", "serve the backend as JSON over HTTP until SIGINT or SIGTERM");
+  std::string serveHost = "127.0.0.1";
+  int servePort = 0;
+  fs::path backendDb;
+  serve->add_option("--host", serveHost, "address to listen on")->capture_default_str();
+  serve->add_option("--port", servePort, "port to listen on")->required()->check(CLI::Range(1, 65535));
+  serve->add_option("--db", backendDb, "the database file (created when missing)")->required();
+  auto* seed = backend->add_subcommand("seed", "add synthetic players to a backend database");
+  int seedPlayers = 0;
+  seed->add_option("--players", seedPlayers, "players to add")->required()->check(CLI::Range(1, 10000000));
+  seed->add_option("--db", backendDb, "the database file (default: the data folder's)");
+
   auto* notifications = cli.add_subcommand("notifications", "list the local notifications kept in the data folder");
   bool notificationsJson = false;
   notifications->add_flag("--json", notificationsJson, "print them as one JSON object");
@@ -319,9 +342,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
 
   if (cli.get_subcommands().empty()) {
-    fmt::print(err,
-               "korvadine: a command is required (run, match, balance, demo, content, profile, notifications)\n"
-               "Run with --help for more information.\n");
+    fmt::print(
+        err,
+        "korvadine: a command is required (run, match, balance, demo, content, profile, notifications, backend)\n"
+        "Run with --help for more information.\n");
     return 2;
   }
   const bool playing = *run || *match;
@@ -343,6 +367,14 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return RunBalance(balanceOptions, out, err);
   }
   if (*reset) return ResetProfile(options.data, out, err);
+  if (*serve || *seed) {
+    if (backendDb.empty()) backendDb = options.data / services::backend::BackendSettings::kDatabaseFile;
+    // A new database may go into a folder that does not exist yet, as a data folder does.
+    std::error_code ec;
+    if (backendDb.has_parent_path()) fs::create_directories(backendDb.parent_path(), ec);
+    if (*serve) return RunBackendServe(serveHost, servePort, backendDb, options.content, out, err);
+    return RunBackendSeed(seedPlayers, backendDb, options.content, options.seed, out, err);
+  }
   if (*notifications) return ListNotifications(options.data, std::time(nullptr), notificationsJson, out, err);
 
   auto runtime = Boot(options, err);

@@ -19,6 +19,7 @@ struct GlobalOptions {
   std::string device;                 // pinned device facts, "key=value,..." (see device_option.h)
   std::vector<std::string> settings;  // build setting overrides, each "key=value"
   std::string ads;                    // the simulated ad network, "key=value,..."
+  std::string backend;                // the backend over HTTP, "http://host:port"; empty: embedded
 };
 
 // The user's data folder: $XDG_DATA_HOME/korvadine, else ~/.local/share/korvadine.

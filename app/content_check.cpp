@@ -20,6 +20,7 @@
 #include "game/match/random_player_position.h"
 #include "game/match/spawn_markers.h"
 #include "game/ui/window_widgets.h"
+#include "services/backend/backend_seed.h"
 
 namespace korvadine::app {
 
@@ -270,6 +271,11 @@ ContentReport CheckContent(engine::Runtime& runtime) {
   for (std::string& error : CheckWindowWidgets(resources, WindowWidgetLists()))
     report.errors.push_back(std::move(error));
   for (std::string& error : BuildSettings::Problems(resources.contentRoot())) report.errors.push_back(std::move(error));
+  try {
+    services::backend::LoadSeed(resources.contentRoot() / services::backend::BackendSeed::kContentPath);
+  } catch (const std::exception& e) {
+    report.errors.push_back(e.what());
+  }
   // Game messages quote content as it is; a NUL or a terminal escape must not reach the reader.
   for (std::string& error : report.errors) error = engine::Printable(error);
   return report;

@@ -46,7 +46,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndNameWhatWasWrong) {
         Case{{"--ads", "fill=0.5,colour=red", "run"}, "fill, latency, viewer, order, show, retry"},
         Case{{"--ads", "viewer=sleep", "run"}, "sleep"}, Case{{"--ads", "fill", "run"}, "key=value"},
         Case{{"--setting", "ads.colour=red", "run"}, "ads.appKey"},
-        Case{{"--setting", "ads.appKey=xyz", "run"}, "eight hexadecimal digits"}}) {
+        Case{{"--setting", "ads.appKey=xyz", "run"}, "eight hexadecimal digits"},
+        Case{{"--backend", "ftp://host", "run"}, "starts with http://"},
+        Case{{"backend", "seed", "--players", "0"}, "--players"}, Case{{"backend", "serve", "--db", "x"}, "--port"}}) {
     const auto r = Run(c.args);
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(r.code, 2) << what;
@@ -199,6 +201,17 @@ TEST_F(CliTest, MatchPlaysTheMapTablesSceneUnlessOneIsGiven) {
   const auto main = Run({"run"});
   ASSERT_EQ(main.code, 0) << main.err;
   EXPECT_THAT(main.out, HasSubstr("Match: Normal mode, map 1, level 1 (scene Outpost)\n"));
+}
+
+TEST_F(CliTest, BackendSeedFillsTheDataFoldersDatabaseAndAddsToIt) {
+  auto seed = [&](const char* players) {
+    const auto r = Run({"backend", "seed", "--players", players});
+    EXPECT_EQ(r.code, 0) << r.err;
+    return r.out;
+  };
+  EXPECT_THAT(seed("3"), HasSubstr("3"));
+  EXPECT_TRUE(std::filesystem::exists(data_.path() / "backend.sqlite"));
+  EXPECT_THAT(seed("2"), HasSubstr("2"));
 }
 
 TEST_F(CliTest, CorruptPreferencesFailAtStartWithAClearMessage) {

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 // A real fault, kept out of the sanitizers' sight so the hardware raises it and not a check.
 __attribute__((no_sanitize("address", "undefined"))) void WriteThroughNull() {
-  int* volatile nowhere = nullptr;
+  volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
 }
 
