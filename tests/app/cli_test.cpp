@@ -89,6 +89,7 @@ TEST_F(CliTest, ContentCheckPassesOnTheShippedContentAndListsEveryError) {
                R"({"name": "A", "components": [{"type": "DemoSpinner", "fields": {"speed": 1}}]})");
   broken.Write("resources/B.template.json", "{ not json");
   broken.Write("settings.json", R"({"ads.appKey": "7c4e19a2"})");
+  broken.Write("backend/seed.json", R"({"titleData": 5})");
   content_ = broken.path().string();
   const auto bad = Run({"content", "check"});
   EXPECT_EQ(bad.code, 1);
@@ -100,6 +101,7 @@ TEST_F(CliTest, ContentCheckPassesOnTheShippedContentAndListsEveryError) {
   EXPECT_THAT(bad.err, HasSubstr("missing sprite holder \"GraySprite\""));
   EXPECT_THAT(bad.err, HasSubstr("missing text asset \"Tips/Tips\""));
   EXPECT_THAT(bad.err, HasSubstr("settings.json: setting \"ads.unit.AdmobAds_Banner\""));
+  EXPECT_THAT(bad.err, HasSubstr("seed.json"));
 }
 
 TEST_F(CliTest, RunPlaysANormalMatchAndSummarisesItForAReader) {
