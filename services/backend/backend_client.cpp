@@ -51,6 +51,7 @@ void BackendClient::Call(Operation operation, const nlohmann::json& body, Backen
     return;
   }
   transport_->Send(operation, ticket_, body.dump(), [this, operation, latency, reply](Answer answer) mutable {
+    static_cast<void>(this);  // only a login's answer reaches the client itself
     Result<T> result = ReadResult<T>(answer, operation);
     if constexpr (std::is_same_v<T, LoginResult>) {
       if (result.ok()) {

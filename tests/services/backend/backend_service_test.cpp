@@ -177,7 +177,7 @@ TEST_F(BackendServiceTest, BoardsRankByValueWithTiesToWhoReachedItFirst) {
   const Answer top = Call(Operation::GetLeaderboard, ticket, {{"statisticName", "Kills"}, {"maxResults", 100}});
   EXPECT_EQ(Rows(top), (std::vector<std::pair<std::string, std::int64_t>>{
                            {id("b"), 30}, {id("d"), 30}, {id("c"), 20}, {id("a"), 10}, {id("e"), 5}}));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(top.data["leaderboard"][i]["position"], i);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(top.data["leaderboard"][i]["position"], i);
 
   const Answer page =
       Call(Operation::GetLeaderboard, ticket, {{"statisticName", "Kills"}, {"startPosition", 1}, {"maxResults", 2}});
