@@ -154,7 +154,8 @@ TEST_F(UiHitTest, MaskWithAHandlerTakesTheTapMeantForTheButtonUnderIt) {
   EXPECT_EQ(maskClicks, 1);
   EXPECT_EQ(clicks, 0);
 
-  EXPECT_EQ(engine::ui::RaycastAt(rt(), {5, 5}), FullScreenMask(popup, "Top")) << "newest sibling on top";
+  const Image* top = FullScreenMask(popup, "Top");
+  EXPECT_EQ(engine::ui::RaycastAt(rt(), {5, 5}), top) << "newest sibling on top";
   EXPECT_EQ(engine::ui::TapAt(rt(), {5, 5}), nullptr) << "a plain blocker swallows the tap";
   EXPECT_EQ(maskClicks, 1);
 }
