@@ -19,6 +19,7 @@
 #include "game/core/resource_manager.h"
 #include "game/match/random_player_position.h"
 #include "game/match/spawn_markers.h"
+#include "game/register_game.h"
 #include "game/ui/window_widgets.h"
 #include "services/backend/backend_seed.h"
 

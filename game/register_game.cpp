@@ -20,8 +20,12 @@
 #include "game/match/match_zones.h"
 #include "game/match/random_player_position.h"
 #include "game/online/register_online.h"
+#include "game/ui/game_plane.h"
+#include "game/ui/loading_game.h"
 #include "game/ui/register_screens.h"
+#include "game/ui/settlement.h"
 #include "game/ui/tips.h"
+#include "game/ui/try_weapon_plane.h"
 #include "kits/register_kits.h"
 
 namespace korvadine {
@@ -64,6 +68,18 @@ void RegisterGameTypes() {
   RegisterAdTypes(reg);
   RegisterBootTypes(reg);
   RegisterOnlineTypes(reg);
+}
+
+std::span<const WindowWidgetList> WindowWidgetLists() {
+  // One row per screen template; add a row with each new screen class.
+  static const std::vector<WindowWidgetList> lists{
+      {"UIInterface/GamePlane", GamePlane::kWidgetNames},
+      {"UIInterface/Settlement", Settlement::kWidgetNames},
+      // The trial panel inside the results window.
+      {"UIInterface/Settlement", TryWeaponPlane::kWidgetNames},
+      {"UIInterface/Loading", LoadingGame::kWidgetNames},
+  };
+  return lists;
 }
 
 }  // namespace korvadine
