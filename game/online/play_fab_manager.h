@@ -1,0 +1,171 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "game/core/game_types.h"
+#include "services/backend/backend_types.h"
+
+namespace engine {
+class Sprite;
+}
+
+namespace services::backend {
+struct BackendError;
+}
+
+namespace korvadine {
+
+// One leaderboard entry, or the player's own rank on a board.
+class PlayFabPlayerInfo {
+ public:
+  int _rank = -1;
+  int _maxRankItemCount = 0;
+  std::string playFabId;
+  std::string countryCode = "CN";
+  std::string displayName = "Guest";
+  std::string textureUrl;
+  // The avatar picture fetched from the entry's avatar address; shared by copies.
+  std::shared_ptr<const engine::Sprite> playerHeadSprite;
+  int displayHeadIndex = -1;
+};
+
+// A caller's continuation of a backend read; skipped once its owner is gone.
+template <class... Args>
+struct OwnedCallBack {
+  engine::Ref<engine::Component> owner;
+  std::function<void(Args...)> fn;
+
+  OwnedCallBack() = default;
+  OwnedCallBack(engine::Component& o, std::function<void(Args...)> f) : owner(&o), fn(std::move(f)) {}
+  void operator()(Args... args) const {
+    if (owner && fn) fn(args...);
+  }
+};
+
+// The one way the game talks to the cloud backend: the anonymous login, the player's online
+// identity (id, name, head icon, country), the title data, the cloud-save record's transport and
+// the three global leaderboards. Lives on the persistent object; while it exists it is what the
+// end-of-match reports, the analytics events and the back key reach.
+class PlayFabManager : public engine::Component {
+ public:
+  static engine::Ref<PlayFabManager> instance;
+
+  using ProfileCallBack = OwnedCallBack<bool, const services::backend::PlayerProfile*>;
+  using UserDataCallBack = OwnedCallBack<bool, const services::backend::UserDataResult*>;
+
+  // Kept for the promotion subsystem, exactly as the title data held them.
+  static constexpr std::string_view kCommonPromotionKey = "CommonPromotionMessages_3";
+  static constexpr std::string_view kHighlyPromotionKey = "HighlyPromotionMessages_3";
+  static constexpr std::string_view kIsLogEnabledKey = "IsLogEnabled";
+
+  int maxDownloadNum = 100;
+  std::string qxPlayerData = "QXPlayerData_2";
+  int playfabDataSavedVersion = 0;
+  bool isFirstDownDownData = false;
+  std::string selfDisPlayName;
+  bool isHighlyRecommentedDataAlreadyDownload = false;
+  int showInterval = 1;
+
+  bool isDownLoadingGlobalHeadShotLeaderBoard = false;
+  bool isDownLoadingGlobalKillLeaderBoard = false;
+  bool isDownLoadingGlobalDefuseLeaderBorad = false;
+  bool isNeedDownLoadGlobaHeadShotLeaderboard = true;
+  bool isNeedDownLoadGlobaKillLeaderboard = true;
+  bool isNeedDownLoadGlobalDefuseDeaderboard = true;
+
+  // Title-data texts the promotion subsystem takes over later; empty until they arrived.
+  std::string commonPromotionMessages;
+  std::string highlyPromotionMessages;
+  // Whether the featured promotion shows at start, as the title data last said.
+  std::optional<bool> isStartRecommented;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  bool IsLoginedPlayFab() const { return _isLoginedPlayFab; }
+  const std::string& QxPlayerData() const { return qxPlayerData; }
+
+  void LoginPlayFab_Local();
+  void ClearPlayFabData();
+  void GetPlayerProfileInfo(const std::string& playFabId, ProfileCallBack callBack = {});
+  void ClientGetUserData(const std::string& playFabId, UserDataCallBack callBack = {});
+  void UpdateUserData_Client(const std::string& key, const std::string& value);
+  void GetSelfData();
+  void LoadTitleData();
+  std::string GetSelfPlayFabId() const;
+  std::string GetSelfDisPlayName();
+  void SetSelfName(const std::string& name);
+  void UpdateDisplayName(const std::string& name, bool isMust);
+  int GetHeadIconIndex(bool isUpdateNum);
+  void ChangeHeadIconIndex(int index);
+  // The analytics hook: any name is accepted and nothing more happens.
+  void TriggerCustomEvent(std::string_view name);
+
+  // Leaderboards.
+  void UpdateCurrentGameLeaderboard(int num, LeaderBoardType type);
+  void UpdatePlayerStatistics(int updateValue, const std::string& targetLeaderboardName);
+  void GetLeaderboardForUserCharacters(const std::string& statisticName);
+  void GetLeaderboard(const std::string& statisticName);
+  void GetPlayerLeaderBoardResult(const services::backend::LeaderboardResult& result, const std::string& statisticName);
+  void DownloadGlobalHeadShotLeaderBoard();
+  void DownloadGlobalKillLeaderBoard();
+  void DownloadGlobalDefuseLeaderBoard();
+  std::vector<PlayFabPlayerInfo> GetHeadShotLeadboardInfoList() const;
+  std::vector<PlayFabPlayerInfo> GetKillLeaderBoardInfoList() const;
+  std::vector<PlayFabPlayerInfo> GetDefuseLeaderBoardInfoList() const;
+  // None until the own rank on that board arrived.
+  const PlayFabPlayerInfo* GetSelfHeadShotRankInfo() const;
+  const PlayFabPlayerInfo* GetSelfKillRankInfo() const;
+  const PlayFabPlayerInfo* GetSelfDefuseRankInfo() const;
+  void ClearLeaderBoardInfo(LeaderBoardType type);
+
+  // The statistic name of a board; empty for Null.
+  static std::string_view StatisticName(LeaderBoardType type);
+
+ private:
+  // A board's cache, keyed by player id, in insertion order; entries keep their address so an
+  // avatar that arrives later finds its entry.
+  struct BoardCache {
+    std::vector<std::unique_ptr<PlayFabPlayerInfo>> entries;
+    PlayFabPlayerInfo* Find(std::string_view playFabId) const;
+    std::vector<PlayFabPlayerInfo> Copy() const;
+  };
+  struct Board;
+  Board* FindBoard(std::string_view statisticName);
+  Board* FindBoard(LeaderBoardType type);
+  void DownloadBoard(LeaderBoardType type);
+
+  void OnLoginSuccess(const services::backend::LoginResult& result);
+  void OnProfile(const services::backend::PlayerProfile& profile);
+  void OnTitleData(const services::backend::TitleDataResult& result);
+  void OnSelfRank(const services::backend::LeaderboardResult& result, const std::string& statisticName);
+  void DownloadAvatar(const std::string& playFabId, const std::string& url);
+  static void LogError(const services::backend::BackendError& error);
+
+  std::optional<services::backend::LoginResult> _loginResult;
+  bool _isLoginedPlayFab = false;
+  int _headIconIndex = -1;
+
+  std::string _globardHeadShotLeaderBoardName;
+  std::string _globardKillLeaderBoardName;
+  std::string _globardDefuseLeaderBoardName;
+  BoardCache _globalDefuseLeaderBoardInfos;
+  BoardCache _globalHeadShotLeaderBoardInfos;
+  BoardCache _globalKillLeaderBoardInfos;
+  std::optional<PlayFabPlayerInfo> _selfHeadShotRankInfo;
+  std::optional<PlayFabPlayerInfo> _selfKillRankInfo;
+  std::optional<PlayFabPlayerInfo> _selfDefuseRankInfo;
+  bool _loginStarted = false;
+};
+
+}  // namespace korvadine
