@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -85,8 +86,6 @@ class PlayFabManager : public engine::Component {
   // Title-data texts the promotion subsystem takes over later; empty until they arrived.
   std::string commonPromotionMessages;
   std::string highlyPromotionMessages;
-  // Whether the featured promotion shows at start, as the title data last said.
-  std::optional<bool> isStartRecommented;
 
   void Awake() override;
   void Start() override;
@@ -140,7 +139,14 @@ class PlayFabManager : public engine::Component {
     PlayFabPlayerInfo* Find(std::string_view playFabId) const;
     std::vector<PlayFabPlayerInfo> Copy() const;
   };
-  struct Board;
+  struct Board {
+    LeaderBoardType type = LeaderBoardType::Null;
+    std::string* name = nullptr;
+    BoardCache* cache = nullptr;
+    std::optional<PlayFabPlayerInfo>* self = nullptr;
+    bool* downloading = nullptr;
+    bool* needsDownload = nullptr;
+  };
   Board* FindBoard(std::string_view statisticName);
   Board* FindBoard(LeaderBoardType type);
   void DownloadBoard(LeaderBoardType type);
@@ -149,7 +155,6 @@ class PlayFabManager : public engine::Component {
   void OnProfile(const services::backend::PlayerProfile& profile);
   void OnTitleData(const services::backend::TitleDataResult& result);
   void OnSelfRank(const services::backend::LeaderboardResult& result, const std::string& statisticName);
-  void DownloadAvatar(const std::string& playFabId, const std::string& url);
   static void LogError(const services::backend::BackendError& error);
 
   std::optional<services::backend::LoginResult> _loginResult;
@@ -165,6 +170,7 @@ class PlayFabManager : public engine::Component {
   std::optional<PlayFabPlayerInfo> _selfHeadShotRankInfo;
   std::optional<PlayFabPlayerInfo> _selfKillRankInfo;
   std::optional<PlayFabPlayerInfo> _selfDefuseRankInfo;
+  std::array<Board, 3> _boards{};
   bool _loginStarted = false;
 };
 
