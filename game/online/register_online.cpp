@@ -1,9 +1,26 @@
 #include "game/online/register_online.h"
 
 #include "game/online/crashlytics_init.h"
+#include "game/online/leader_board.h"
+#include "game/online/leader_board_item.h"
+#include "game/online/self_profile.h"
+#include "game/online/self_profile_head.h"
 
 namespace korvadine {
 
-void RegisterOnlineTypes(engine::TypeRegistry& reg) { reg.Component<CrashlyticsInit>("CrashlyticsInit"); }
+void RegisterOnlineTypes(engine::TypeRegistry& reg) {
+  reg.Component<CrashlyticsInit>("CrashlyticsInit");
+  reg.Component<LeaderBoard>("LeaderBoard")
+      .Field("_leaderBoardItem", &LeaderBoard::_leaderBoardItem)
+      .Field("_loadingImgUpdateTime", &LeaderBoard::_loadingImgUpdateTime);
+  reg.Component<LeaderBoardItem>("LeaderBoardItem")
+      .Field("_firstColor", &LeaderBoardItem::_firstColor)
+      .Field("_secondColor", &LeaderBoardItem::_secondColor)
+      .Field("_thirdColor", &LeaderBoardItem::_thirdColor)
+      .Field("_defaultColor", &LeaderBoardItem::_defaultColor);
+  reg.Component<SelfProfile>("SelfProfile");
+  reg.Component<ChangeHeadPlane>("ChangeHeadPlane").Field("_headIconItemPrefab", &ChangeHeadPlane::_headIconItemPrefab);
+  reg.Component<HeadIconItem>("HeadIconItem");
+}
 
 }  // namespace korvadine
