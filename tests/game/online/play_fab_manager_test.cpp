@@ -1,0 +1,359 @@
+#include "game/online/play_fab_manager.h"
+
+#include <optional>
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/runtime.h"
+#include "game/core/analytics.h"
+#include "game/core/archive_data.h"
+#include "game/core/event_dispatcher.h"
+#include "game/core/online_reports.h"
+#include "game/core/resource_manager.h"
+#include "game/ui/menu_hooks.h"
+#include "services/backend/backend_client.h"
+#include "services/backend/backend_seed.h"
+#include "tests/common/event_watcher.h"
+#include "tests/game/shipped_content_test.h"
+
+namespace korvadine {
+namespace {
+
+namespace backend = services::backend;
+
+class Asker : public engine::Component {};
+
+class PlayFabManagerTest : public test::ShippedContentTest {
+ protected:
+  engine::RuntimeConfig config() override {
+    auto c = ShippedContentTest::config();
+    c.settings["backend"] = backendSettings_;
+    return c;
+  }
+  void StartWith(nlohmann::json settings) {
+    backendSettings_ = std::move(settings);
+    Start();
+  }
+  ArchiveData& archive() { return *ArchiveData::GetInstance(); }
+  backend::BackendClient& client() { return backend::BackendClient::Of(rt()); }
+
+  template <class T, class Send>
+  backend::Result<T> Ask(Send send) {
+    Asker* asker = rt().CreateGameObject("Asker")->AddComponent<Asker>();
+    std::optional<backend::Result<T>> got;
+    send(backend::BackendReply<T>(*asker, [&got](backend::Result<T> r) { got = std::move(r); }));
+    for (int i = 0; i < 10 && !got; ++i) Frames(1);
+    rt().Destroy(&asker->gameObject());
+    if (!got) throw std::runtime_error("no backend answer");
+    return std::move(*got);
+  }
+  // The backend's value of a statistic for this player; none when nothing was ever sent.
+  std::optional<std::int64_t> BackendStatistic(const std::string& name, const std::string& playerId) {
+    backend::GetLeaderboardAroundPlayerRequest request{name, playerId, 1};
+    auto r = Ask<backend::LeaderboardResult>(
+        [&](auto reply) { client().GetLeaderboardAroundPlayer(request, std::move(reply)); });
+    if (!r.ok() || r.value->leaderboard.empty() || r.value->leaderboard.front().playFabId != playerId)
+      return std::nullopt;
+    return r.value->leaderboard.front().statValue;
+  }
+  PlayFabManager* AddManager() { return rt().CreateGameObject("PlayFabManager")->AddComponent<PlayFabManager>(); }
+  PlayFabManager* RunManager() {
+    PlayFabManager* manager = AddManager();
+    Frames(20);
+    return manager;
+  }
+  int ErrorsStartingWith(const std::string& text) const {
+    int n = 0;
+    for (const auto& line : runtime_->log().recent()) {
+      n += line.level == engine::LogLevel::Error && line.text.rfind(text, 0) == 0;
+    }
+    return n;
+  }
+
+  nlohmann::json backendSettings_ = {{"country", "BR"}};
+};
+
+TEST_F(PlayFabManagerTest, LoginFetchesProfileRecordAndTitleData) {
+  test::EventWatcher events;
+  events.Watch(EventStringEnum::OnPlayFabLoginSuccess);
+  events.Watch(EventStringEnum::OnHighlyRecommentedDataDownload);
+  events.Watch(EventStringEnum::OnSelfInfoChanged);
+  PlayFabManager* manager = AddManager();
+  EXPECT_EQ(PlayFabManager::instance.get(), manager);
+  EXPECT_EQ(manager->GetSelfPlayFabId(), "null");
+  Frames(20);
+
+  ASSERT_TRUE(manager->IsLoginedPlayFab());
+  const std::string id = manager->GetSelfPlayFabId();
+  EXPECT_NE(id, "null");
+  EXPECT_EQ(events.Count(EventStringEnum::OnPlayFabLoginSuccess), 1u);
+  // A new account has no name: one is made up and pushed, and a head icon drawn.
+  EXPECT_TRUE(std::regex_match(archive().GetSelfName(), std::regex("Player[0-9]{4,5}")));
+  EXPECT_EQ(manager->GetSelfDisPlayName(), archive().GetSelfName());
+  const int heads = static_cast<int>(ResourceManager::GetInstance()->GetHeadSprites().size());
+  EXPECT_GE(archive().GetSelfHeadSpriteIndex(), 1);
+  EXPECT_LE(archive().GetSelfHeadSpriteIndex(), heads);
+  EXPECT_EQ(archive().GetSelfCountryCode(), "BR");
+  EXPECT_GE(events.Count(EventStringEnum::OnSelfInfoChanged), 3u);
+  const auto profile = Ask<backend::PlayerProfile>([&](auto r) {
+    client().GetPlayerProfile({id, true, true}, std::move(r));
+  });
+  ASSERT_TRUE(profile.ok());
+  EXPECT_EQ(profile.value->displayName, archive().GetSelfName());
+  // The cloud record was read (none yet) and the first one written.
+  EXPECT_TRUE(manager->isFirstDownDownData);
+  EXPECT_EQ(manager->playfabDataSavedVersion, 1);
+  // Title data of the shipped backend seed.
+  EXPECT_TRUE(manager->isHighlyRecommentedDataAlreadyDownload);
+  EXPECT_EQ(manager->showInterval, 1);
+  EXPECT_EQ(events.Count(EventStringEnum::OnHighlyRecommentedDataDownload), 1u);
+  EXPECT_TRUE(rt().log().enabled());
+
+  // The next start keeps the stored name.
+  const std::string name = archive().GetSelfName();
+  Start();
+  RunManager();
+  EXPECT_EQ(archive().GetSelfName(), name);
+}
+
+TEST_F(PlayFabManagerTest, AFailedLoginLeavesTheGameOffline) {
+  StartWith({{"LoginWithCustomId.failure", 1}});
+  archive().SetSelfName("Local Hero");
+  archive().SetKillNum(50);
+  test::EventWatcher events;
+  events.Watch(EventStringEnum::OnPlayFabLoginSuccess);
+  events.Watch(EventStringEnum::OnSelfInfoChanged);
+  PlayFabManager* manager = RunManager();
+
+  EXPECT_FALSE(manager->IsLoginedPlayFab());
+  EXPECT_EQ(manager->GetSelfPlayFabId(), "null");
+  EXPECT_EQ(manager->GetSelfDisPlayName(), "Local Hero");
+  EXPECT_EQ(events.Count(EventStringEnum::OnPlayFabLoginSuccess), 0u);
+  EXPECT_EQ(events.Count(EventStringEnum::OnSelfInfoChanged), 0u);
+  EXPECT_FALSE(manager->isFirstDownDownData);
+  EXPECT_EQ(ErrorsStartingWith("PlayFab Error CallBack 1009 request Error Des: "), 1);
+  // Play goes on: totals are counted locally, nothing waits for the backend.
+  manager->UpdateCurrentGameLeaderboard(7, LeaderBoardType::Kill);
+  EXPECT_EQ(archive().GetKillNum(), 57);
+  manager->DownloadGlobalKillLeaderBoard();
+  Frames(10);
+  EXPECT_TRUE(manager->GetKillLeaderBoardInfoList().empty());
+  EXPECT_TRUE(manager->isNeedDownLoadGlobaKillLeaderboard);
+  EXPECT_FALSE(manager->isDownLoadingGlobalKillLeaderBoard);
+}
+
+TEST_F(PlayFabManagerTest, DisplayNamesAreNormalisedBeforeTheBackendAnswers) {
+  PlayFabManager* manager = RunManager();
+  const std::string thirtyAscii(30, 'n');
+  std::string thirtyWide;
+  for (int i = 0; i < 30; ++i) thirtyWide += "\xC3\xA9";  // "é", two bytes each
+  std::string expectedWide;
+  for (int i = 0; i < 24; ++i) expectedWide += "\xC3\xA9";
+  const struct {
+    const char* name;
+    std::string given;
+    std::string stored;
+  } cases[] = {
+      {"empty", "", "Guest"},
+      {"two letters", "ab", "ab   "},
+      {"one wide letter", "\xC3\xA9", "\xC3\xA9   "},
+      {"three letters", "abc", "abc"},
+      {"thirty letters", thirtyAscii, std::string(24, 'n')},
+      {"thirty wide letters", thirtyWide, expectedWide},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->UpdateDisplayName(c.given, false);
+    EXPECT_EQ(archive().GetSelfName(), c.stored);
+    EXPECT_EQ(manager->selfDisPlayName, c.stored);
+    Frames(3);
+  }
+  // The current name again, not forced: nothing happens.
+  manager->UpdateDisplayName("Sniper One", true);
+  Frames(3);
+  EXPECT_EQ(archive().GetSelfName(), "Sniper One");
+  test::EventWatcher events;
+  events.Watch(EventStringEnum::OnSelfInfoChanged);
+  manager->UpdateDisplayName("Sniper One", false);
+  Frames(3);
+  EXPECT_EQ(events.Count(EventStringEnum::OnSelfInfoChanged), 0u);
+}
+
+TEST_F(PlayFabManagerTest, HeadIconIndexIsDrawnOnlyWhenNoneIsStored) {
+  PlayFabManager* manager = AddManager();  // not started: no login traffic
+  archive().SetSelfHeadSpriteIndex(3);
+  test::EventWatcher events;
+  events.Watch(EventStringEnum::OnSelfInfoChanged);
+  EXPECT_EQ(manager->GetHeadIconIndex(false), 3);
+  EXPECT_EQ(events.Count(EventStringEnum::OnSelfInfoChanged), 0u);
+  EXPECT_EQ(manager->GetHeadIconIndex(true), 3);
+  EXPECT_EQ(events.Count(EventStringEnum::OnSelfInfoChanged), 1u);
+
+  archive().SetSelfHeadSpriteIndex(0);
+  const int drawn = manager->GetHeadIconIndex(false);
+  EXPECT_GE(drawn, 1);
+  EXPECT_LE(drawn, static_cast<int>(ResourceManager::GetInstance()->GetHeadSprites().size()));
+  EXPECT_EQ(archive().GetSelfHeadSpriteIndex(), drawn);
+  EXPECT_EQ(events.Count(EventStringEnum::OnSelfInfoChanged), 2u);
+}
+
+TEST_F(PlayFabManagerTest, StatisticsCarryTheLifetimeTotal) {
+  PlayFabManager* manager = RunManager();
+  const std::string id = manager->GetSelfPlayFabId();
+  archive().SetKillNum(50);
+  manager->UpdateCurrentGameLeaderboard(7, LeaderBoardType::Kill);
+  manager->UpdateCurrentGameLeaderboard(0, LeaderBoardType::HeadShot);  // no change: nothing sent
+  manager->UpdateCurrentGameLeaderboard(5, LeaderBoardType::Null);
+  Frames(5);
+  EXPECT_EQ(archive().GetKillNum(), 57);
+  EXPECT_EQ(BackendStatistic("GlobalKillLeaderboard_MaxNum_2", id), 57);
+  EXPECT_FALSE(BackendStatistic("GlobalHeadShotLeaderboard_MaxNum_2", id));
+  EXPECT_EQ(archive().GetHeadshotNum(), 0);
+}
+
+TEST_F(PlayFabManagerTest, APageIsFetchedOnceAndCachedWithoutDuplicates) {
+  PlayFabManager* manager = RunManager();
+  manager->UpdateCurrentGameLeaderboard(3, LeaderBoardType::Defuse);
+  Frames(5);
+  test::EventWatcher events;
+  events.Watch(EventStringEnum::OnPlayFabLeaderBoardChanged);
+  manager->DownloadGlobalDefuseLeaderBoard();
+  manager->DownloadGlobalDefuseLeaderBoard();  // in flight: not asked again
+  EXPECT_TRUE(manager->isDownLoadingGlobalDefuseLeaderBorad);
+  Frames(5);
+  EXPECT_EQ(events.Count(EventStringEnum::OnPlayFabLeaderBoardChanged), 1u);
+  EXPECT_FALSE(manager->isDownLoadingGlobalDefuseLeaderBorad);
+  EXPECT_FALSE(manager->isNeedDownLoadGlobalDefuseDeaderboard);
+  const auto list = manager->GetDefuseLeaderBoardInfoList();
+  ASSERT_FALSE(list.empty());
+  EXPECT_LE(list.size(), 100u);
+  std::set<std::string> ids;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_TRUE(ids.insert(list[i].playFabId).second);
+    EXPECT_LE(list[i]._rank, 100);
+    EXPECT_FALSE(list[i].displayName.empty());
+  }
+  EXPECT_TRUE(manager->GetHeadShotLeadboardInfoList().empty());
+
+  // A page result with a repeated player and one past rank 100.
+  backend::LeaderboardResult page;
+  page.leaderboard = {
+      {0, 9, "AAA", std::nullopt, "", {}}, {1, 8, "AAA", "Again", "", {}}, {100, 1, "BBB", "Late", "", {}}};
+  manager->ClearLeaderBoardInfo(LeaderBoardType::HeadShot);
+  manager->GetPlayerLeaderBoardResult(page, "GlobalHeadShotLeaderboard_MaxNum_2");
+  const auto headShots = manager->GetHeadShotLeadboardInfoList();
+  ASSERT_EQ(headShots.size(), 1u);
+  EXPECT_EQ(headShots[0].displayName, "AAA");  // no name: the id
+  EXPECT_EQ(headShots[0].countryCode, "UnKnown");
+  EXPECT_EQ(headShots[0]._rank, 1);
+  manager->ClearLeaderBoardInfo(LeaderBoardType::Defuse);
+  EXPECT_TRUE(manager->GetDefuseLeaderBoardInfoList().empty());
+}
+
+TEST_F(PlayFabManagerTest, OwnRanksArriveAfterLogin) {
+  // A first run puts the player on the kill board; the next login reads the own rank.
+  PlayFabManager* first = RunManager();
+  first->UpdateCurrentGameLeaderboard(12, LeaderBoardType::Kill);
+  Frames(5);
+  Start();
+  PlayFabManager* manager = RunManager();
+  const PlayFabPlayerInfo* kill = manager->GetSelfKillRankInfo();
+  ASSERT_NE(kill, nullptr);
+  EXPECT_EQ(kill->_maxRankItemCount, 12);
+  EXPECT_GE(kill->_rank, 1);
+  EXPECT_EQ(kill->playFabId, manager->GetSelfPlayFabId());
+  EXPECT_EQ(kill->displayName, archive().GetSelfName());
+  EXPECT_EQ(manager->GetSelfHeadShotRankInfo(), nullptr);
+}
+
+TEST_F(PlayFabManagerTest, TheSeamsReachTheBackendOnlyWhileTheManagerExists) {
+  PlayFabManager* manager = RunManager();
+  ASSERT_TRUE(client().IsClientLoggedIn());
+  const std::string id = manager->GetSelfPlayFabId();
+  const int version = archive().GetLocalSavedVersion();
+
+  OnlineReports::ReportLeaderboard(4, LeaderBoardType::HeadShot);
+  OnlineReports::ReportLocalDataVersion();
+  AnalyticsSink::Send("");
+  Frames(5);
+  EXPECT_EQ(archive().GetHeadshotNum(), 4);
+  EXPECT_EQ(BackendStatistic("GlobalHeadShotLeaderboard_MaxNum_2", id), 4);
+  EXPECT_EQ(archive().GetLocalSavedVersion(), version + 1);
+  ASSERT_NE(MenuBackKeyHooks::InstalledBackend(), nullptr);
+
+  rt().Destroy(&manager->gameObject());
+  Frames(1);
+  EXPECT_FALSE(PlayFabManager::instance);
+  OnlineReports::ReportLeaderboard(4, LeaderBoardType::HeadShot);
+  OnlineReports::ReportLocalDataVersion();
+  MenuBackKeyHooks::InstalledBackend()->ClearPlayFabData();
+  Frames(5);
+  EXPECT_EQ(archive().GetHeadshotNum(), 4);
+  EXPECT_EQ(archive().GetLocalSavedVersion(), version + 1);
+  EXPECT_TRUE(client().IsClientLoggedIn());
+  EXPECT_EQ(BackendStatistic("GlobalHeadShotLeaderboard_MaxNum_2", id), 4);
+}
+
+TEST_F(PlayFabManagerTest, TheBackKeyForgetsTheLogin) {
+  PlayFabManager* manager = RunManager();
+  MenuBackKeyHooks::InstalledBackend()->ClearPlayFabData();
+  EXPECT_FALSE(client().IsClientLoggedIn());
+  EXPECT_TRUE(manager->IsLoginedPlayFab());  // the component's own state stays
+}
+
+// A backend whose title data each case writes itself.
+class PlayFabTitleDataTest : public test::RuntimeTest {
+ protected:
+  void StartWithTitleData(const nlohmann::json& titleData) {
+    content_.Write(backend::BackendSeed::kContentPath, nlohmann::json{{"titleData", titleData}}.dump());
+    Start();
+  }
+};
+
+TEST_F(PlayFabTitleDataTest, TitleDataSwitchesTheLogAndTakesThePromotionSettings) {
+  const struct {
+    const char* name;
+    nlohmann::json titleData;
+    bool logEnabled;
+    int showInterval;
+    bool highlyArrived;
+  } cases[] = {
+      {"log on", {{"IsLogEnabled", "1"}}, true, 1, false},
+      {"log off", {{"IsLogEnabled", "0"}}, false, 1, false},
+      {"log off for any other number", {{"IsLogEnabled", "2"}}, false, 1, false},
+      {"log value not a number", {{"IsLogEnabled", "yes"}}, true, 1, false},
+      {"featured settings",
+       {{"HighlyPromotionMessages_3", R"({"ShowInterval":3,"IsStartRecommented":1})"}},
+       true,
+       3,
+       true},
+      // Entries are handled in key order; a bad number ends the handling of the rest.
+      {"bad interval stops the rest",
+       {{"HighlyPromotionMessages_3", R"({"ShowInterval":"often","IsStartRecommented":1})"}, {"IsLogEnabled", "0"}},
+       true,
+       1,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartWithTitleData(c.titleData);
+    test::EventWatcher events;
+    events.Watch(EventStringEnum::OnHighlyRecommentedDataDownload);
+    PlayFabManager* manager = rt().CreateGameObject("PlayFabManager")->AddComponent<PlayFabManager>();
+    Frames(20);
+    ASSERT_TRUE(manager->IsLoginedPlayFab());
+    EXPECT_EQ(rt().log().enabled(), c.logEnabled);
+    EXPECT_EQ(manager->showInterval, c.showInterval);
+    EXPECT_EQ(manager->isHighlyRecommentedDataAlreadyDownload, c.highlyArrived);
+    EXPECT_EQ(events.Count(EventStringEnum::OnHighlyRecommentedDataDownload), c.highlyArrived ? 1u : 0u);
+  }
+}
+
+}  // namespace
+}  // namespace korvadine
