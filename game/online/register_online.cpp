@@ -3,6 +3,7 @@
 #include "game/online/crashlytics_init.h"
 #include "game/online/leader_board.h"
 #include "game/online/leader_board_item.h"
+#include "game/online/play_fab_manager.h"
 #include "game/online/self_profile.h"
 #include "game/online/self_profile_head.h"
 
@@ -10,6 +11,7 @@ namespace korvadine {
 
 void RegisterOnlineTypes(engine::TypeRegistry& reg) {
   reg.Component<CrashlyticsInit>("CrashlyticsInit");
+  reg.Component<PlayFabManager>("PlayFabManager");
   reg.Component<LeaderBoard>("LeaderBoard")
       .Field("_leaderBoardItem", &LeaderBoard::_leaderBoardItem)
       .Field("_loadingImgUpdateTime", &LeaderBoard::_loadingImgUpdateTime);
