@@ -6,6 +6,7 @@
 #include "game/online/play_fab_manager.h"
 #include "game/online/self_profile.h"
 #include "game/online/self_profile_head.h"
+#include "game/online/self_profile_weapons.h"
 
 namespace korvadine {
 
@@ -23,6 +24,13 @@ void RegisterOnlineTypes(engine::TypeRegistry& reg) {
   reg.Component<SelfProfile>("SelfProfile");
   reg.Component<ChangeHeadPlane>("ChangeHeadPlane").Field("_headIconItemPrefab", &ChangeHeadPlane::_headIconItemPrefab);
   reg.Component<HeadIconItem>("HeadIconItem");
+  reg.Component<ChangeWeaponPlane>("ChangeWeaponPlane")
+      .Field("_weaponItemPrefab", &ChangeWeaponPlane::_weaponItemPrefab);
+  reg.Component<WeaponItem_Profile>("WeaponItem_Profile")
+      .Field("_unOwnedColor_WeaponBg", &WeaponItem_Profile::_unOwnedColor_WeaponBg)
+      .Field("_unOwnedColor_WeaponName", &WeaponItem_Profile::_unOwnedColor_WeaponName)
+      .Field("_ownedColor_WeaponBg", &WeaponItem_Profile::_ownedColor_WeaponBg)
+      .Field("_ownedColor_WeaponName", &WeaponItem_Profile::_ownedColor_WeaponName);
 }
 
 }  // namespace korvadine

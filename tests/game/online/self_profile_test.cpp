@@ -13,11 +13,14 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_driver.h"
+#include "game/combat/weapon_item.h"
+#include "game/combat/weapon_manager.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/resource_manager.h"
 #include "game/online/play_fab_manager.h"
 #include "game/online/self_profile_head.h"
+#include "game/online/self_profile_weapons.h"
 #include "game/ui/ui_main_controller.h"
 #include "game/ui/ui_window_manager.h"
 #include "services/backend/backend_client.h"
@@ -213,6 +216,40 @@ TEST_F(SelfProfileTest, LeavingTheChooserWithoutAnotherPickChangesNothing) {
   ASSERT_TRUE(Tap(Chooser().WidgetObject(ChangeHeadPlane::kBackBtn)));
   EXPECT_EQ(ArchiveData::GetInstance()->GetSelfHeadSpriteIndex(), 2);
   EXPECT_EQ(events.Count(EventStringEnum::OnSelfInfoChanged), 0u);
+}
+
+TEST_F(SelfProfileTest, TheWeaponGalleryColoursEachWeaponByOwnership) {
+  engine::GameObject* catalogue = rt().CreateGameObject("WeaponManager");
+  catalogue->AddComponent<WeaponManager>()->InitWeapon();
+  rt().DontDestroyOnLoad(catalogue);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  engine::GameObject* plane = Widget(SelfProfile::kChangeWeaponPlane);
+  Widget(SelfProfile::kSelfInfoPlane)->SetActive(false);
+  plane->SetActive(true);
+  auto& gallery = *plane->GetComponent<ChangeWeaponPlane>();
+
+  const std::vector<const WeaponItem*>& weapons = WeaponManager::Instance->weapons;
+  const std::vector<WeaponItem_Profile*> entries = gallery.Entries();
+  ASSERT_EQ(entries.size(), weapons.size());
+  int owned = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const WeaponItem_Profile& entry = *entries[i];
+    const std::string& name = weapons[i]->Name();
+    EXPECT_EQ(entry.CurrentItem(), weapons[i]) << name;
+    EXPECT_EQ(entry.WidgetObject(WeaponItem_Profile::kWeaponNameTxt)->GetComponent<engine::ui::Text>()->text, name);
+    const auto* background = entry.GetComponent<engine::ui::Image>();
+    const auto* label = entry.WidgetObject(WeaponItem_Profile::kWeaponNameTxt)->GetComponent<engine::ui::Text>();
+    EXPECT_EQ(background->color, weapons[i]->owned ? entry._ownedColor_WeaponBg : entry._unOwnedColor_WeaponBg) << name;
+    EXPECT_EQ(label->color, weapons[i]->owned ? entry._ownedColor_WeaponName : entry._unOwnedColor_WeaponName) << name;
+    owned += weapons[i]->owned ? 1 : 0;
+  }
+  EXPECT_GT(owned, 0);
+  EXPECT_LT(owned, static_cast<int>(weapons.size()));
+
+  rt().Step();
+  ASSERT_TRUE(Tap(gallery.WidgetObject(ChangeWeaponPlane::kBackBtn)));
+  EXPECT_TRUE(Shown(SelfProfile::kSelfInfoPlane));
+  EXPECT_FALSE(plane->activeInHierarchy());
 }
 
 }  // namespace
