@@ -1,5 +1,6 @@
 #include "game/online/leader_board.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/archive_data.h"
+#include "game/core/event_dispatcher.h"
 #include "game/core/resource_manager.h"
 #include "game/online/leader_board_item.h"
 #include "game/online/play_fab_manager.h"
@@ -271,6 +273,25 @@ TEST_F(LeaderBoardTest, RefreshPressedTwiceShowsThePageOnce) {
   rt().RunFor(1);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Gunner 6"}));
   EXPECT_FALSE(window->isUpdatingKill);
+}
+
+// An avatar that arrives for an entry is taken by the row showing that entry, on any board.
+TEST_F(LeaderBoardTest, ARowOfTheDefuseBoardTakesTheArrivedAvatarOfItsEntry) {
+  const std::string sapper = Seed({"other-a", "Sapper", 0, 0, 2});
+  Seed({"other-b", "Bomber", 0, 0, 1});
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(Tap(LeaderBoard::kDefuseBtn));
+  rt().RunFor(1);
+  const std::vector<LeaderBoardItem*> rows = ShownRows();
+  ASSERT_EQ(rows.size(), 2u);
+
+  PlayFabPlayerInfo arrived = *rows[0]->Info();
+  ASSERT_EQ(arrived.playFabId, sapper);
+  arrived.playerHeadSprite = std::make_shared<engine::Sprite>();
+  Events().TriggerEvent(EventStringEnum::OnLeaderboardPlayerInfoChanged, &arrived);
+  EXPECT_EQ(rows[0]->Info()->playerHeadSprite, arrived.playerHeadSprite);
+  EXPECT_EQ(rows[1]->Info()->playerHeadSprite, nullptr) << "another player's row keeps its entry";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Sapper 2", "2 Bomber 1"}));
 }
 
 // The head-icon rule for other players, on a catalogue of a chosen size.
