@@ -193,11 +193,7 @@ void PlayFabManager::Awake() {
   MenuBackKeyHooks::Install(std::make_unique<ManagerBackKey>(*this));
 }
 
-void PlayFabManager::Start() {
-  if (_loginStarted) return;
-  _loginStarted = true;
-  LoginPlayFab_Local();
-}
+void PlayFabManager::Start() { LoginPlayFab_Local(); }
 
 void PlayFabManager::OnDestroy() {
   if (instance.get() == this) instance.reset();

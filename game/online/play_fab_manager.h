@@ -2,7 +2,6 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +16,6 @@
 
 namespace engine {
 class Sprite;
-}
-
-namespace services::backend {
-struct BackendError;
 }
 
 namespace korvadine {
@@ -171,7 +166,6 @@ class PlayFabManager : public engine::Component {
   std::optional<PlayFabPlayerInfo> _selfKillRankInfo;
   std::optional<PlayFabPlayerInfo> _selfDefuseRankInfo;
   std::array<Board, 3> _boards{};
-  bool _loginStarted = false;
 };
 
 }  // namespace korvadine

@@ -300,6 +300,28 @@ TEST_F(PlayFabManagerTest, TheSeamsReachTheBackendOnlyWhileTheManagerExists) {
   EXPECT_EQ(BackendStatistic("GlobalHeadShotLeaderboard_MaxNum_2", id), 4);
 }
 
+TEST_F(PlayFabManagerTest, AReadForAnotherComponentReachesItOnlyWhileItExists) {
+  StartWith({{"GetUserData.latency", 0.2}});  // the asker is gone well before the answer
+  PlayFabManager* manager = RunManager();
+  const std::string id = manager->GetSelfPlayFabId();
+  engine::GameObject* stays = rt().CreateGameObject("Stays");
+  engine::GameObject* goes = rt().CreateGameObject("Goes");
+  std::optional<std::string> heardName;
+  int goneCalls = 0;
+  manager->GetPlayerProfileInfo(
+      id, PlayFabManager::ProfileCallBack(*stays->AddComponent<Asker>(), [&](bool ok, const backend::PlayerProfile* p) {
+        ASSERT_TRUE(ok);
+        heardName = p->displayName.value_or("");
+      }));
+  manager->ClientGetUserData(
+      id, PlayFabManager::UserDataCallBack(*goes->AddComponent<Asker>(),
+                                           [&](bool, const backend::UserDataResult*) { ++goneCalls; }));
+  rt().Destroy(goes);
+  Frames(30);
+  EXPECT_EQ(heardName, archive().GetSelfName());
+  EXPECT_EQ(goneCalls, 0);
+}
+
 TEST_F(PlayFabManagerTest, TheBackKeyForgetsTheLogin) {
   PlayFabManager* manager = RunManager();
   MenuBackKeyHooks::InstalledBackend()->ClearPlayFabData();
