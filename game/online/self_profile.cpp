@@ -1,10 +1,12 @@
 #include "game/online/self_profile.h"
 
+#include <cstddef>
 #include <optional>
 
 #include "engine/ui/effects.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/utf8.h"
@@ -83,6 +85,9 @@ void SelfProfile::OnPlaneEnable() {
   const std::string name = online ? online->GetSelfDisPlayName() : ArchiveData::GetInstance()->GetSelfName();
   if (auto* field = _widgets.Get<engine::ui::InputField>(kNameInputField)) field->SetText(name);
   _widgets.SetText(kInputFieldContentTip, name);
+  _isCaptionSizingToContent = true;
+  FitCaption();
+  engine::Delay(*this, kCaptionFitDelay, [this] { FitCaptionToField(); });
   ShingTipsImg();
   ShowSelfInfoPlane();
 }
@@ -139,6 +144,7 @@ bool SelfProfile::IsWrongInput() const {
 
 void SelfProfile::OnValueChanged(const std::string& content) {
   _widgets.SetText(kInputFieldContentTip, "");
+  FitCaption();
   _widgets.SetText(kLengthTipsTxt,
                    std::to_string(engine::ui::Utf8Length(content)) + "/" + std::to_string(CharacterLimit()));
   const bool wrong = IsWrongInput();
@@ -153,6 +159,32 @@ void SelfProfile::OnValueChanged(const std::string& content) {
 void SelfProfile::SureNameInput() {
   if (IsWrongInput()) return;
   if (PlayFabManager* online = Online()) online->UpdateDisplayName(NameText(), false);
+}
+
+// ---- the caption ----
+
+void SelfProfile::FitCaption() {
+  if (!_isCaptionSizingToContent) return;
+  engine::GameObject* caption = _widgets[kInputFieldContentTip];
+  const auto* label = caption ? caption->GetComponent<engine::ui::Text>() : nullptr;
+  auto* rect = caption ? caption->GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!label || !rect) return;
+  // The toolkit draws one square cell of the font size per character.
+  rect->sizeDelta.x =
+      static_cast<float>(engine::ui::Utf8Length(label->PlainText()) * static_cast<std::size_t>(label->fontSize));
+}
+
+void SelfProfile::FitCaptionToField() {
+  engine::GameObject* caption = _widgets[kInputFieldContentTip];
+  engine::GameObject* field = _widgets[kNameInputField];
+  auto* captionRect = caption ? caption->GetComponent<engine::ui::RectTransform>() : nullptr;
+  const auto* fieldRect = field ? field->GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!captionRect || !fieldRect) return;
+  const float fieldWidth = fieldRect->rect().width;
+  if (fieldWidth <= captionRect->rect().width) {
+    _isCaptionSizingToContent = false;
+    captionRect->sizeDelta.x = fieldWidth;
+  }
 }
 
 // ---- the edit hint ----

@@ -60,6 +60,8 @@ class SelfProfile : public UIBaseWindow {
   // Shortest name kept.
   static constexpr std::size_t kMinNameLength = 3;
   static constexpr double kTipsBlinkSeconds = 0.8;
+  // After opening, the caption is measured against the name field once the field has its size.
+  static constexpr double kCaptionFitDelay = 0.1;
 
   // The name field has been focused since the window opened.
   bool isForced = false;
@@ -91,11 +93,16 @@ class SelfProfile : public UIBaseWindow {
 
  private:
   engine::Routine BlinkTips();
+  // The caption's width follows its text while it sizes itself; a caption at least as wide as
+  // the field stops doing so and takes the field's width.
+  void FitCaption();
+  void FitCaptionToField();
   std::string NameText() const;
   int CharacterLimit() const;
 
   WidgetTable<kWidgetCount> _widgets;
   engine::RoutineHandle _blink;
+  bool _isCaptionSizingToContent = true;
 };
 
 }  // namespace korvadine

@@ -11,8 +11,10 @@
 #include "engine/types.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_driver.h"
+#include "engine/ui/utf8.h"
 #include "game/combat/weapon_item.h"
 #include "game/combat/weapon_manager.h"
 #include "game/core/archive_data.h"
@@ -250,6 +252,27 @@ TEST_F(SelfProfileTest, TheWeaponGalleryColoursEachWeaponByOwnership) {
   ASSERT_TRUE(Tap(gallery.WidgetObject(ChangeWeaponPlane::kBackBtn)));
   EXPECT_TRUE(Shown(SelfProfile::kSelfInfoPlane));
   EXPECT_FALSE(plane->activeInHierarchy());
+}
+
+// The caption over the name field follows its text, but never grows past the field.
+TEST_F(SelfProfileTest, TheNameCaptionSizesToItsTextUpToTheFieldsWidth) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const auto& field = *Widget(SelfProfile::kNameInputField)->GetComponent<engine::ui::RectTransform>();
+  const auto& caption = *Widget(SelfProfile::kInputFieldContentTip)->GetComponent<engine::ui::RectTransform>();
+  const int fontSize = Widget(SelfProfile::kInputFieldContentTip)->GetComponent<engine::ui::Text>()->fontSize;
+  const struct {
+    const char* name;
+    bool fillsField;
+  } cases[] = {{"Walker", false}, {"王小明", false}, {"ABCDEFGHIJKLMNOPQRSTUVWX", true}};
+  for (const auto& c : cases) {
+    PlayFabManager::instance->SetSelfName(c.name);
+    window->OnPlaneEnable();
+    rt().RunFor(2 * SelfProfile::kCaptionFitDelay);
+    const float expected =
+        c.fillsField ? field.rect().width
+                     : static_cast<float>(engine::ui::Utf8Length(c.name) * static_cast<std::size_t>(fontSize));
+    EXPECT_FLOAT_EQ(caption.rect().width, expected) << c.name;
+  }
 }
 
 }  // namespace
