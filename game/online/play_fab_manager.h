@@ -58,7 +58,7 @@ class PlayFabManager : public engine::Component {
   using ProfileCallBack = OwnedCallBack<bool, const services::backend::PlayerProfile*>;
   using UserDataCallBack = OwnedCallBack<bool, const services::backend::UserDataResult*>;
 
-  // Kept for the promotion subsystem, exactly as the title data held them.
+  // The title-data keys read after login.
   static constexpr std::string_view kCommonPromotionKey = "CommonPromotionMessages_3";
   static constexpr std::string_view kHighlyPromotionKey = "HighlyPromotionMessages_3";
   static constexpr std::string_view kIsLogEnabledKey = "IsLogEnabled";
