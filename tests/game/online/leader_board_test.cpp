@@ -93,20 +93,20 @@ class LeaderBoardTest : public ShippedContentTest {
         backend::BackendReply<backend::UpdatePlayerStatisticsResult>(*seeder_, [&pending](auto) { --pending; }));
   }
 
-  // The backend component logged in, the menu scene, the window open on the head-shot board.
-  void Open(bool login = true) {
-    if (!login) {
-      auto& client = backend::BackendClient::Of(rt());
-      backend::BackendSettings offline = client.settings();
-      offline.failure = 1.0;
-      client.Configure(offline);
-    }
+  // The backend component logged in (or its login failing, or answered only after
+  // `loginLatency` seconds), the menu scene, the window open on the head-shot board.
+  void Open(bool login = true, double loginLatency = 0) {
+    auto& client = backend::BackendClient::Of(rt());
+    backend::BackendSettings settings = client.settings();
+    if (!login) settings.failure = 1.0;
+    settings.latencyOf[static_cast<std::size_t>(backend::Operation::LoginWithCustomId)] = loginLatency;
+    client.Configure(settings);
     engine::GameObject* holder = rt().CreateGameObject("PlayFabManager");
     holder->AddComponent<PlayFabManager>();
     rt().DontDestroyOnLoad(holder);
     rt().LoadScene("Start");
     rt().Step();
-    if (login) {
+    if (login && loginLatency == 0) {
       ASSERT_TRUE(rt().RunUntil([] { return PlayFabManager::instance->IsLoginedPlayFab(); }, 5));
     }
     UIMainController::GetInstance()->Push(UIType::LeaderBoard);
@@ -236,6 +236,27 @@ TEST_F(LeaderBoardTest, WithoutLoginEveryTabWaits) {
     EXPECT_FALSE(Shown(LeaderBoard::kNullTips));
     EXPECT_TRUE(Rows().empty());
   }
+}
+
+TEST_F(LeaderBoardTest, ALoginWhileTheWindowWaitsShowsTheCurrentBoard) {
+  Seed({"other-a", "Gunner", 0, 8, 0});
+  ASSERT_NO_FATAL_FAILURE(Open(true, 3));
+  ASSERT_TRUE(Tap(LeaderBoard::kKillBtn));
+  rt().Step();
+  ASSERT_FALSE(PlayFabManager::instance->IsLoginedPlayFab());
+  EXPECT_TRUE(Shown(LeaderBoard::kDownLoadTips));
+  EXPECT_TRUE(Rows().empty());
+  // The waiting picture turns while the indicator shows.
+  engine::Transform& picture =
+      window->WidgetObject(LeaderBoard::kDownLoadTips)->GetComponentInChildren<engine::ui::Image>(true)->transform();
+  const float before = picture.localEulerAngles().z;
+  rt().RunFor(0.5);
+  EXPECT_NE(picture.localEulerAngles().z, before);
+  ASSERT_TRUE(rt().RunUntil([] { return PlayFabManager::instance->IsLoginedPlayFab(); }, 5));
+  rt().RunFor(1);
+  EXPECT_EQ(Seen(LeaderBoard::kTitleText), "Kills");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Gunner 8"}));
+  EXPECT_FALSE(Shown(LeaderBoard::kDownLoadTips));
 }
 
 // A refresh left pending when the window closed does not block the next one on any board.
