@@ -19,7 +19,12 @@
 #include "game/match/game_manager.h"
 #include "game/match/match_zones.h"
 #include "game/match/random_player_position.h"
+#include "game/online/leader_board.h"
+#include "game/online/leader_board_item.h"
 #include "game/online/register_online.h"
+#include "game/online/self_profile.h"
+#include "game/online/self_profile_head.h"
+#include "game/online/self_profile_weapons.h"
 #include "game/ui/game_plane.h"
 #include "game/ui/loading_game.h"
 #include "game/ui/register_screens.h"
@@ -78,6 +83,14 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
       // The trial panel inside the results window.
       {"UIInterface/Settlement", TryWeaponPlane::kWidgetNames},
       {"UIInterface/Loading", LoadingGame::kWidgetNames},
+      // The online windows, each with the entries made inside it.
+      {"UIInterface/LeaderBoard", LeaderBoard::kWidgetNames},
+      {"UIInterface/LeaderBoard", LeaderBoardItem::kWidgetNames},
+      {"UIInterface/SelfProfile", SelfProfile::kWidgetNames},
+      {"UIInterface/SelfProfile", ChangeHeadPlane::kWidgetNames},
+      {"UIInterface/SelfProfile", HeadIconItem::kWidgetNames},
+      {"UIInterface/SelfProfile", ChangeWeaponPlane::kWidgetNames},
+      {"UIInterface/SelfProfile", WeaponItem_Profile::kWidgetNames},
   };
   return lists;
 }

@@ -152,6 +152,7 @@ bool ArchiveData::GetSoundIsOn() const { return ReadBool(Fixed<"IsSoundOn">(), t
 void ArchiveData::SetSoundIsOn(bool value) { WriteBool(Fixed<"IsSoundOn">(), value); }
 int ArchiveData::GetIsNeedDownLoadLeaderboard() const { return Read(Fixed<"IsNeedDownLoadLeaderboard">(), 0); }
 void ArchiveData::SetIsNeedDownLoadLeaderboard(int num) { Write(Fixed<"IsNeedDownLoadLeaderboard">(), num); }
+int ArchiveData::GetAPILevel() const { return Read(Fixed<"PlayerAPILevel">(), 0); }
 void ArchiveData::SetAPILevel(int level) { Write(Fixed<"PlayerAPILevel">(), level); }
 
 std::string ArchiveData::GetPlayerTryWeaponName() const { return Read(Fixed<"TryWeaponString">(), "null"); }

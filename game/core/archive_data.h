@@ -63,6 +63,7 @@ class ArchiveData {
   void SetSoundIsOn(bool value);
   int GetIsNeedDownLoadLeaderboard() const;
   void SetIsNeedDownLoadLeaderboard(int num);
+  int GetAPILevel() const;  // 0 until the boot code records one
   void SetAPILevel(int level);
 
   // ---- weapons and supplies ----

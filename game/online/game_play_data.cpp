@@ -23,9 +23,6 @@ namespace korvadine {
 
 namespace {
 
-// The archive key the boot code records the system API level under.
-constexpr std::string_view kApiLevelArchiveKey = "PlayerAPILevel";
-
 // The modes whose map levels the record carries as lists.
 struct LevelList {
   std::string_view key;
@@ -153,7 +150,7 @@ std::string GamePlayData::BuildRecordText(int version) {
   out += TextField(mapLevel_Defuse, LevelsText(kLevelLists[2])) + ",";
   out += Field(defuseBombNums, archive.GetDefuseNum()) + ",";
   out += Field(medicalKitNums, archive.GetPlayerMedicalKitNum()) + ",";
-  out += Field(apiLevel, archive.GetLocalArchiveData(kApiLevelArchiveKey, 0)) + ",";
+  out += Field(apiLevel, archive.GetAPILevel()) + ",";
   out += Field(currentApkVersion, Quoted(rt.device().facts().appVersion)) + ",";
   out += TextField(mapLevel_Zombie, LevelsText(kLevelLists[3]));
   out += "}";

@@ -113,7 +113,7 @@ TEST_F(PlayFabManagerTest, LoginFetchesProfileRecordAndTitleData) {
   EXPECT_TRUE(manager->isHighlyRecommentedDataAlreadyDownload);
   EXPECT_EQ(manager->showInterval, 1);
   EXPECT_EQ(events.Count(EventStringEnum::OnHighlyRecommentedDataDownload), 1u);
-  EXPECT_TRUE(rt().log().enabled());
+  EXPECT_FALSE(rt().log().enabled()) << "the shipped title data keeps the log off";
 
   // The next start keeps the stored name.
   const std::string name = archive().GetSelfName();
