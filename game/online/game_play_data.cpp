@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/device/prefs_store.h"
@@ -111,12 +112,10 @@ std::string Quoted(std::string_view text) {
 }
 
 std::string Field(std::string_view key, std::string_view formattedValue) {
-  return "\"" + std::string(key) + "\":" + std::string(formattedValue);
+  return fmt::format("\"{}\":{}", key, formattedValue);
 }
 std::string Field(std::string_view key, int value) { return Field(key, std::to_string(value)); }
-std::string TextField(std::string_view key, std::string_view text) {
-  return Field(key, "\"" + std::string(text) + "\"");
-}
+std::string TextField(std::string_view key, std::string_view text) { return Field(key, fmt::format("\"{}\"", text)); }
 
 // Remembered so a later login does not try the same record again.
 void Reject(const std::string& text, const std::string& why) {
@@ -179,12 +178,12 @@ std::optional<std::string> GamePlayData::FindRecordProblem(const nlohmann::json&
   for (const FieldRule& rule : kReadFields) {
     const auto it = record.find(std::string(rule.key));
     if (it == record.end()) {
-      if (rule.required) return "\"" + std::string(rule.key) + "\" is missing";
+      if (rule.required) return fmt::format("\"{}\" is missing", rule.key);
       continue;
     }
     const bool usable = rule.isText ? it->is_string() : IsInt(*it);
     if (!usable) {
-      return "\"" + std::string(rule.key) + "\" is not " + (rule.isText ? "a text" : "an integer") + ": " + it->dump();
+      return fmt::format("\"{}\" is not {}: {}", rule.key, rule.isText ? "a text" : "an integer", it->dump());
     }
   }
   return std::nullopt;

@@ -1,9 +1,10 @@
 #include "game/ui/settlement.h"
 
-#include <fmt/format.h>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/runtime.h"
 #include "engine/ui/graphic.h"

@@ -1,7 +1,8 @@
 #include "game/ui/try_weapon_plane.h"
 
-#include <fmt/format.h>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"

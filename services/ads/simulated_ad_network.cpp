@@ -39,7 +39,7 @@ std::string_view NameOf(const Name<E> (&names)[N], E value) {
 template <class E, std::size_t N>
 std::string Choices(const Name<E> (&names)[N]) {
   std::string out;
-  for (const auto& n : names) out += (out.empty() ? "" : "|") + std::string(n.text);
+  for (const auto& n : names) out += fmt::format("{}{}", out.empty() ? "" : "|", n.text);
   return out;
 }
 
@@ -53,7 +53,7 @@ E ParseName(const Name<E> (&names)[N], std::string_view key, std::string_view va
   for (const auto& n : names) {
     if (value == n.text) return n.value;
   }
-  Refuse(key, value, "expected " + Choices(names));
+  Refuse(key, value, fmt::format("expected {}", Choices(names)));
 }
 
 double ParseNumber(std::string_view key, std::string_view value, double min, double max) {

@@ -85,7 +85,7 @@ void HttpTransport::Work() {
     }
     httplib::Headers headers;
     if (!job.ticket.empty()) headers.emplace(wire::kTicketHeader, job.ticket);
-    const std::string path = "/" + std::string(ToString(job.operation));
+    const std::string path = fmt::format("/{}", ToString(job.operation));
     httplib::Result res = client.Post(path.c_str(), headers, job.body, "application/json");
     Answer answer =
         res ? Answer::FromText(res->body, res->status)
