@@ -55,7 +55,7 @@ bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 // Characters, not bytes: a multi-byte UTF-8 character counts once.
 std::size_t CharacterCount(std::string_view text) {
   std::size_t n = 0;
-  for (unsigned char c : text) n += !IsContinuation(c);
+  for (char c : text) n += !IsContinuation(static_cast<unsigned char>(c));
   return n;
 }
 

@@ -164,7 +164,8 @@ TEST_F(LeaderBoardTest, RowsAndTheOwnRowReadAsOnTheBoard) {
   ASSERT_EQ(rows.size(), 4u);
   const ResourceManager* resources = ResourceManager::GetInstance();
   for (int rank = 1; rank <= 4; ++rank) {
-    const engine::ui::Image* badge = ImageOf(rows[rank - 1]->WidgetObject(LeaderBoardItem::kImageRank));
+    const engine::ui::Image* badge =
+        ImageOf(rows[static_cast<std::size_t>(rank - 1)]->WidgetObject(LeaderBoardItem::kImageRank));
     EXPECT_EQ(badge->enabled(), rank <= 3) << rank;
     if (rank <= 3) {
       EXPECT_EQ(badge->sprite, resources->GetLeaderBoardRankIMg(rank)) << rank;
