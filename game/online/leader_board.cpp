@@ -50,40 +50,22 @@ bool IsLogined() {
   return online && online->IsLoginedPlayFab();
 }
 
-template <class T>
-const PlayFabPlayerInfo* Entry(const T& held) {
-  if constexpr (requires { held.has_value(); }) {
-    return held ? &*held : nullptr;
-  } else if constexpr (requires { *held; }) {
-    return held ? &*held : nullptr;
-  } else {
-    return &held;
-  }
-}
-
 std::vector<PlayFabPlayerInfo> CachedList(LeaderBoardType type) {
-  std::vector<PlayFabPlayerInfo> out;
   PlayFabManager* online = Online();
-  if (!online) return out;
-  auto copy = [&out](const auto& list) {
-    for (const auto& held : list) {
-      if (const PlayFabPlayerInfo* info = Entry(held)) out.push_back(*info);
-    }
-  };
+  if (!online) return {};
   switch (type) {
-    case LeaderBoardType::HeadShot: copy(online->GetHeadShotLeadboardInfoList()); break;
-    case LeaderBoardType::Kill: copy(online->GetKillLeaderBoardInfoList()); break;
-    case LeaderBoardType::Defuse: copy(online->GetDefuseLeaderBoardInfoList()); break;
+    case LeaderBoardType::HeadShot: return online->GetHeadShotLeadboardInfoList();
+    case LeaderBoardType::Kill: return online->GetKillLeaderBoardInfoList();
+    case LeaderBoardType::Defuse: return online->GetDefuseLeaderBoardInfoList();
     case LeaderBoardType::Null: break;
   }
-  return out;
+  return {};
 }
 
 std::optional<PlayFabPlayerInfo> SelfEntry(LeaderBoardType type) {
   PlayFabManager* online = Online();
   if (!online) return std::nullopt;
-  auto copy = [](const auto& held) -> std::optional<PlayFabPlayerInfo> {
-    const PlayFabPlayerInfo* info = Entry(held);
+  auto copy = [](const PlayFabPlayerInfo* info) {
     return info ? std::optional<PlayFabPlayerInfo>(*info) : std::nullopt;
   };
   switch (type) {

@@ -31,17 +31,6 @@ const engine::Color kValidColor{1, 1, 1, 1};
 
 PlayFabManager* Online() { return PlayFabManager::instance.get(); }
 
-template <class T>
-const PlayFabPlayerInfo* Entry(const T& held) {
-  if constexpr (requires { held.has_value(); }) {
-    return held ? &*held : nullptr;
-  } else if constexpr (requires { *held; }) {
-    return held ? &*held : nullptr;
-  } else {
-    return &held;
-  }
-}
-
 }  // namespace
 
 // ---- lifetime ----
@@ -105,8 +94,8 @@ void SelfProfile::UpdateSelfInfo() {
   std::optional<PlayFabPlayerInfo> headShotCopy;
   std::optional<PlayFabPlayerInfo> killCopy;
   if (online) {
-    if ((headShot = Entry(online->GetSelfHeadShotRankInfo()))) headShotCopy = *headShot;
-    if ((kill = Entry(online->GetSelfKillRankInfo()))) killCopy = *kill;
+    if ((headShot = online->GetSelfHeadShotRankInfo())) headShotCopy = *headShot;
+    if ((kill = online->GetSelfKillRankInfo())) killCopy = *kill;
   }
   SetTxtContent(kGlobalHeadShotRankTxt, headShotCopy ? headShotCopy->_rank : 0);
   SetTxtContent(kGlobalHeadShotTxt, headShotCopy ? headShotCopy->_maxRankItemCount : 0);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "engine/runtime.h"
 #include "engine/types.h"
 #include "engine/ui/graphic.h"
@@ -323,9 +325,10 @@ class HeadSpriteTest : public RuntimeTest {
     std::string sprites;
     std::string holders;
     for (int i = 1; i <= count; ++i) {
-      const std::string name = "HeadSprite" + std::to_string(i);
-      sprites += (i > 1 ? "," : "") + ("\"" + name + "\": {\"width\": 8, \"height\": 8}");
-      holders += (i > 1 ? "," : "") + ("\"" + name + "\": {\"sprite\": \"HeadSprite/HeadSprites/" + name + "\"}");
+      const std::string name = fmt::format("HeadSprite{}", i);
+      const char* comma = i > 1 ? "," : "";
+      sprites += fmt::format(R"({}"{}": {{"width": 8, "height": 8}})", comma, name);
+      holders += fmt::format(R"({}"{}": {{"sprite": "HeadSprite/HeadSprites/{}"}})", comma, name, name);
     }
     if (count > 0)
       content_.Write("resources/HeadSprite/HeadSprites/manifest.json",
