@@ -68,16 +68,13 @@ engine::RuntimeConfig MakeConfig(const GlobalOptions& options) {
 
 services::ads::NetworkSettings ParseAdsOption(std::string_view spec) {
   services::ads::NetworkSettings settings;
-  while (!spec.empty()) {
-    const std::size_t comma = spec.find(',');
-    const std::string_view item = spec.substr(0, comma);
+  for (std::string_view item : SplitOptionList(spec)) {
     const std::size_t eq = item.find('=');
     if (eq == std::string_view::npos) {
       throw services::ads::AdSettingsError(fmt::format("--ads \"{}\": expected key=value with a key of {}", item,
                                                        services::ads::NetworkSettings::AcceptedKeys()));
     }
     settings.Set(item.substr(0, eq), item.substr(eq + 1));
-    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
   }
   return settings;
 }

@@ -54,14 +54,19 @@ void ApplyPair(std::string_view pair, engine::DeviceFacts& facts) {
 
 }  // namespace
 
+std::vector<std::string_view> SplitOptionList(std::string_view list) {
+  std::vector<std::string_view> items;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    if (const std::string_view item = list.substr(0, comma); !item.empty()) items.push_back(item);
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+  }
+  return items;
+}
+
 void ApplyDeviceOption(std::string_view spec, engine::DeviceFacts& facts) {
   engine::DeviceFacts pinned = facts;
-  while (!spec.empty()) {
-    const std::size_t comma = spec.find(',');
-    const std::string_view pair = spec.substr(0, comma);
-    if (!pair.empty()) ApplyPair(pair, pinned);
-    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
-  }
+  for (std::string_view pair : SplitOptionList(spec)) ApplyPair(pair, pinned);
   facts = std::move(pinned);
 }
 

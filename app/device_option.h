@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/device/device.h"
 
@@ -10,6 +11,9 @@ namespace korvadine::app {
 // "lang=Japanese,os=Android OS 9 / API-28,screen=2340x1080". Keys: id, lang, os, version, package,
 // product, screen (WIDTHxHEIGHT), adid. A later pair wins over an earlier one.
 inline constexpr std::string_view kDeviceKeys = "id, lang, os, version, package, product, screen, adid";
+
+// The items of a comma-separated option value ("a=1,b=2"), empty ones dropped.
+std::vector<std::string_view> SplitOptionList(std::string_view list);
 
 // Applies `spec` over `facts`. std::invalid_argument (naming the pair and, for a key, the accepted
 // keys) for an unknown key, a pair without "=", an empty value or a screen that is not two positive
