@@ -66,9 +66,9 @@ engine::RuntimeConfig MakeConfig(const GlobalOptions& options) {
   return config;
 }
 
-services::ads::NetworkSettings ParseAdsOption(std::string_view spec) {
+services::ads::NetworkSettings ParseAdsOption(std::string_view pairs) {
   services::ads::NetworkSettings settings;
-  for (std::string_view item : SplitOptionList(spec)) {
+  for (std::string_view item : SplitOptionList(pairs)) {
     const std::size_t eq = item.find('=');
     if (eq == std::string_view::npos) {
       throw services::ads::AdSettingsError(fmt::format("--ads \"{}\": expected key=value with a key of {}", item,
@@ -175,10 +175,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   cli.add_option("--seed", options.seed, "random seed (0 or more)")->capture_default_str()->check(notNegative);
   cli.add_option("--device", options.device,
                  fmt::format("pin device facts for this run: key=value,... with keys {}", kDeviceKeys))
-      ->check([](const std::string& spec) {
+      ->check([](const std::string& pairs) {
         engine::DeviceFacts facts;
         try {
-          ApplyDeviceOption(spec, facts);
+          ApplyDeviceOption(pairs, facts);
           return std::string();
         } catch (const std::invalid_argument& e) {
           return std::string(e.what());
@@ -204,19 +204,19 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         return url.starts_with("http://") ? std::string() : "a backend address starts with http://, not " + url;
       });
   // Also accepted after `match`, where a run's ad network is usually chosen.
-  const CLI::Validator adsSpec(
-      [](const std::string& spec) {
+  const CLI::Validator adsPairs(
+      [](const std::string& pairs) {
         try {
-          ParseAdsOption(spec);
+          ParseAdsOption(pairs);
           return std::string();
         } catch (const std::invalid_argument& e) {
           return std::string(e.what());
         }
       },
-      "", "AdsSpec");
+      "", "AdsPairs");
   const std::string adsHelp = fmt::format("the simulated ad network for this run: key=value,... with keys {}",
                                           services::ads::NetworkSettings::AcceptedKeys());
-  cli.add_option("--ads", options.ads, adsHelp)->check(adsSpec);
+  cli.add_option("--ads", options.ads, adsHelp)->check(adsPairs);
 
   // The main job: one match, summarised for a reader. `match` is the same with every choice explicit.
   auto* run =
@@ -259,7 +259,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   match->add_option("--seed", options.seed, "random seed of the match (the same seed plays the same match)")
       ->check(notNegative);
   match->add_flag("--json", matchOptions.json, "print the summary as one JSON object");
-  match->add_option("--ads", options.ads, adsHelp)->check(adsSpec);
+  match->add_option("--ads", options.ads, adsHelp)->check(adsPairs);
   match->add_flag("!--decline-revival", matchOptions.takeRevival, "the autopilot lets a revival offer run out");
   match->add_flag("--from-splash", matchOptions.fromSplash,
                   "boot from the splash and load the match through the loading window, as a phone starts");

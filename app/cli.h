@@ -29,7 +29,7 @@ std::filesystem::path DefaultContentDir(const char* argv0);
 engine::RuntimeConfig MakeConfig(const GlobalOptions& options);
 // The --ads list "key=value,..." over the network's defaults; throws services::ads::AdSettingsError
 // naming the accepted keys.
-services::ads::NetworkSettings ParseAdsOption(std::string_view spec);
+services::ads::NetworkSettings ParseAdsOption(std::string_view pairs);
 
 // Registers every component and record type the content may name.
 void RegisterAllTypes();

@@ -64,9 +64,9 @@ std::vector<std::string_view> SplitOptionList(std::string_view list) {
   return items;
 }
 
-void ApplyDeviceOption(std::string_view spec, engine::DeviceFacts& facts) {
+void ApplyDeviceOption(std::string_view pairs, engine::DeviceFacts& facts) {
   engine::DeviceFacts pinned = facts;
-  for (std::string_view pair : SplitOptionList(spec)) ApplyPair(pair, pinned);
+  for (std::string_view pair : SplitOptionList(pairs)) ApplyPair(pair, pinned);
   facts = std::move(pinned);
 }
 

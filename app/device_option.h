@@ -15,9 +15,9 @@ inline constexpr std::string_view kDeviceKeys = "id, lang, os, version, package,
 // The items of a comma-separated option value ("a=1,b=2"), empty ones dropped.
 std::vector<std::string_view> SplitOptionList(std::string_view list);
 
-// Applies `spec` over `facts`. std::invalid_argument (naming the pair and, for a key, the accepted
+// Applies `pairs` over `facts`. std::invalid_argument (naming the pair and, for a key, the accepted
 // keys) for an unknown key, a pair without "=", an empty value or a screen that is not two positive
 // whole numbers; `facts` is left unchanged then.
-void ApplyDeviceOption(std::string_view spec, engine::DeviceFacts& facts);
+void ApplyDeviceOption(std::string_view pairs, engine::DeviceFacts& facts);
 
 }  // namespace korvadine::app
