@@ -12,9 +12,9 @@ namespace korvadine {
 
 namespace {
 
-const SettingSpec* FindSpec(std::string_view key) {
-  for (const SettingSpec& spec : kBuildSettings) {
-    if (spec.key == key) return &spec;
+const SettingRow* FindRow(std::string_view key) {
+  for (const SettingRow& row : kBuildSettings) {
+    if (row.key == key) return &row;
   }
   return nullptr;
 }
@@ -62,8 +62,8 @@ bool Take(const nlohmann::json& object, const std::string& where, Parsed& parsed
     return false;
   }
   for (const auto& [key, value] : object.items()) {
-    const SettingSpec* spec = FindSpec(key);
-    if (!spec) {
+    const SettingRow* row = FindRow(key);
+    if (!row) {
       parsed.problems.push_back(
           fmt::format("{}: unknown setting \"{}\" (accepted: {})", where, key, BuildSettings::AcceptedKeys()));
       continue;
@@ -74,7 +74,7 @@ bool Take(const nlohmann::json& object, const std::string& where, Parsed& parsed
       continue;
     }
     const std::string text = value.get<std::string>();
-    if (auto problem = FormProblem(spec->form, text)) {
+    if (auto problem = FormProblem(row->form, text)) {
       parsed.problems.push_back(fmt::format("{}: setting \"{}\" {}", where, key, *problem));
       continue;
     }
@@ -92,10 +92,9 @@ Parsed Parse(const std::filesystem::path& contentRoot, const nlohmann::json& ove
   } catch (const std::exception& e) {
     parsed.problems.emplace_back(e.what());
   }
-  for (const SettingSpec& spec : kBuildSettings) {
-    if (read && std::find(parsed.seen.begin(), parsed.seen.end(), spec.key) == parsed.seen.end()) {
-      parsed.problems.push_back(
-          fmt::format("{}: setting \"{}\" ({}) is missing", file.string(), spec.key, spec.meaning));
+  for (const SettingRow& row : kBuildSettings) {
+    if (read && std::find(parsed.seen.begin(), parsed.seen.end(), row.key) == parsed.seen.end()) {
+      parsed.problems.push_back(fmt::format("{}: setting \"{}\" ({}) is missing", file.string(), row.key, row.meaning));
     }
   }
   Take(overrides, "override", parsed);
@@ -106,7 +105,7 @@ Parsed Parse(const std::filesystem::path& contentRoot, const nlohmann::json& ove
 
 std::string BuildSettings::AcceptedKeys() {
   std::string keys;
-  for (const SettingSpec& spec : kBuildSettings) keys += fmt::format("{}{}", keys.empty() ? "" : ", ", spec.key);
+  for (const SettingRow& row : kBuildSettings) keys += fmt::format("{}{}", keys.empty() ? "" : ", ", row.key);
   return keys;
 }
 
@@ -130,13 +129,13 @@ BuildSettings BuildSettings::Load(const std::filesystem::path& contentRoot, cons
 void BuildSettings::AddOverride(std::string_view keyValue, nlohmann::json& overrides) {
   const std::size_t eq = keyValue.find('=');
   const std::string_view key = keyValue.substr(0, eq);
-  const SettingSpec* spec = eq == std::string_view::npos ? nullptr : FindSpec(key);
-  if (!spec) {
+  const SettingRow* row = eq == std::string_view::npos ? nullptr : FindRow(key);
+  if (!row) {
     throw BuildSettingsError(
         fmt::format("--setting \"{}\": expected key=value with a key of {}", keyValue, AcceptedKeys()));
   }
   const std::string_view value = keyValue.substr(eq + 1);
-  if (auto problem = FormProblem(spec->form, value)) {
+  if (auto problem = FormProblem(row->form, value)) {
     throw BuildSettingsError(fmt::format("--setting {}: the value {}", key, *problem));
   }
   overrides[std::string(key)] = std::string(value);

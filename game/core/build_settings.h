@@ -22,7 +22,7 @@ enum class SettingForm {
   Text,     // any text that is not empty
 };
 
-struct SettingSpec {
+struct SettingRow {
   std::string_view key;
   SettingForm form;
   std::string_view meaning;
@@ -41,7 +41,7 @@ inline constexpr std::string_view kTitleJapanese = "game.title.Japanese";
 inline constexpr std::string_view kTitlePortuguese = "game.title.Portuguese";
 }  // namespace setting
 
-inline constexpr SettingSpec kBuildSettings[] = {
+inline constexpr SettingRow kBuildSettings[] = {
     {setting::kAdsAppKey, SettingForm::HexKey8, "the ad mediation SDK's application key"},
     {setting::kUnitBannerRectangle, SettingForm::AdUnit, "the fallback rectangle banner's ad unit"},
     {setting::kUnitBanner, SettingForm::AdUnit, "the fallback standard banner's ad unit"},

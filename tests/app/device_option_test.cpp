@@ -34,7 +34,7 @@ TEST(DeviceOptionTest, PinsEachFactByKeyAndALaterPairWins) {
 
 TEST(DeviceOptionTest, ABadPairIsNamedAndChangesNothing) {
   struct Case {
-    const char* spec;
+    const char* pairs;
     const char* named;
   };
   for (const Case& c : {Case{"lang=Japanese,colour=red", "unknown key 'colour' (keys: id, lang, os"},
@@ -43,13 +43,13 @@ TEST(DeviceOptionTest, ABadPairIsNamedAndChangesNothing) {
                         Case{"screen=19x20px", "WIDTHxHEIGHT"}, Case{"screen=-5x10", "WIDTHxHEIGHT"}}) {
     engine::DeviceFacts facts;
     try {
-      ApplyDeviceOption(c.spec, facts);
-      ADD_FAILURE() << c.spec << " was accepted";
+      ApplyDeviceOption(c.pairs, facts);
+      ADD_FAILURE() << c.pairs << " was accepted";
     } catch (const std::invalid_argument& e) {
-      EXPECT_THAT(e.what(), HasSubstr(c.named)) << c.spec;
+      EXPECT_THAT(e.what(), HasSubstr(c.named)) << c.pairs;
     }
-    EXPECT_EQ(facts.systemLanguage, engine::DeviceFacts{}.systemLanguage) << c.spec;
-    EXPECT_EQ(facts.screenWidth, engine::DeviceFacts{}.screenWidth) << c.spec;
+    EXPECT_EQ(facts.systemLanguage, engine::DeviceFacts{}.systemLanguage) << c.pairs;
+    EXPECT_EQ(facts.screenWidth, engine::DeviceFacts{}.screenWidth) << c.pairs;
   }
 }
 
