@@ -142,31 +142,12 @@ std::unique_ptr<Sprite> ParseSprite(content::ObjectReader& reader, std::string p
   return sprite;
 }
 
-std::unique_ptr<Texture> DecodePng(const fs::path& file, const std::string& path) {
-  const std::string bytes = ReadText(file);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    const std::string reason = image.message;
-    png_image_free(&image);
-    content::Fail(file, "", "cannot decode PNG: " + reason);
-  }
-  if (const std::string why = TextureTooLarge(image.width, image.height); !why.empty()) {
-    png_image_free(&image);
-    content::Fail(file, "", why);
-  }
-  image.format = PNG_FORMAT_RGBA;
-  auto texture = std::make_unique<Texture>();
+std::unique_ptr<Texture> DecodePngFile(const fs::path& file, const std::string& path) {
+  std::string error;
+  std::unique_ptr<Texture> texture = DecodePng(ReadText(file), error);
+  if (!texture) content::Fail(file, "", error);
   texture->path = path;
   texture->name = LastPart(path);
-  texture->width = static_cast<int>(image.width);
-  texture->height = static_cast<int>(image.height);
-  texture->rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, texture->rgba.data(), 0, nullptr)) {
-    const std::string reason = image.message;
-    png_image_free(&image);
-    content::Fail(file, "", "cannot decode PNG: " + reason);
-  }
   return texture;
 }
 
@@ -194,6 +175,27 @@ bool IsLink(const fs::path& path) {
 }
 
 }  // namespace
+
+std::unique_ptr<Texture> DecodePng(std::string_view bytes, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  auto fail = [&](std::string why) {
+    png_image_free(&image);
+    error = std::move(why);
+    return nullptr;
+  };
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+    return fail(std::string("cannot decode PNG: ") + image.message);
+  if (std::string why = TextureTooLarge(image.width, image.height); !why.empty()) return fail(std::move(why));
+  image.format = PNG_FORMAT_RGBA;
+  auto texture = std::make_unique<Texture>();
+  texture->width = static_cast<int>(image.width);
+  texture->height = static_cast<int>(image.height);
+  texture->rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, texture->rgba.data(), 0, nullptr))
+    return fail(std::string("cannot decode PNG: ") + image.message);
+  return texture;
+}
 
 Resources::Resources(fs::path contentRoot) : contentRoot_(std::move(contentRoot)) {}
 Resources::~Resources() = default;
@@ -432,7 +434,7 @@ std::unique_ptr<Asset> Resources::Parse(const Item& item) {
       return rt;
     }
     case AssetKind::Texture: {
-      if (png) return DecodePng(e.file, e.path);
+      if (png) return DecodePngFile(e.file, e.path);
       // A plain texture of one colour: {"width", "height", "color"}.
       content::ObjectReader reader(doc, e.file, item.place);
       auto texture = std::make_unique<Texture>();

@@ -18,6 +18,10 @@
 
 namespace engine {
 
+// PNG bytes as an RGBA texture (path and name left empty); none when they are not a PNG or the
+// picture is larger than textures may be, and `error` says why. Safe on any thread.
+std::unique_ptr<Texture> DecodePng(std::string_view bytes, std::string& error);
+
 // Natural (numeric-aware) order: "Head2" < "Head10".
 bool NaturalLess(std::string_view a, std::string_view b);
 
