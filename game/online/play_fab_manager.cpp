@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/asset.h"
 #include "engine/runtime.h"
 #include "game/boot/loading_onces.h"
 #include "game/core/analytics.h"
@@ -18,6 +19,7 @@
 #include "game/online/game_play_data.h"
 #include "game/ui/menu_hooks.h"
 #include "services/backend/backend_client.h"
+#include "services/web/web_requests.h"
 
 namespace korvadine {
 
@@ -39,6 +41,8 @@ constexpr std::string_view kGeneratedNamePrefix = "Player";
 constexpr int kMaxCachedRank = 100;
 constexpr std::string_view kNoId = "null";
 constexpr std::string_view kUnknownCountry = "UnKnown";
+constexpr std::size_t kShortestAvatarUrl = 6;  // shorter addresses are not fetched
+constexpr double kAvatarTimeoutSeconds = 10;
 
 struct BoardName {
   LeaderBoardType type;
@@ -517,8 +521,32 @@ void PlayFabManager::GetPlayerLeaderBoardResult(const backend::LeaderboardResult
       board->cache->entries.push_back(std::make_unique<PlayFabPlayerInfo>(info));
     }
     if (info.playFabId == selfId) *board->self = info;
+    if (entry.avatarUrl.size() >= kShortestAvatarUrl) DownloadAvatar(entry.playFabId, entry.avatarUrl);
   }
   Events().TriggerEvent(EventStringEnum::OnPlayFabLeaderBoardChanged);
+}
+
+void PlayFabManager::DownloadAvatar(const std::string& playFabId, const std::string& url) {
+  services::web::WebRequests::Of(runtime()).GetTexture(
+      url, kAvatarTimeoutSeconds, services::web::TextureReply(*this, [this, playFabId](services::web::TextureResult r) {
+        if (!r.ok()) {
+          runtime().log().Error("Avatar download failed: " + r.error->message);
+          return;
+        }
+        // The first board that caches the player takes the picture, whichever page asked for it.
+        PlayFabPlayerInfo* info = nullptr;
+        for (const Board& board : _boards) {
+          if ((info = board.cache->Find(playFabId))) break;
+        }
+        if (!info) return;
+        auto sprite = std::make_shared<engine::Sprite>();
+        sprite->name = playFabId;
+        sprite->width = r.texture->width;
+        sprite->height = r.texture->height;
+        sprite->texture = std::move(r.texture);
+        info->playerHeadSprite = std::move(sprite);
+        Events().TriggerEvent(EventStringEnum::OnLeaderboardPlayerInfoChanged, info);
+      }));
 }
 
 void PlayFabManager::DownloadBoard(LeaderBoardType type) {

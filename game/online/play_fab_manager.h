@@ -145,6 +145,8 @@ class PlayFabManager : public engine::Component {
   Board* FindBoard(std::string_view statisticName);
   Board* FindBoard(LeaderBoardType type);
   void DownloadBoard(LeaderBoardType type);
+  // Fetches an entry's avatar picture in the background into its cached entry.
+  void DownloadAvatar(const std::string& playFabId, const std::string& url);
 
   void OnLoginSuccess(const services::backend::LoginResult& result);
   void OnProfile(const services::backend::PlayerProfile& profile);

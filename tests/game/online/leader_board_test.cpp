@@ -23,6 +23,7 @@
 #include "services/backend/backend_client.h"
 #include "tests/common/test_runtime.h"
 #include "tests/game/shipped_content_test.h"
+#include "tests/services/web/picture_server.h"
 
 namespace korvadine::test {
 namespace {
@@ -301,21 +302,31 @@ TEST_F(LeaderBoardTest, RefreshPressedTwiceShowsThePageOnce) {
 
 // An avatar that arrives for an entry is taken by the row showing that entry, on any board.
 TEST_F(LeaderBoardTest, ARowOfTheDefuseBoardTakesTheArrivedAvatarOfItsEntry) {
+  PictureServer server;
+  server.Serve("/sapper.png", PngBytes(2, 2, {0, 90, 0, 255}));
   const std::string sapper = Seed({"other-a", "Sapper", 0, 0, 2});
-  Seed({"other-b", "Bomber", 0, 0, 1});
+  const std::string bomber = Seed({"other-b", "Bomber", 0, 0, 1});
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(Tap(LeaderBoard::kDefuseBtn));
   rt().RunFor(1);
   const std::vector<LeaderBoardItem*> rows = ShownRows();
   ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows[0]->Info()->playFabId, sapper);
 
-  PlayFabPlayerInfo arrived = *rows[0]->Info();
-  ASSERT_EQ(arrived.playFabId, sapper);
-  arrived.playerHeadSprite = std::make_shared<engine::Sprite>();
-  Events().TriggerEvent(EventStringEnum::OnLeaderboardPlayerInfoChanged, &arrived);
-  EXPECT_EQ(rows[0]->Info()->playerHeadSprite, arrived.playerHeadSprite);
+  // The same page again, now with avatar addresses.
+  backend::LeaderboardResult page;
+  page.leaderboard = {{0, 2, sapper, "Sapper", server.Url("/sapper.png"), {}},
+                      {1, 1, bomber, "Bomber", server.Url("/missing.png"), {}}};
+  PlayFabManager::instance->GetPlayerLeaderBoardResult(page, kDefuseBoard);
+  ASSERT_TRUE(AwaitFrames(rt(), [&] { return rows[0]->Info()->playerHeadSprite != nullptr; }));
+  ASSERT_NE(rows[0]->Info()->playerHeadSprite->texture, nullptr);
+  EXPECT_EQ(rows[0]->Info()->playerHeadSprite->texture->width, 2);
+  EXPECT_EQ(rows[0]->Info()->playerHeadSprite,
+            PlayFabManager::instance->GetDefuseLeaderBoardInfoList()[0].playerHeadSprite);
   EXPECT_EQ(rows[1]->Info()->playerHeadSprite, nullptr) << "another player's row keeps its entry";
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Sapper 2", "2 Bomber 1"}));
+  // The picture is kept, not shown: the head stays the one picked from the id.
+  EXPECT_EQ(ImageOf(rows[0]->WidgetObject(LeaderBoardItem::kImageHead))->sprite, HeadSpriteForPlayerId(sapper));
 }
 
 // The head-icon rule for other players, on a catalogue of a chosen size.

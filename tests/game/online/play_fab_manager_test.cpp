@@ -1,15 +1,21 @@
 #include "game/online/play_fab_manager.h"
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/asset.h"
 #include "engine/runtime.h"
 #include "game/core/analytics.h"
 #include "game/core/archive_data.h"
@@ -21,6 +27,7 @@
 #include "services/backend/backend_seed.h"
 #include "tests/common/event_watcher.h"
 #include "tests/game/shipped_content_test.h"
+#include "tests/services/web/picture_server.h"
 
 namespace korvadine {
 namespace {
@@ -327,6 +334,70 @@ TEST_F(PlayFabManagerTest, TheBackKeyForgetsTheLogin) {
   MenuBackKeyHooks::InstalledBackend()->ClearPlayFabData();
   EXPECT_FALSE(client().IsClientLoggedIn());
   EXPECT_TRUE(manager->IsLoginedPlayFab());  // the component's own state stays
+}
+
+// Gives answers that are already on their way every chance to show.
+void SettleWebAnswers(engine::Runtime& runtime) {
+  for (int i = 0; i < 50; ++i) {
+    runtime.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Avatar pictures arrive after the page, into the cached entry of the board that holds the player.
+TEST_F(PlayFabManagerTest, AnAvatarThatArrivesBecomesTheEntrysSprite) {
+  test::PictureServer server;
+  server.Serve("/sapper.png", test::PngBytes(4, 3, {200, 10, 10, 255}));
+  PlayFabManager* manager = RunManager();
+  test::EventWatcher events;
+  events.Watch(EventStringEnum::OnLeaderboardPlayerInfoChanged);
+  backend::LeaderboardResult page;
+  page.leaderboard = {
+      {0, 9, "SAPPER", "Sapper", server.Url("/sapper.png"), {}},
+      {1, 7, "MISSING", "Missing", server.Url("/missing.png"), {}},
+      {2, 1, "NONE", "None", "", {}},
+  };
+  manager->GetPlayerLeaderBoardResult(page, "GlobalDefuseLeaderBoard_2");
+  ASSERT_EQ(manager->GetDefuseLeaderBoardInfoList().size(), 3u);
+  EXPECT_EQ(manager->GetDefuseLeaderBoardInfoList()[0].playerHeadSprite, nullptr) << "fetched in the background";
+
+  ASSERT_TRUE(test::AwaitFrames(rt(), [&] {
+    return events.Count(EventStringEnum::OnLeaderboardPlayerInfoChanged) > 0 && server.Hits("/missing.png") > 0;
+  }));
+  SettleWebAnswers(rt());
+  ASSERT_EQ(events.Count(EventStringEnum::OnLeaderboardPlayerInfoChanged), 1u) << "nothing for the failed one";
+  const PlayFabPlayerInfo* raised = std::get<0>(events.Of(EventStringEnum::OnLeaderboardPlayerInfoChanged)[0]);
+  ASSERT_NE(raised, nullptr);
+  EXPECT_EQ(raised->playFabId, "SAPPER");
+  const std::vector<PlayFabPlayerInfo> list = manager->GetDefuseLeaderBoardInfoList();
+  const std::shared_ptr<const engine::Sprite>& sprite = list[0].playerHeadSprite;
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(raised->playerHeadSprite, sprite);
+  ASSERT_NE(sprite->texture, nullptr);
+  EXPECT_EQ(sprite->width, 4);
+  EXPECT_EQ(sprite->height, 3);
+  EXPECT_EQ(sprite->texture->rgba[0], 200);
+  EXPECT_EQ(list[1].playerHeadSprite, nullptr);
+  EXPECT_EQ(list[2].playerHeadSprite, nullptr);
+}
+
+// A picture asked for by a manager that is gone by the time it arrives is dropped.
+TEST_F(PlayFabManagerTest, AnAvatarForAManagerThatIsGoneIsDropped) {
+  test::PictureServer server;
+  server.Serve("/sapper.png", test::PngBytes(1, 1, {0, 0, 0, 255}));
+  server.Hold("/sapper.png");
+  PlayFabManager* manager = RunManager();
+  test::EventWatcher events;
+  events.Watch(EventStringEnum::OnLeaderboardPlayerInfoChanged);
+  backend::LeaderboardResult page;
+  page.leaderboard = {{0, 9, "SAPPER", "Sapper", server.Url("/sapper.png"), {}}};
+  manager->GetPlayerLeaderBoardResult(page, "GlobalKillLeaderboard_MaxNum_2");
+  ASSERT_TRUE(server.AwaitHits("/sapper.png", 1));
+  rt().Destroy(&manager->gameObject());
+  Frames(1);
+  server.Release();
+  SettleWebAnswers(rt());
+  EXPECT_EQ(events.Count(EventStringEnum::OnLeaderboardPlayerInfoChanged), 0u);
 }
 
 // A backend whose title data each case writes itself.
