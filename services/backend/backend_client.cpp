@@ -100,5 +100,9 @@ void BackendClient::GetContentDownloadUrl(const GetContentDownloadUrlRequest& re
                                           BackendReply<ContentDownloadUrlResult> reply) {
   Call(Operation::GetContentDownloadUrl, ToJson(request), std::move(reply));
 }
+void BackendClient::WritePlayerEvent(const WritePlayerEventRequest& request,
+                                     BackendReply<WritePlayerEventResult> reply) {
+  Call(Operation::WritePlayerEvent, ToJson(request), std::move(reply));
+}
 
 }  // namespace services::backend

@@ -53,6 +53,7 @@ class BackendClient : public engine::System {
   void GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerRequest& request,
                                   BackendReply<LeaderboardResult> reply);
   void GetContentDownloadUrl(const GetContentDownloadUrlRequest& request, BackendReply<ContentDownloadUrlResult> reply);
+  void WritePlayerEvent(const WritePlayerEventRequest& request, BackendReply<WritePlayerEventResult> reply);
 
   // A login succeeded and its credentials were not forgotten since.
   bool IsClientLoggedIn() const { return !ticket_.empty(); }

@@ -61,6 +61,17 @@ void CheckStatisticName(const std::string& name) {
   if (!ok) Refuse(ErrorCode::InvalidStatistic, fmt::format("\"{}\" is not a statistic name", name));
 }
 
+void CheckEventName(const std::string& name) {
+  const bool ok =
+      !name.empty() && name.size() <= Limits::kMaxEventNameBytes && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+      });
+  if (!ok) {
+    Refuse(ErrorCode::InvalidRequest,
+           fmt::format("\"{}\" is not an event name (1 to {} of A-Z, a-z, 0-9, _)", name, Limits::kMaxEventNameBytes));
+  }
+}
+
 Json LocationsOf(const PlayerRow& p) {
   Json out = Json::array();
   if (!p.countryCode.empty()) out.push_back({{wire::kCountryCode, p.countryCode}});
@@ -70,10 +81,12 @@ Json LocationsOf(const PlayerRow& p) {
 Json Entries(const std::vector<ScoreRow>& rows) {
   Json out = Json::array();
   for (const ScoreRow& r : rows) {
+    Json profile = {{wire::kLocations, LocationsOf(r.player)}};
+    if (!r.player.avatarUrl.empty()) profile[wire::kAvatarUrl] = r.player.avatarUrl;
     Json e = {{wire::kPosition, r.position},
               {wire::kStatValue, r.value},
               {wire::kPlayerId, r.player.playerId},
-              {wire::kProfile, {{wire::kLocations, LocationsOf(r.player)}}}};
+              {wire::kProfile, std::move(profile)}};
     if (r.player.displayName) e[wire::kDisplayName] = *r.player.displayName;
     out.push_back(std::move(e));
   }
@@ -309,6 +322,16 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
       std::optional<std::string> address = s.ContentAddress(key);
       if (!address) Refuse(ErrorCode::ContentNotFound, fmt::format("no content under \"{}\"", key));
       return {{wire::kUrl, *address}};
+    }
+    case Operation::WritePlayerEvent: {
+      RefuseOthers(body, self);
+      const std::string name = Text(body, wire::kEventName);
+      CheckEventName(name);
+      const auto payload = body.find(wire::kBody);
+      if (payload == body.end() || !payload->is_object())
+        Refuse(ErrorCode::InvalidRequest, "\"body\" must be an object");
+      const std::int64_t id = s.AddPlayerEvent(self.row, {0, name, payload->dump(), now});
+      return {{wire::kEventId, id}};
     }
   }
   Refuse(ErrorCode::UnknownOperation, "no such operation");

@@ -14,9 +14,9 @@
 namespace services::backend {
 
 // The backend itself: the operations over a storage, one transaction per request. Every request
-// but the login carries a session ticket; a player writes only its own data and statistics and
-// reads another player's user data only where it is public. A refused request changes nothing
-// and is answered with the error object. Not thread-safe: a server serialises its requests.
+// but the login carries a session ticket; a player writes only its own data, statistics and
+// events, and reads another player's user data only where it is public. A refused request changes
+// nothing and is answered with the error object. Not thread-safe: a server serialises its requests.
 class BackendService {
  public:
   using Clock = std::function<std::int64_t()>;  // Unix seconds

@@ -27,6 +27,7 @@ struct PlayerRow {
   std::optional<std::string> displayName;
   std::string countryCode;  // empty: no location known
   std::int64_t created = 0;
+  std::string avatarUrl;  // empty: none
 };
 
 struct UserDataRow {
@@ -34,6 +35,13 @@ struct UserDataRow {
   std::string value;
   bool isPublic = false;
   std::int64_t updated = 0;
+};
+
+struct PlayerEventRow {
+  std::int64_t id = 0;  // grows with every event stored
+  std::string name;
+  std::string body;  // JSON object text
+  std::int64_t created = 0;
 };
 
 struct ScoreRow {
@@ -57,6 +65,8 @@ class BackendStorage {
   virtual PlayerRow CreatePlayer(std::string_view playerId, std::string_view customId, std::int64_t now) = 0;
   virtual void SetDisplayName(std::int64_t player, std::string_view name) = 0;
   virtual void SetCountry(std::int64_t player, std::string_view countryCode) = 0;
+  // Set by operators, never over the network; false when no player has that id.
+  virtual bool SetAvatarUrl(std::string_view playerId, std::string_view url) = 0;
 
   virtual void AddTicket(const TicketHash& hash, std::int64_t player, std::int64_t now) = 0;
   virtual std::optional<PlayerRow> PlayerByTicket(const TicketHash& hash) = 0;
@@ -70,6 +80,11 @@ class BackendStorage {
   virtual std::optional<int> Position(std::string_view name, std::int64_t player) = 0;
   // Players with a value on the board.
   virtual int BoardSize(std::string_view name) = 0;
+
+  // Stores the event (its id is ignored) and returns its id.
+  virtual std::int64_t AddPlayerEvent(std::int64_t player, const PlayerEventRow& event) = 0;
+  // The newest `limit` events of the player with that id, oldest first; none for an unknown id.
+  virtual std::vector<PlayerEventRow> PlayerEvents(std::string_view playerId, int limit) = 0;
 
   virtual void ReplaceTitleData(const std::map<std::string, std::string>& data) = 0;
   virtual std::map<std::string, std::string> TitleData() = 0;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "services/backend/backend_error.h"
 
 namespace services::backend {
@@ -25,8 +27,9 @@ enum class Operation : std::uint8_t {
   GetLeaderboard,
   GetLeaderboardAroundPlayer,
   GetContentDownloadUrl,
+  WritePlayerEvent,
 };
-inline constexpr std::size_t kOperationCount = 10;
+inline constexpr std::size_t kOperationCount = 11;
 
 std::string_view ToString(Operation operation);
 std::optional<Operation> ParseOperation(std::string_view name);
@@ -44,6 +47,7 @@ struct Limits {
   static constexpr std::size_t kMinDisplayName = 3;  // characters
   static constexpr std::size_t kMaxDisplayName = 25;
   static constexpr std::size_t kMaxCustomIdBytes = 100;
+  static constexpr std::size_t kMaxEventNameBytes = 64;
 };
 
 // Either the operation's result or the error object.
@@ -158,6 +162,15 @@ struct GetContentDownloadUrlRequest {
 };
 struct ContentDownloadUrlResult {
   std::string url;
+};
+
+// A named analytics event or crash report of the logged-in player.
+struct WritePlayerEventRequest {
+  std::string eventName;                           // 1 to 64 of A-Z, a-z, 0-9 and _
+  nlohmann::json body = nlohmann::json::object();  // a JSON object, may be empty
+};
+struct WritePlayerEventResult {
+  std::int64_t eventId = 0;
 };
 
 }  // namespace services::backend

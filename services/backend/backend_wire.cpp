@@ -10,7 +10,7 @@ constexpr const char* kOperationNames[kOperationCount] = {
     "LoginWithCustomId",      "GetPlayerProfile", "GetUserData",
     "UpdateUserData",         "GetTitleData",     "UpdateUserTitleDisplayName",
     "UpdatePlayerStatistics", "GetLeaderboard",   "GetLeaderboardAroundPlayer",
-    "GetContentDownloadUrl",
+    "GetContentDownloadUrl",  "WritePlayerEvent",
 };
 
 using Json = nlohmann::json;
@@ -78,6 +78,9 @@ LeaderboardResult Read(const Json& d, LeaderboardResult*) {
 }
 ContentDownloadUrlResult Read(const Json& d, ContentDownloadUrlResult*) {
   return {d.at(wire::kUrl).get<std::string>()};
+}
+WritePlayerEventResult Read(const Json& d, WritePlayerEventResult*) {
+  return {d.at(wire::kEventId).get<std::int64_t>()};
 }
 
 }  // namespace
@@ -160,6 +163,8 @@ Json ToJson(const GetContentDownloadUrlRequest& r) {
   return {{wire::kKey, r.key}, {wire::kHttpMethod, r.httpMethod}, {wire::kThruCdn, r.thruCDN}};
 }
 
+Json ToJson(const WritePlayerEventRequest& r) { return {{wire::kEventName, r.eventName}, {wire::kBody, r.body}}; }
+
 template <class T>
 Result<T> ReadResult(const Answer& answer, Operation operation) {
   if (answer.error) {
@@ -184,5 +189,6 @@ template Result<UpdateDisplayNameResult> ReadResult(const Answer&, Operation);
 template Result<UpdatePlayerStatisticsResult> ReadResult(const Answer&, Operation);
 template Result<LeaderboardResult> ReadResult(const Answer&, Operation);
 template Result<ContentDownloadUrlResult> ReadResult(const Answer&, Operation);
+template Result<WritePlayerEventResult> ReadResult(const Answer&, Operation);
 
 }  // namespace services::backend

@@ -40,6 +40,9 @@ inline constexpr const char* kKey = "key";
 inline constexpr const char* kHttpMethod = "httpMethod";
 inline constexpr const char* kThruCdn = "thruCDN";
 inline constexpr const char* kUrl = "url";
+inline constexpr const char* kEventName = "eventName";
+inline constexpr const char* kBody = "body";
+inline constexpr const char* kEventId = "eventId";
 inline constexpr const char* kError = "error";
 // The HTTP header that carries the session ticket.
 inline constexpr const char* kTicketHeader = "X-Authorization";
@@ -69,6 +72,7 @@ nlohmann::json ToJson(const UpdatePlayerStatisticsRequest& r);
 nlohmann::json ToJson(const GetLeaderboardRequest& r);
 nlohmann::json ToJson(const GetLeaderboardAroundPlayerRequest& r);
 nlohmann::json ToJson(const GetContentDownloadUrlRequest& r);
+nlohmann::json ToJson(const WritePlayerEventRequest& r);
 
 // An answer's data read as the operation's result; a data object of the wrong shape is an error.
 template <class T>

@@ -1,5 +1,7 @@
 #include "services/backend/sqlite_backend_storage.h"
 
+#include <iterator>
+
 #include <fmt/format.h>
 #include <sqlite3.h>
 
@@ -13,7 +15,8 @@ namespace {
 constexpr std::int64_t kApplicationId = 0x4B56424B;
 constexpr int kBusyTimeoutMs = 5000;
 
-constexpr const char* kSchema = R"sql(
+// The schema as it stood before versions were counted: such files are at version 0.
+constexpr const char* kBaseSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players(
   row INTEGER PRIMARY KEY, player_id TEXT NOT NULL UNIQUE, custom_id TEXT NOT NULL UNIQUE,
   display_name TEXT, country TEXT NOT NULL DEFAULT '', created INTEGER NOT NULL);
@@ -29,6 +32,16 @@ CREATE TABLE IF NOT EXISTS title_data(key TEXT PRIMARY KEY, value TEXT NOT NULL)
 CREATE TABLE IF NOT EXISTS content(key TEXT PRIMARY KEY, address TEXT NOT NULL) WITHOUT ROWID;
 )sql";
 
+// Each step takes a file from the version of its index to the next one; a file records the version
+// it reached, so older files are brought up to date when opened. Only ever append.
+constexpr const char* kMigrations[] = {
+    "ALTER TABLE players ADD COLUMN avatar_url TEXT NOT NULL DEFAULT '';"
+    "CREATE TABLE player_events(row INTEGER PRIMARY KEY, player INTEGER NOT NULL REFERENCES players(row),"
+    "  name TEXT NOT NULL, body TEXT NOT NULL, created INTEGER NOT NULL);"
+    "CREATE INDEX player_events_by_player ON player_events(player, row);",
+};
+constexpr std::int64_t kSchemaVersion = static_cast<std::int64_t>(std::size(kMigrations));
+
 enum Stmt {
   kBegin,
   kCommit,
@@ -39,6 +52,7 @@ enum Stmt {
   kInsertPlayer,
   kSetName,
   kSetCountry,
+  kSetAvatar,
   kAddTicket,
   kPlayerByTicket,
   kUserData,
@@ -46,6 +60,8 @@ enum Stmt {
   kPutUserData,
   kSetStatistic,
   kBoardScores,
+  kAddEvent,
+  kPlayerEvents,
   kClearTitleData,
   kPutTitleData,
   kTitleData,
@@ -55,7 +71,7 @@ enum Stmt {
   kStmtCount,
 };
 
-#define KORVADINE_PLAYER_COLUMNS "row, player_id, custom_id, display_name, country, created"
+#define KORVADINE_PLAYER_COLUMNS "row, player_id, custom_id, display_name, country, created, avatar_url"
 constexpr const char* kSql[kStmtCount] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
@@ -66,8 +82,9 @@ constexpr const char* kSql[kStmtCount] = {
     "INSERT INTO players(player_id, custom_id, created) VALUES(?1, ?2, ?3)",
     "UPDATE players SET display_name = ?2 WHERE row = ?1",
     "UPDATE players SET country = ?2 WHERE row = ?1",
+    "UPDATE players SET avatar_url = ?2 WHERE player_id = ?1",
     "INSERT INTO tickets(hash, player, created) VALUES(?1, ?2, ?3)",
-    "SELECT p.row, p.player_id, p.custom_id, p.display_name, p.country, p.created FROM tickets t "
+    "SELECT p.row, p.player_id, p.custom_id, p.display_name, p.country, p.created, p.avatar_url FROM tickets t "
     "JOIN players p ON p.row = t.player WHERE t.hash = ?1",
     "SELECT key, value, public, updated FROM user_data WHERE player = ?1 ORDER BY key",
     "SELECT key, value, public, updated FROM user_data WHERE player = ?1 AND public = 1 ORDER BY key",
@@ -77,6 +94,9 @@ constexpr const char* kSql[kStmtCount] = {
     "INSERT INTO statistics(name, player, value, seq) VALUES(?1, ?2, ?3, ?4) "
     "ON CONFLICT(name, player) DO UPDATE SET value = excluded.value, seq = excluded.seq",
     "SELECT player, value, seq FROM statistics WHERE name = ?1",
+    "INSERT INTO player_events(player, name, body, created) VALUES(?1, ?2, ?3, ?4)",
+    "SELECT row, name, body, created FROM (SELECT e.row, e.name, e.body, e.created FROM player_events e "
+    "JOIN players p ON p.row = e.player WHERE p.player_id = ?1 ORDER BY e.row DESC LIMIT ?2) ORDER BY row",
     "DELETE FROM title_data",
     "INSERT INTO title_data(key, value) VALUES(?1, ?2)",
     "SELECT key, value FROM title_data ORDER BY key",
@@ -94,6 +114,7 @@ PlayerRow ReadPlayer(sqlite3_stmt* s) {
   if (sqlite3_column_type(s, 3) != SQLITE_NULL) p.displayName = sq::ColumnText(s, 3);
   p.countryCode = sq::ColumnText(s, 4);
   p.created = sqlite3_column_int64(s, 5);
+  p.avatarUrl = sq::ColumnText(s, 6);
   return p;
 }
 
@@ -112,12 +133,9 @@ SqliteBackendStorage::SqliteBackendStorage(const std::filesystem::path& file) : 
   if (appId.value_or(0) != kApplicationId && objects.value_or(0) != 0) {
     throw StorageError(fmt::format("backend database {}: not a backend database; left as it is", file.string()));
   }
-  const std::string setup = fmt::format(
-      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-      "PRAGMA application_id={}; {}",
-      kApplicationId, kSchema);
-  rc = sq::Exec(db_.get(), setup.c_str());
+  rc = sq::Exec(db_.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
   if (rc != SQLITE_OK) Fail("cannot be set up", rc);
+  SetUp();
   statements_.resize(kStmtCount);
   for (int i = 0; i < kStmtCount; ++i) {
     statements_[static_cast<std::size_t>(i)] = sq::Prepare(db_.get(), kSql[i], &rc);
@@ -126,6 +144,32 @@ SqliteBackendStorage::SqliteBackendStorage(const std::filesystem::path& file) : 
 }
 
 SqliteBackendStorage::~SqliteBackendStorage() = default;
+
+void SqliteBackendStorage::SetUp() {
+  int rc = sq::Exec(db_.get(), "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) Fail("cannot be set up", rc);
+  // Read before the rollback, which would clear it.
+  auto fail = [&](const char* what, int code) {
+    const std::string why = sq::ErrorText(db_.get(), code);
+    sq::Exec(db_.get(), "ROLLBACK");
+    throw StorageError(fmt::format("backend database {} {}: {}", path_.string(), what, why));
+  };
+  const std::int64_t version = sq::QueryInt(db_.get(), "PRAGMA user_version", &rc).value_or(0);
+  if (rc != SQLITE_OK) fail("cannot be read", rc);
+  if (version < 0 || version > kSchemaVersion) {
+    sq::Exec(db_.get(), "ROLLBACK");
+    throw StorageError(fmt::format("backend database {}: schema version {} (this backend knows 0 to {}); left as it is",
+                                   path_.string(), version, kSchemaVersion));
+  }
+  rc = sq::Exec(db_.get(), fmt::format("PRAGMA application_id={}; {}", kApplicationId, kBaseSchema).c_str());
+  if (rc != SQLITE_OK) fail("cannot be set up", rc);
+  for (auto v = static_cast<std::size_t>(version); v < std::size(kMigrations); ++v) {
+    rc = sq::Exec(db_.get(), kMigrations[v]);
+    if (rc != SQLITE_OK) fail("cannot be brought up to date", rc);
+  }
+  rc = sq::Exec(db_.get(), fmt::format("PRAGMA user_version={}; COMMIT", kSchemaVersion).c_str());
+  if (rc != SQLITE_OK) fail("cannot be set up", rc);
+}
 
 void SqliteBackendStorage::Fail(const char* what, int rc) const {
   throw StorageError(fmt::format("backend database {} {}: {}", path_.string(), what, sq::ErrorText(db_.get(), rc)));
@@ -221,6 +265,15 @@ void SqliteBackendStorage::SetCountry(std::int64_t player, std::string_view coun
   Step(s, "cannot store a location");
 }
 
+bool SqliteBackendStorage::SetAvatarUrl(std::string_view playerId, std::string_view url) {
+  sqlite3_stmt* s = Statement(kSetAvatar);
+  sq::StmtRun run(s);
+  sq::BindText(s, 1, playerId);
+  sq::BindText(s, 2, url);
+  Step(s, "cannot store an avatar address");
+  return sqlite3_changes(db_.get()) > 0;
+}
+
 void SqliteBackendStorage::AddTicket(const TicketHash& hash, std::int64_t player, std::int64_t now) {
   sqlite3_stmt* s = Statement(kAddTicket);
   sq::StmtRun run(s);
@@ -311,6 +364,32 @@ std::optional<int> SqliteBackendStorage::Position(std::string_view name, std::in
 }
 
 int SqliteBackendStorage::BoardSize(std::string_view name) { return static_cast<int>(Board(name).size()); }
+
+std::int64_t SqliteBackendStorage::AddPlayerEvent(std::int64_t player, const PlayerEventRow& event) {
+  sqlite3_stmt* s = Statement(kAddEvent);
+  sq::StmtRun run(s);
+  sqlite3_bind_int64(s, 1, player);
+  sq::BindText(s, 2, event.name);
+  sq::BindText(s, 3, event.body);
+  sqlite3_bind_int64(s, 4, event.created);
+  Step(s, "cannot store a player event");
+  return sqlite3_last_insert_rowid(db_.get());
+}
+
+std::vector<PlayerEventRow> SqliteBackendStorage::PlayerEvents(std::string_view playerId, int limit) {
+  std::vector<PlayerEventRow> out;
+  if (limit <= 0) return out;  // SQLite reads a negative limit as none
+  sqlite3_stmt* s = Statement(kPlayerEvents);
+  sq::StmtRun run(s);
+  sq::BindText(s, 1, playerId);
+  sqlite3_bind_int(s, 2, limit);
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    out.push_back({sqlite3_column_int64(s, 0), sq::ColumnText(s, 1), sq::ColumnText(s, 2), sqlite3_column_int64(s, 3)});
+  }
+  if (rc != SQLITE_DONE) Fail("cannot read player events", rc);
+  return out;
+}
 
 void SqliteBackendStorage::ReplaceTitleData(const std::map<std::string, std::string>& data) {
   {

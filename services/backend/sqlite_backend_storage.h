@@ -27,6 +27,7 @@ class SqliteBackendStorage : public BackendStorage {
   PlayerRow CreatePlayer(std::string_view playerId, std::string_view customId, std::int64_t now) override;
   void SetDisplayName(std::int64_t player, std::string_view name) override;
   void SetCountry(std::int64_t player, std::string_view countryCode) override;
+  bool SetAvatarUrl(std::string_view playerId, std::string_view url) override;
 
   void AddTicket(const TicketHash& hash, std::int64_t player, std::int64_t now) override;
   std::optional<PlayerRow> PlayerByTicket(const TicketHash& hash) override;
@@ -38,6 +39,9 @@ class SqliteBackendStorage : public BackendStorage {
   std::vector<ScoreRow> Top(std::string_view name, int start, int count) override;
   std::optional<int> Position(std::string_view name, std::int64_t player) override;
   int BoardSize(std::string_view name) override;
+
+  std::int64_t AddPlayerEvent(std::int64_t player, const PlayerEventRow& event) override;
+  std::vector<PlayerEventRow> PlayerEvents(std::string_view playerId, int limit) override;
 
   void ReplaceTitleData(const std::map<std::string, std::string>& data) override;
   std::map<std::string, std::string> TitleData() override;
@@ -52,6 +56,7 @@ class SqliteBackendStorage : public BackendStorage {
   };
   sqlite3_stmt* Statement(int which);
   [[noreturn]] void Fail(const char* what, int rc) const;
+  void SetUp();
   void Step(sqlite3_stmt* stmt, const char* what);
   std::optional<PlayerRow> OnePlayer(sqlite3_stmt* stmt, const char* what);
   RankIndex& Board(std::string_view name);

@@ -101,8 +101,17 @@ class BackendClientTest : public RuntimeTest, public ::testing::WithParamInterfa
     return r.value.value_or(LoginResult{});
   }
 
+  // The storage the service writes to, for what the game never reads over the network.
+  BackendStorage& storage() {
+    if (service_) return service_->storage();
+    if (!ownStorage_)
+      ownStorage_ = std::make_unique<SqliteBackendStorage>(data_.path() / BackendSettings::kDatabaseFile);
+    return *ownStorage_;
+  }
+
   TempDir serverData_;
   std::unique_ptr<BackendService> service_;
+  std::unique_ptr<SqliteBackendStorage> ownStorage_;
   std::unique_ptr<HttpBackendServer> server_;
   Asker* asker_ = nullptr;
 };
@@ -161,6 +170,7 @@ TEST_P(BackendClientTest, UserDataStatisticsAndBoardsRoundTrip) {
   ASSERT_TRUE(Wait(otherStat).ok());
 
   const LoginResult me = Login("me");
+  storage().Transaction([&] { storage().SetAvatarUrl(me.playFabId, "https://cdn.example/me.png"); });
   Heard<UpdateUserDataResult> saved;
   client().UpdateUserData({{{"QXPlayerData_2", R"({"SavedDataVersion":1})"}}, UserDataPermission::Public},
                           Into(*asker_, saved));
@@ -194,6 +204,8 @@ TEST_P(BackendClientTest, UserDataStatisticsAndBoardsRoundTrip) {
   EXPECT_EQ(first.position, 0);
   EXPECT_EQ(first.statValue, 57);
   EXPECT_EQ(first.displayName, "Player4242");
+  EXPECT_EQ(first.avatarUrl, "https://cdn.example/me.png");
+  EXPECT_EQ(top.value().leaderboard[1].avatarUrl, "");
   ASSERT_EQ(first.locations.size(), 1u);
   EXPECT_EQ(first.locations[0].countryCode, "BR");
   EXPECT_FALSE(top.value().leaderboard[1].displayName);
@@ -204,6 +216,30 @@ TEST_P(BackendClientTest, UserDataStatisticsAndBoardsRoundTrip) {
   ASSERT_EQ(around.value().leaderboard.size(), 1u);
   EXPECT_EQ(around.value().leaderboard[0].position, 1);
   EXPECT_EQ(around.value().leaderboard[0].statValue, 40);
+}
+
+TEST_P(BackendClientTest, PlayerEventsAreStoredForTheLoggedInPlayer) {
+  const LoginResult me = Login("me");
+  Heard<WritePlayerEventResult> written;
+  client().WritePlayerEvent({"CrashReport", {{"signalName", "SIGSEGV"}, {"backtrace", {"a", "b"}}}},
+                            Into(*asker_, written));
+  ASSERT_TRUE(Wait(written).ok());
+  EXPECT_GT(written.value().eventId, 0);
+
+  Heard<WritePlayerEventResult> refused;
+  client().WritePlayerEvent({"Crash Report", nlohmann::json::object()}, Into(*asker_, refused));
+  const Result<WritePlayerEventResult> r = Wait(refused);
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(r.error->code, ErrorCode::InvalidRequest);
+  EXPECT_EQ(r.error->operation, "WritePlayerEvent");
+
+  std::vector<PlayerEventRow> events;
+  storage().Transaction([&] { events = storage().PlayerEvents(me.playFabId, 10); });
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].id, written.value().eventId);
+  EXPECT_EQ(events[0].name, "CrashReport");
+  EXPECT_EQ(nlohmann::json::parse(events[0].body),
+            nlohmann::json::parse(R"({"signalName":"SIGSEGV","backtrace":["a","b"]})"));
 }
 
 TEST_P(BackendClientTest, AReplyWhoseOwnerIsGoneIsDropped) {

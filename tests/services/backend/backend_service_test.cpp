@@ -4,7 +4,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include "engine/device/sqlite.h"
 #include "services/backend/sqlite_backend_storage.h"
 #include "services/backend/ticket.h"
 #include "tests/common/test_runtime.h"
@@ -47,6 +49,11 @@ class BackendServiceTest : public ::testing::Test {
     const Answer a = Call(Operation::UpdatePlayerStatistics, ticket,
                           {{"statistics", Json::array({{{"statisticName", name}, {"value", value}}})}});
     ASSERT_FALSE(a.error) << a.error->GenerateErrorReport();
+  }
+  std::vector<PlayerEventRow> Events(const std::string& playerId, int limit = 100) {
+    std::vector<PlayerEventRow> out;
+    service_->storage().Transaction([&] { out = service_->storage().PlayerEvents(playerId, limit); });
+    return out;
   }
   std::vector<std::pair<std::string, std::int64_t>> Rows(const Answer& a) {
     std::vector<std::pair<std::string, std::int64_t>> out;
@@ -105,6 +112,7 @@ TEST_F(BackendServiceTest, EveryRequestButLoginNeedsAKnownTicket) {
       {Operation::GetLeaderboard, {{"statisticName", "Kills"}}},
       {Operation::GetLeaderboardAroundPlayer, {{"statisticName", "Kills"}}},
       {Operation::GetContentDownloadUrl, {{"key", "icon.png"}}},
+      {Operation::WritePlayerEvent, {{"eventName", "CrashReport"}, {"body", Json::object()}}},
   };
   for (const auto& r : requests) {
     SCOPED_TRACE(std::string(ToString(r.op)));
@@ -264,6 +272,169 @@ TEST_F(BackendServiceTest, MalformedOrOversizedBodiesGetTheErrorObjectAndChangeN
   const Json mixed = {{"data", {{"a", "fine"}, {"b", big}}}};
   EXPECT_EQ(CodeOf(service_->HandleText("UpdateUserData", ticket, mixed.dump())), ErrorCode::RequestTooLarge);
   EXPECT_TRUE(Call(Operation::GetUserData, ticket, Json::object()).data.at("data").empty());
+}
+
+TEST_F(BackendServiceTest, PlayerEventsAreKeptForTheTicketsPlayerAndReadBackNewestLast) {
+  const auto [alice, aliceTicket] = Login("alice");
+  const auto [bob, bobTicket] = Login("bob");
+  const std::string longest(Limits::kMaxEventNameBytes, 'a');
+  const struct {
+    const std::string* ticket;
+    std::string name;
+    Json body;
+  } sent[] = {
+      {&aliceTicket, "CrashReport", {{"signal", 11}, {"backtrace", {"main", "start"}}}},
+      {&bobTicket, "Event_WatchRewardVideoAds_LuckDraw", Json::object()},
+      {&aliceTicket, "Event_Play_Challenge_Start", Json::object()},
+      {&aliceTicket, longest, {{"nested", {{"deep", true}}}}},
+  };
+  std::int64_t lastId = 0;
+  for (const auto& e : sent) {
+    SCOPED_TRACE(e.name);
+    const Answer a = Call(Operation::WritePlayerEvent, *e.ticket, {{"eventName", e.name}, {"body", e.body}});
+    ASSERT_FALSE(a.error) << a.error->GenerateErrorReport();
+    EXPECT_GT(a.data.at("eventId").get<std::int64_t>(), lastId);
+    lastId = a.data.at("eventId");
+  }
+  // A player id in the request changes nothing: the ticket says whose event it is.
+  EXPECT_FALSE(Call(Operation::WritePlayerEvent, aliceTicket,
+                    {{"playerId", alice}, {"eventName", "Own"}, {"body", Json::object()}})
+                   .error);
+
+  auto names = [](const std::vector<PlayerEventRow>& rows) {
+    std::vector<std::string> out;
+    for (const PlayerEventRow& r : rows) out.push_back(r.name);
+    return out;
+  };
+  Open();  // kept across a restart
+  const std::vector<PlayerEventRow> all = Events(alice);
+  EXPECT_EQ(names(all), (std::vector<std::string>{"CrashReport", "Event_Play_Challenge_Start", longest, "Own"}));
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(Json::parse(all[0].body), Json::parse(R"({"signal":11,"backtrace":["main","start"]})"));
+  EXPECT_EQ(all[0].created, 1700000000);
+  EXPECT_EQ(names(Events(alice, 2)), (std::vector<std::string>{longest, "Own"}));
+  EXPECT_EQ(names(Events(bob)), (std::vector<std::string>{"Event_WatchRewardVideoAds_LuckDraw"}));
+  EXPECT_TRUE(Events(alice, 0).empty());
+  EXPECT_TRUE(Events("0000000000000000").empty());
+}
+
+TEST_F(BackendServiceTest, RefusedPlayerEventsGetTheErrorObjectAndKeepNothing) {
+  const auto [alice, aliceTicket] = Login("alice");
+  const auto [bob, bobTicket] = Login("bob");
+  const std::string tooLong(Limits::kMaxEventNameBytes + 1, 'a');
+  const std::string bigBody =
+      Json{{"eventName", "CrashReport"}, {"body", {{"backtrace", std::string(Limits::kMaxBodyBytes, 'x')}}}}.dump();
+  const struct {
+    std::string ticket;
+    std::string body;
+    ErrorCode code;
+  } cases[] = {
+      {"", R"({"eventName":"CrashReport","body":{}})", ErrorCode::NotAuthenticated},
+      {aliceTicket + "0", R"({"eventName":"CrashReport","body":{}})", ErrorCode::NotAuthenticated},
+      {aliceTicket, R"({"eventName":"","body":{}})", ErrorCode::InvalidRequest},
+      {aliceTicket, Json{{"eventName", tooLong}, {"body", Json::object()}}.dump(), ErrorCode::InvalidRequest},
+      {aliceTicket, R"({"eventName":"Crash Report","body":{}})", ErrorCode::InvalidRequest},
+      {aliceTicket, R"({"eventName":"Crash-Report","body":{}})", ErrorCode::InvalidRequest},
+      {aliceTicket, R"({"eventName":"Caf\u00e9","body":{}})", ErrorCode::InvalidRequest},
+      {aliceTicket, R"({"eventName":7,"body":{}})", ErrorCode::InvalidRequest},
+      {aliceTicket, R"({"body":{}})", ErrorCode::InvalidRequest},
+      {aliceTicket, R"({"eventName":"CrashReport"})", ErrorCode::InvalidRequest},
+      {aliceTicket, R"({"eventName":"CrashReport","body":[]})", ErrorCode::InvalidRequest},
+      {aliceTicket, R"({"eventName":"CrashReport","body":"{}"})", ErrorCode::InvalidRequest},
+      {aliceTicket, bigBody, ErrorCode::RequestTooLarge},
+      {aliceTicket, Json{{"playerId", bob}, {"eventName", "CrashReport"}, {"body", Json::object()}}.dump(),
+       ErrorCode::NotAuthorized},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 60));
+    const Answer a = service_->HandleText("WritePlayerEvent", c.ticket, c.body);
+    ASSERT_TRUE(a.error);
+    EXPECT_EQ(a.error->code, c.code);
+    EXPECT_EQ(a.error->operation, "WritePlayerEvent");
+    EXPECT_FALSE(a.error->errorMessage.empty());
+  }
+  EXPECT_TRUE(Events(alice).empty());
+  EXPECT_TRUE(Events(bob).empty());
+}
+
+TEST_F(BackendServiceTest, LeaderboardEntriesCarryTheAvatarUrlStoredForThePlayer) {
+  const auto [alice, aliceTicket] = Login("alice");
+  const auto [bob, bobTicket] = Login("bob");
+  SetStat(aliceTicket, "Kills", 9);
+  SetStat(bobTicket, "Kills", 4);
+  bool set = false, unknown = true;
+  service_->storage().Transaction([&] {
+    set = service_->storage().SetAvatarUrl(alice, "https://cdn.example/a.png");
+    unknown = service_->storage().SetAvatarUrl("0000000000000000", "https://cdn.example/x.png");
+  });
+  EXPECT_TRUE(set);
+  EXPECT_FALSE(unknown);
+
+  const Answer top = Call(Operation::GetLeaderboard, bobTicket, {{"statisticName", "Kills"}});
+  ASSERT_EQ(top.data.at("leaderboard").size(), 2u);
+  EXPECT_EQ(top.data["leaderboard"][0]["playerId"], alice);
+  EXPECT_EQ(top.data["leaderboard"][0]["profile"]["avatarUrl"], "https://cdn.example/a.png");
+  EXPECT_FALSE(top.data["leaderboard"][1]["profile"].contains("avatarUrl"));
+  const Answer own = Call(Operation::GetLeaderboardAroundPlayer, aliceTicket, {{"statisticName", "Kills"}});
+  EXPECT_EQ(own.data["leaderboard"][0]["profile"]["avatarUrl"], "https://cdn.example/a.png");
+}
+
+TEST(BackendStorageTest, AFileOfTheFirstSchemaOpensWithItsPlayersAndGainsAvatarsAndEvents) {
+  TempDir dir;
+  const std::filesystem::path file = dir.path() / "old.sqlite";
+  {
+    // The tables as the backend made them before avatars and events, with one player on a board.
+    engine::sqlite::Opened old = engine::sqlite::Open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ASSERT_TRUE(old.db) << old.error;
+    ASSERT_EQ(engine::sqlite::Exec(old.db.get(), R"sql(
+PRAGMA application_id=1263944267;  -- the backend's mark
+CREATE TABLE players(
+  row INTEGER PRIMARY KEY, player_id TEXT NOT NULL UNIQUE, custom_id TEXT NOT NULL UNIQUE,
+  display_name TEXT, country TEXT NOT NULL DEFAULT '', created INTEGER NOT NULL);
+CREATE TABLE tickets(
+  hash BLOB PRIMARY KEY, player INTEGER NOT NULL REFERENCES players(row), created INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE user_data(
+  player INTEGER NOT NULL REFERENCES players(row), key TEXT NOT NULL, value TEXT NOT NULL,
+  public INTEGER NOT NULL, updated INTEGER NOT NULL, PRIMARY KEY(player, key)) WITHOUT ROWID;
+CREATE TABLE statistics(
+  name TEXT NOT NULL, player INTEGER NOT NULL REFERENCES players(row), value INTEGER NOT NULL,
+  seq INTEGER NOT NULL, PRIMARY KEY(name, player)) WITHOUT ROWID;
+CREATE TABLE title_data(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE content(key TEXT PRIMARY KEY, address TEXT NOT NULL) WITHOUT ROWID;
+INSERT INTO players(player_id, custom_id, display_name, country, created) VALUES('00000000000000AA', 'dev', 'Old', 'PT', 5);
+INSERT INTO statistics(name, player, value, seq) VALUES('Kills', 1, 12, 1);
+)sql"),
+              0);
+  }
+  for (int opening = 0; opening < 2; ++opening) {  // the second opening finds it already brought up to date
+    SCOPED_TRACE(opening);
+    SqliteBackendStorage storage(file);
+    std::vector<ScoreRow> top;
+    std::vector<PlayerEventRow> events;
+    storage.Transaction([&] {
+      const std::optional<PlayerRow> p = storage.PlayerById("00000000000000AA");
+      ASSERT_TRUE(p);
+      EXPECT_EQ(p->displayName, "Old");
+      EXPECT_EQ(p->avatarUrl, opening == 0 ? "" : "https://cdn.example/old.png");
+      EXPECT_TRUE(storage.SetAvatarUrl("00000000000000AA", "https://cdn.example/old.png"));
+      storage.AddPlayerEvent(p->row, {0, "Opened", "{}", 6});
+      top = storage.Top("Kills", 0, 10);
+      events = storage.PlayerEvents("00000000000000AA", 10);
+    });
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].value, 12);
+    EXPECT_EQ(top[0].player.avatarUrl, "https://cdn.example/old.png");
+    EXPECT_EQ(events.size(), static_cast<std::size_t>(opening + 1));
+  }
+
+  // A file from a newer backend is refused, not changed.
+  {
+    engine::sqlite::Opened db = engine::sqlite::Open(file.string(), SQLITE_OPEN_READWRITE);
+    ASSERT_EQ(engine::sqlite::Exec(db.db.get(), "PRAGMA user_version=99"), 0);
+  }
+  EXPECT_THROW(SqliteBackendStorage{file}, StorageError);
+  engine::sqlite::Opened db = engine::sqlite::Open(file.string(), SQLITE_OPEN_READWRITE);
+  EXPECT_EQ(engine::sqlite::QueryInt(db.db.get(), "PRAGMA user_version"), 99);
 }
 
 TEST(BackendSeedTest, LoadsTheRepositorySeedAndNamesWhatIsWrongInABadOne) {
