@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace services::crash {
 
@@ -55,6 +56,16 @@ const char* FatalSignalName(int number) {
     if (s.number == number) return s.name;
   }
   return nullptr;
+}
+
+nlohmann::json ToJson(const CrashReport& report) {
+  return {{"id", report.id},
+          {"signal", report.signal},
+          {"signalName", report.signalName},
+          {"time", report.time},
+          {"appVersion", report.appVersion},
+          {"pid", report.pid},
+          {"backtrace", report.backtrace}};
 }
 
 CrashReport ParseReport(std::string id, std::string_view text) {

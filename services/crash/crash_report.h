@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace services::crash {
 
 // The fatal signals the reporter catches, with the names reports carry.
@@ -30,6 +32,10 @@ struct CrashReport {
   std::int64_t pid = 0;
   std::vector<std::string> backtrace;  // innermost frame first, one symbolised frame a line
 };
+
+// The report as a JSON object: "id", "signal", "signalName", "time", "appVersion", "pid" and
+// "backtrace" (a list of texts, innermost frame first).
+nlohmann::json ToJson(const CrashReport& report);
 
 // The report file's layout, shared by the crash handler that writes it and the reader. Plain
 // lines, since the handler may only write(2) bytes:
