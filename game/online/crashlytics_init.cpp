@@ -54,7 +54,7 @@ void CrashlyticsInit::SendPendingReports() {
                                 *this, [this, id = report.id](backend::Result<backend::WritePlayerEventResult> r) {
                                   if (!r.ok()) {
                                     // Kept on the device: the next start sends it again.
-                                    runtime().log().Error(r.error->ErrorCallBackLine());
+                                    PlayFabManager::LogError(*r.error);
                                     return;
                                   }
                                   CrashReporter::Of(runtime()).MarkSent(id);

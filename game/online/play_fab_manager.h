@@ -102,7 +102,8 @@ class PlayFabManager : public engine::Component {
   void UpdateDisplayName(const std::string& name, bool isMust);
   int GetHeadIconIndex(bool isUpdateNum);
   void ChangeHeadIconIndex(int index);
-  // The analytics hook: any name is accepted and nothing more happens.
+  // The analytics hook: any name is accepted; while logged in a non-empty one is sent to the
+  // backend as a player event. Nothing is raised in the game.
   void TriggerCustomEvent(std::string_view name);
 
   // Leaderboards.
@@ -122,6 +123,9 @@ class PlayFabManager : public engine::Component {
   const PlayFabPlayerInfo* GetSelfKillRankInfo() const;
   const PlayFabPlayerInfo* GetSelfDefuseRankInfo() const;
   void ClearLeaderBoardInfo(LeaderBoardType type);
+
+  // Every failed backend request is logged in this one form.
+  static void LogError(const services::backend::BackendError& error);
 
   // The statistic name of a board; empty for Null.
   static std::string_view StatisticName(LeaderBoardType type);
@@ -152,7 +156,6 @@ class PlayFabManager : public engine::Component {
   void OnProfile(const services::backend::PlayerProfile& profile);
   void OnTitleData(const services::backend::TitleDataResult& result);
   void OnSelfRank(const services::backend::LeaderboardResult& result, const std::string& statisticName);
-  static void LogError(const services::backend::BackendError& error);
 
   std::optional<services::backend::LoginResult> _loginResult;
   bool _isLoginedPlayFab = false;

@@ -56,10 +56,6 @@ std::string BackendError::GenerateErrorReport() const {
   return fmt::format("{}: {} ({}) {}", operation.empty() ? "request" : operation, ToString(code), Code(), errorMessage);
 }
 
-std::string BackendError::ErrorCallBackLine() const {
-  return fmt::format("PlayFab Error CallBack {} request Error Des: {}", Code(), GenerateErrorReport());
-}
-
 nlohmann::json BackendError::ToJson() const {
   return {{"code", Code()}, {"name", ToString(code)}, {"message", errorMessage}, {"operation", operation}};
 }

@@ -40,9 +40,6 @@ struct BackendError {
   int Code() const { return static_cast<int>(code); }
   // One line for logs: operation, code name and message. Never holds a session ticket.
   std::string GenerateErrorReport() const;
-  // The error line the game logs for any failed request: the fixed lead text, the code number and
-  // the report.
-  std::string ErrorCallBackLine() const;
 
   nlohmann::json ToJson() const;
   // Empty when `error` is not an error object of ours.
