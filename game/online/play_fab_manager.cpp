@@ -325,7 +325,16 @@ void PlayFabManager::ChangeHeadIconIndex(int index) {
   Events().TriggerEvent(EventStringEnum::OnSelfInfoChanged);
 }
 
-void PlayFabManager::TriggerCustomEvent(std::string_view) {}
+void PlayFabManager::TriggerCustomEvent(std::string_view name) {
+  // Forwarded to the backend as a player event; nothing is raised in the game.
+  backend::BackendClient& client = backend::BackendClient::Of(runtime());
+  if (name.empty() || !client.IsClientLoggedIn()) return;
+  backend::WritePlayerEventRequest request;
+  request.eventName = std::string(name);
+  client.WritePlayerEvent(request, backend::BackendReply<backend::WritePlayerEventResult>(*this, [](auto r) {
+                            if (!r.ok()) LogError(*r.error);
+                          }));
+}
 
 // ---- user data and title data ----
 

@@ -25,6 +25,7 @@
 #include "game/ui/menu_hooks.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_seed.h"
+#include "services/backend/sqlite_backend_storage.h"
 #include "tests/common/event_watcher.h"
 #include "tests/game/shipped_content_test.h"
 #include "tests/services/web/picture_server.h"
@@ -120,7 +121,7 @@ TEST_F(PlayFabManagerTest, LoginFetchesProfileRecordAndTitleData) {
   EXPECT_TRUE(manager->isHighlyRecommentedDataAlreadyDownload);
   EXPECT_EQ(manager->showInterval, 1);
   EXPECT_EQ(events.Count(EventStringEnum::OnHighlyRecommentedDataDownload), 1u);
-  EXPECT_FALSE(rt().log().enabled()) << "the shipped title data keeps the log off";
+  EXPECT_TRUE(rt().log().enabled()) << "the shipped title data keeps the log on";
 
   // The next start keeps the stored name.
   const std::string name = archive().GetSelfName();
@@ -334,6 +335,39 @@ TEST_F(PlayFabManagerTest, TheBackKeyForgetsTheLogin) {
   MenuBackKeyHooks::InstalledBackend()->ClearPlayFabData();
   EXPECT_FALSE(client().IsClientLoggedIn());
   EXPECT_TRUE(manager->IsLoginedPlayFab());  // the component's own state stays
+}
+
+// The analytics hook forwards names to the backend while logged in; the game hears nothing of it.
+TEST_F(PlayFabManagerTest, AnalyticsNamesBecomePlayerEventsWhileLoggedIn) {
+  PlayFabManager* manager = RunManager();
+  const std::string id = manager->GetSelfPlayFabId();
+  test::EventWatcher events;
+  events.Watch(EventStringEnum::OnSelfInfoChanged);
+  events.Watch(EventStringEnum::OnPlayFabLeaderBoardChanged);
+  const auto stored = [&] {
+    backend::SqliteBackendStorage storage(data_.path() / backend::BackendSettings::kDatabaseFile);
+    std::vector<std::string> names;
+    storage.Transaction([&] {
+      for (const auto& e : storage.PlayerEvents(id, 10)) names.push_back(e.name);
+    });
+    return names;
+  };
+
+  AnalyticsSink::Send("Event_WatchRewardVideoAds_Settlement");
+  AnalyticsSink::Send("");
+  Frames(5);
+  EXPECT_EQ(stored(), std::vector<std::string>{"Event_WatchRewardVideoAds_Settlement"});
+  // A name the backend refuses is logged, not retried.
+  AnalyticsSink::Send("Event With Spaces");
+  Frames(5);
+  EXPECT_EQ(ErrorsStartingWith("PlayFab Error CallBack"), 1);
+
+  client().ForgetAllCredentials();
+  AnalyticsSink::Send("Event_Play_Challenge_Start");
+  Frames(5);
+  EXPECT_EQ(stored().size(), 1u);
+  EXPECT_EQ(events.Count(EventStringEnum::OnSelfInfoChanged), 0u);
+  EXPECT_EQ(events.Count(EventStringEnum::OnPlayFabLeaderBoardChanged), 0u);
 }
 
 // Gives answers that are already on their way every chance to show.
