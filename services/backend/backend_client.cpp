@@ -19,7 +19,12 @@ void BackendClient::Configure(const BackendSettings& settings) {
   const bool reconnect = settings.transport != settings_.transport || settings.url != settings_.url;
   faults_.seed(settings.seed.value_or(runtime_.config().seed));
   settings_ = settings;
-  if (reconnect) transport_ = MakeTransport();
+  if (reconnect) {
+    // The old transport's waiting requests go with it and are never answered.
+    inFlight_ -= onTransport_;
+    onTransport_ = 0;
+    transport_ = MakeTransport();
+  }
 }
 
 std::unique_ptr<BackendTransport> BackendClient::MakeTransport() const {
@@ -44,14 +49,19 @@ void BackendClient::AfterInput() { transport_->Poll(); }
 template <class T>
 void BackendClient::Call(Operation operation, const nlohmann::json& body, BackendReply<T> reply) {
   const double latency = settings_.LatencyOf(operation);
+  ++inFlight_;
+  const auto due = [this, latency] { runtime_.scheduler().Invoke(nullptr, latency, [this] { --inFlight_; }); };
   if (DrawFailure(operation)) {
+    due();
     reply.CompleteAfter(
         latency, Result<T>::Failure({ErrorCode::ServiceUnavailable, "the service is unavailable (a simulated fault)",
                                      std::string(ToString(operation))}));
     return;
   }
-  transport_->Send(operation, ticket_, body.dump(), [this, operation, latency, reply](Answer answer) mutable {
-    static_cast<void>(this);  // only a login's answer reaches the client itself
+  ++onTransport_;
+  transport_->Send(operation, ticket_, body.dump(), [this, operation, latency, reply, due](Answer answer) mutable {
+    --onTransport_;
+    due();
     Result<T> result = ReadResult<T>(answer, operation);
     if constexpr (std::is_same_v<T, LoginResult>) {
       if (result.ok()) {

@@ -55,6 +55,8 @@ class BackendClient : public engine::System {
   void GetContentDownloadUrl(const GetContentDownloadUrlRequest& request, BackendReply<ContentDownloadUrlResult> reply);
   void WritePlayerEvent(const WritePlayerEventRequest& request, BackendReply<WritePlayerEventResult> reply);
 
+  // Requests sent whose replies have not come due yet (a reply whose owner is gone counts as due).
+  std::size_t RequestsInFlight() const { return inFlight_; }
   // A login succeeded and its credentials were not forgotten since.
   bool IsClientLoggedIn() const { return !ticket_.empty(); }
   // The player of the kept login; empty without one.
@@ -77,6 +79,8 @@ class BackendClient : public engine::System {
   std::mt19937_64 faults_;
   std::string ticket_;
   std::string playerId_;
+  std::size_t inFlight_ = 0;
+  std::size_t onTransport_ = 0;  // of those, still waiting for the transport's answer
 };
 
 }  // namespace services::backend
