@@ -19,6 +19,7 @@
 #include "app/device_option.h"
 #include "app/match_command.h"
 #include "app/notifications_command.h"
+#include "app/online_command.h"
 #include "engine/device/prefs_store.h"
 #include "game/core/build_settings.h"
 #include "game/core/game_config.h"
@@ -57,7 +58,7 @@ engine::RuntimeConfig MakeConfig(const GlobalOptions& options) {
   config.dataFolder = options.data;
   config.seed = options.seed;
   ApplyDeviceOption(options.device, config.device);
-  config.logToConsole = false;
+  config.logToConsole = options.log;
   nlohmann::json overrides = nlohmann::json::object();
   for (const std::string& keyValue : options.settings) BuildSettings::AddOverride(keyValue, overrides);
   config.settings["build"] = std::move(overrides);
@@ -203,6 +204,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ->check([](const std::string& url) {
         return url.starts_with("http://") ? std::string() : "a backend address starts with http://, not " + url;
       });
+  cli.add_flag("--log", options.log, "print the game's log on standard error");
   // Also accepted after `match`, where a run's ad network is usually chosen.
   const CLI::Validator adsPairs(
       [](const std::string& pairs) {
@@ -304,8 +306,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   content->require_subcommand(1);
   auto* check = content->add_subcommand("check", "load every scene, template and record and resolve references");
 
-  auto* profile = cli.add_subcommand("profile", "the stored preferences");
-  profile->require_subcommand(1);
+  auto* profile = cli.add_subcommand(
+      "profile", "log in and show the online identity next to the local archive; or work on the stored preferences");
+  profile->require_subcommand(0, 1);
+  bool profileJson = false;
+  profile->add_flag("--json", profileJson, "print the identity and the archive as one JSON object");
   auto* dump = profile->add_subcommand("dump", "print every stored preference, sorted");
   bool withKinds = false;
   dump->add_flag("--kinds", withKinds, "show each value's kind");
@@ -325,6 +330,19 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   seed->add_option("--players", seedPlayers, "players to add")->required()->check(CLI::Range(1, 10000000));
   seed->add_option("--db", backendDb, "the database file (default: the data folder's)");
 
+  auto* leaderboard = cli.add_subcommand(
+      "leaderboard", "log in and print a global leaderboard and the own rank as the leaderboard window shows them");
+  std::string boardName = ToString(LeaderBoardType::HeadShot);
+  std::vector<std::string> boardNames;
+  for (LeaderBoardType type : EnumValues<LeaderBoardType>()) {
+    if (type != LeaderBoardType::Null) boardNames.emplace_back(ToString(type));
+  }
+  leaderboard->add_option("--board", boardName, fmt::format("one of {}", fmt::join(boardNames, ", ")))
+      ->capture_default_str()
+      ->check(CLI::IsMember(boardNames));
+  bool leaderboardJson = false;
+  leaderboard->add_flag("--json", leaderboardJson, "print the rows and the own row as one JSON object");
+
   auto* notifications = cli.add_subcommand("notifications", "list the local notifications kept in the data folder");
   bool notificationsJson = false;
   notifications->add_flag("--json", notificationsJson, "print them as one JSON object");
@@ -341,7 +359,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   if (cli.get_subcommands().empty()) {
     fmt::print(
         err,
-        "korvadine: a command is required (run, match, balance, demo, content, profile, notifications, backend)\n"
+        "korvadine: a command is required (run, match, balance, demo, content, profile, leaderboard, notifications, "
+        "backend)\n"
         "Run with --help for more information.\n");
     return 2;
   }
@@ -388,6 +407,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       }
       return RunMatch(*runtime, matchOptions, out, err);
     }
+    if (*leaderboard)
+      return RunLeaderboard(*runtime, *ParseEnum<LeaderBoardType>(boardName), leaderboardJson, out, err);
+    if (*profile) return RunProfileShow(*runtime, profileJson, out);
     if (*check) {
       const ContentReport report = CheckContent(*runtime);
       for (const auto& e : report.errors) fmt::print(err, "error: {}\n", e);

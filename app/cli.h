@@ -20,6 +20,7 @@ struct GlobalOptions {
   std::vector<std::string> settings;  // build setting overrides, each "key=value"
   std::string ads;                    // the simulated ad network, "key=value,..."
   std::string backend;                // the backend over HTTP, "http://host:port"; empty: embedded
+  bool log = false;                   // the game's log on standard error
 };
 
 // The user's data folder: $XDG_DATA_HOME/korvadine, else ~/.local/share/korvadine.

@@ -1,5 +1,7 @@
 #include "app/match_command.h"
 
+#include "app/online_command.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -124,6 +126,12 @@ ResultsReport PlayResults(engine::Runtime& rt, const MatchOptions& options) {
 
 }  // namespace
 
+void StartPersistentObjects(engine::Runtime& rt) {
+  if (const auto* once = rt.resources().Load<engine::Template>(catalogue::kPersistentObjects.path)) {
+    rt.DontDestroyOnLoad(rt.Instantiate(*once));
+  }
+}
+
 int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out, std::ostream& err) {
   const auto wallStart = std::chrono::steady_clock::now();
   std::string scene = options.scene;
@@ -156,10 +164,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   if (options.fromSplash) {
     if (int code = BootAndLoad(rt, scene, loading, err); code != 0) return code;
   } else {
-    // The app-wide managers live on the persistent object, as when the game boots.
-    if (const auto* once = rt.resources().Load<engine::Template>(catalogue::kPersistentObjects.path)) {
-      rt.DontDestroyOnLoad(rt.Instantiate(*once));
-    }
+    StartPersistentObjects(rt);
     rt.LoadScene(scene);
     rt.Step();
   }
@@ -226,6 +231,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   }
 
   const ResultsReport results = PlayResults(rt, options);
+  SettleBackend(rt);
   const int reward = archive->GetPlayerMoney() - moneyBefore;
   const int newLevel = archive->GetMapLevel(selection->currentMapName, options.mode);
   const auto& network = services::ads::SimulatedAdNetwork::Of(rt);

@@ -23,6 +23,9 @@ struct MatchOptions {
   bool takeBonuses = true;       // the autopilot takes the results window's video bonuses
 };
 
+// The app-wide managers on the persistent object, as when the game boots.
+void StartPersistentObjects(engine::Runtime& runtime);
+
 // Plays one match headless from the current selection until the match driver has ended it and
 // the results window has been shown (and, with the autopilot, left for the menu), then prints one
 // summary. Returns the exit code: 2 for a scene that does not exist or a map the table gives no

@@ -39,7 +39,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndNameWhatWasWrong) {
   for (const Case& c :
        {Case{{}, "a command is required"}, Case{{"no-such-command"}, "no-such-command"},
         Case{{"--frob", "run"}, "--frob"}, Case{{"match", "--mode", "Normal", "--frob"}, "--frob"},
-        Case{{"profile"}, "subcommand"}, Case{{"--seed", "x", "run"}, "--seed"},
+        Case{{"leaderboard", "--board", "Null"}, "--board"}, Case{{"--seed", "x", "run"}, "--seed"},
         Case{{"--seed", "-5", "run"}, "--seed"}, Case{{"--content", "/no/such/folder", "run"}, "/no/such/folder"},
         Case{{"--device", "lang=Japanese,colour=red", "run"}, "keys: id, lang, os"},
         Case{{"--device", "screen=wide", "run"}, "screen=wide"},

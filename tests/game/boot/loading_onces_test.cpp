@@ -27,7 +27,7 @@ TEST_F(BootTest, SplashOpensTheMenuWithTheScreenMeasuredAndTheFrameRateFixed) {
   EXPECT_FLOAT_EQ(once->screenWidth, 2400);
   EXPECT_FLOAT_EQ(once->screenHeight, 1080);
   EXPECT_EQ(rt().device().display().targetFrameRate, 60);
-  EXPECT_FALSE(rt().log().enabled());
+  EXPECT_TRUE(rt().log().enabled()) << "the shipped title data keeps the log on";
   EXPECT_GE(rt().time().time(), 0.5) << "the splash waits before opening the menu";
 }
 

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "services/backend/backend_seed.h"
+#include "services/backend/backend_service.h"
+#include "services/backend/http_backend_server.h"
+#include "services/backend/sqlite_backend_storage.h"
+#include "tests/app/cli_run.h"
+#include "tests/common/test_runtime.h"
+
+namespace korvadine::test {
+namespace {
+
+namespace backend = services::backend;
+
+// One backend served over HTTP on a free localhost port, shared by the devices of a test, each a
+// data folder of its own with a pinned device id.
+class OnlineCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartServer(); }
+
+  void StartServer() {
+    service_ = std::make_unique<backend::BackendService>(
+        std::make_unique<backend::SqliteBackendStorage>(serverData_.path() / "server.sqlite"),
+        backend::LoadSeedFromContent(KORVADINE_SOURCE_CONTENT_DIR));
+    server_ = std::make_unique<backend::HttpBackendServer>(*service_);
+    // The same port again after a restart, as a phone keeps its address.
+    port_ = server_->Start("127.0.0.1", port_ > 0 ? port_ : 0);
+    ASSERT_GT(port_, 0);
+  }
+  void StopServer() {
+    server_.reset();
+    service_.reset();
+  }
+
+  CliRun Run(const TempDir& data, const std::string& id, std::vector<std::string> command) {
+    std::vector<std::string> args{"--data",   data.path().string(), "--device",
+                                  "id=" + id, "--backend",          fmt::format("http://127.0.0.1:{}", port_)};
+    args.insert(args.end(), command.begin(), command.end());
+    return RunKorvadine(args);
+  }
+  nlohmann::json Json(const TempDir& data, const std::string& id, std::vector<std::string> command) {
+    const CliRun run = Run(data, id, std::move(command));
+    EXPECT_EQ(run.code, 0) << run.err;
+    return run.code == 0 ? nlohmann::json::parse(run.out) : nlohmann::json::object();
+  }
+  nlohmann::json Match(const TempDir& data, const std::string& id) {
+    return Json(data, id, {"match", "--mode", "Normal", "--level", "1", "--seed", "2", "--json"});
+  }
+  nlohmann::json Profile(const TempDir& data, const std::string& id) { return Json(data, id, {"profile", "--json"}); }
+
+  TempDir serverData_;
+  std::unique_ptr<backend::BackendService> service_;
+  std::unique_ptr<backend::HttpBackendServer> server_;
+  int port_ = 0;
+};
+
+// A reinstall (a fresh data folder, the same device id) gets the progress back once the first
+// folder's newer state reached the cloud, which happens at its next start.
+TEST_F(OnlineCliTest, TwoFoldersWithOneDeviceIdShareProgress) {
+  TempDir first, second;
+  const nlohmann::json match = Match(first, "phone-1");
+  ASSERT_EQ(match.value("result", ""), "Win");
+  const nlohmann::json before = Profile(first, "phone-1");
+  const int coins = before["archive"]["coins"];
+  ASSERT_GT(coins, 0);
+  EXPECT_TRUE(before["identity"]["online"].get<bool>());
+
+  const nlohmann::json after = Profile(second, "phone-1");
+  EXPECT_EQ(after["identity"]["player_id"], before["identity"]["player_id"]);
+  EXPECT_EQ(after["archive"]["coins"], coins);
+  EXPECT_EQ(after["archive"]["kills"], match["kills"]);
+  EXPECT_EQ(after["archive"]["map_levels"]["Normal"][0], 2);
+  EXPECT_EQ(after["archive"]["saved_version"], before["identity"]["cloud_version"]);
+}
+
+TEST_F(OnlineCliTest, TwoDeviceIdsSeeEachOtherOnTheBoards) {
+  TempDir a, b;
+  const int killsA = Match(a, "phone-a").value("kills", 0);
+  const int killsB = Match(b, "phone-b").value("kills", 0);
+  ASSERT_GT(killsA, 0);
+  ASSERT_GT(killsB, 0);
+  const std::string nameA = Profile(a, "phone-a")["identity"]["display_name"];
+
+  const nlohmann::json board = Json(b, "phone-b", {"leaderboard", "--board", "Kill", "--json"});
+  EXPECT_EQ(board["title"], "Kills");
+  ASSERT_EQ(board["rows"].size(), 2u) << board.dump();
+  const std::string nameB = board["own"]["name"];
+  int selfRows = 0;
+  for (const auto& row : board["rows"]) {
+    if (row["self"].get<bool>()) {
+      ++selfRows;
+      EXPECT_EQ(row["name"], nameB);
+      EXPECT_EQ(row["value"], std::to_string(killsB));
+      EXPECT_EQ(row["rank"], board["own"]["rank"]);
+    } else {
+      EXPECT_EQ(row["name"], nameA);
+      EXPECT_EQ(row["value"], std::to_string(killsA));
+    }
+  }
+  EXPECT_EQ(selfRows, 1);
+  EXPECT_EQ(board["own"]["value"], std::to_string(killsB));
+}
+
+// Without its server the game plays on offline; the next start with the server back uploads the
+// progress made meanwhile.
+TEST_F(OnlineCliTest, ADeadServerLeavesTheGameOfflineAndTheNextStartUploads) {
+  TempDir phone, reinstall;
+  ASSERT_TRUE(Profile(phone, "phone-1")["identity"]["online"].get<bool>());
+  StopServer();
+
+  const nlohmann::json match = Match(phone, "phone-1");
+  EXPECT_EQ(match.value("result", ""), "Win");
+  const CliRun offline = Run(phone, "phone-1", {"leaderboard"});
+  EXPECT_EQ(offline.code, 1);
+  EXPECT_NE(offline.err.find("offline"), std::string::npos) << offline.err;
+  EXPECT_FALSE(Profile(phone, "phone-1")["identity"]["online"].get<bool>());
+  const int coins = Profile(phone, "phone-1")["archive"]["coins"];
+  ASSERT_GT(coins, 0);
+
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_TRUE(Profile(phone, "phone-1")["identity"]["online"].get<bool>());
+  EXPECT_EQ(Profile(reinstall, "phone-1")["archive"]["coins"], coins);
+}
+
+}  // namespace
+}  // namespace korvadine::test
