@@ -63,8 +63,26 @@ engine::RuntimeConfig MakeConfig(const GlobalOptions& options) {
   for (const std::string& keyValue : options.settings) BuildSettings::AddOverride(keyValue, overrides);
   config.settings["build"] = std::move(overrides);
   config.settings["ads"] = ParseAdsOption(options.ads).ToJson();
-  if (!options.backend.empty()) config.settings["backend"] = {{"transport", "http"}, {"url", options.backend}};
+  config.settings["backend"] = ParseBackendOptions(options.backend, options.backendSettings).ToJson();
   return config;
+}
+
+services::backend::BackendSettings ParseBackendOptions(const std::string& url, std::string_view pairs) {
+  services::backend::BackendSettings settings;
+  if (!url.empty()) {
+    settings.transport = services::backend::TransportKind::Http;
+    settings.url = url;
+  }
+  for (std::string_view item : SplitOptionList(pairs)) {
+    const std::size_t eq = item.find('=');
+    if (eq == std::string_view::npos) {
+      throw services::backend::BackendSettingsError(
+          fmt::format("--backend-settings \"{}\": expected key=value with a key of {}", item,
+                      services::backend::BackendSettings::AcceptedKeys()));
+    }
+    settings.Set(item.substr(0, eq), item.substr(eq + 1));
+  }
+  return settings;
 }
 
 services::ads::NetworkSettings ParseAdsOption(std::string_view pairs) {
@@ -203,6 +221,17 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                  "default: embedded on the data folder")
       ->check([](const std::string& url) {
         return url.starts_with("http://") ? std::string() : "a backend address starts with http://, not " + url;
+      });
+  cli.add_option("--backend-settings", options.backendSettings,
+                 fmt::format("the backend client for this run, with its simulated faults: key=value,... with keys {}",
+                             services::backend::BackendSettings::AcceptedKeys()))
+      ->check([](const std::string& pairs) {
+        try {
+          ParseBackendOptions({}, pairs);
+          return std::string();
+        } catch (const std::invalid_argument& e) {
+          return std::string(e.what());
+        }
       });
   cli.add_flag("--log", options.log, "print the game's log on standard error");
   // Also accepted after `match`, where a run's ad network is usually chosen.

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/runtime.h"
 #include "services/ads/simulated_ad_network.h"
+#include "services/backend/backend_settings.h"
 
 namespace korvadine::app {
 
@@ -20,6 +22,7 @@ struct GlobalOptions {
   std::vector<std::string> settings;  // build setting overrides, each "key=value"
   std::string ads;                    // the simulated ad network, "key=value,..."
   std::string backend;                // the backend over HTTP, "http://host:port"; empty: embedded
+  std::string backendSettings;        // the backend client's settings and faults, "key=value,..."
   bool log = false;                   // the game's log on standard error
 };
 
@@ -28,6 +31,9 @@ std::filesystem::path DefaultDataDir();
 // The installed content next to the executable if present, else the source tree's.
 std::filesystem::path DefaultContentDir(const char* argv0);
 engine::RuntimeConfig MakeConfig(const GlobalOptions& options);
+// The backend client's settings for a run: `--backend` (an address: HTTP), then the pairs of
+// `--backend-settings`. Throws services::backend::BackendSettingsError for a bad pair.
+services::backend::BackendSettings ParseBackendOptions(const std::string& url, std::string_view pairs);
 // The --ads list "key=value,..." over the network's defaults; throws services::ads::AdSettingsError
 // naming the accepted keys.
 services::ads::NetworkSettings ParseAdsOption(std::string_view pairs);

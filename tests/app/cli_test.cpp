@@ -36,19 +36,26 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndNameWhatWasWrong) {
     std::vector<std::string> args;
     const char* named;  // what the error must mention
   };
-  for (const Case& c :
-       {Case{{}, "a command is required"}, Case{{"no-such-command"}, "no-such-command"},
-        Case{{"--frob", "run"}, "--frob"}, Case{{"match", "--mode", "Normal", "--frob"}, "--frob"},
-        Case{{"leaderboard", "--board", "Null"}, "--board"}, Case{{"--seed", "x", "run"}, "--seed"},
-        Case{{"--seed", "-5", "run"}, "--seed"}, Case{{"--content", "/no/such/folder", "run"}, "/no/such/folder"},
-        Case{{"--device", "lang=Japanese,colour=red", "run"}, "keys: id, lang, os"},
-        Case{{"--device", "screen=wide", "run"}, "screen=wide"},
-        Case{{"--ads", "fill=0.5,colour=red", "run"}, "fill, latency, viewer, order, show, retry"},
-        Case{{"--ads", "viewer=sleep", "run"}, "sleep"}, Case{{"--ads", "fill", "run"}, "key=value"},
-        Case{{"--setting", "ads.colour=red", "run"}, "ads.appKey"},
-        Case{{"--setting", "ads.appKey=xyz", "run"}, "eight hexadecimal digits"},
-        Case{{"--backend", "ftp://host", "run"}, "starts with http://"},
-        Case{{"backend", "seed", "--players", "0"}, "--players"}, Case{{"backend", "serve", "--db", "x"}, "--port"}}) {
+  for (const Case& c : {Case{{}, "a command is required"},
+                        Case{{"no-such-command"}, "no-such-command"},
+                        Case{{"--frob", "run"}, "--frob"},
+                        Case{{"match", "--mode", "Normal", "--frob"}, "--frob"},
+                        Case{{"leaderboard", "--board", "Null"}, "--board"},
+                        Case{{"--seed", "x", "run"}, "--seed"},
+                        Case{{"--seed", "-5", "run"}, "--seed"},
+                        Case{{"--content", "/no/such/folder", "run"}, "/no/such/folder"},
+                        Case{{"--device", "lang=Japanese,colour=red", "run"}, "keys: id, lang, os"},
+                        Case{{"--device", "screen=wide", "run"}, "screen=wide"},
+                        Case{{"--ads", "fill=0.5,colour=red", "run"}, "fill, latency, viewer, order, show, retry"},
+                        Case{{"--ads", "viewer=sleep", "run"}, "sleep"},
+                        Case{{"--ads", "fill", "run"}, "key=value"},
+                        Case{{"--setting", "ads.colour=red", "run"}, "ads.appKey"},
+                        Case{{"--setting", "ads.appKey=xyz", "run"}, "eight hexadecimal digits"},
+                        Case{{"--backend", "ftp://host", "run"}, "starts with http://"},
+                        Case{{"--backend-settings", "colour=red", "run"}, "<Operation>.failure"},
+                        Case{{"--backend-settings", "failure", "run"}, "key=value"},
+                        Case{{"backend", "seed", "--players", "0"}, "--players"},
+                        Case{{"backend", "serve", "--db", "x"}, "--port"}}) {
     const auto r = Run(c.args);
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(r.code, 2) << what;

@@ -107,6 +107,25 @@ TEST_F(OnlineCliTest, TwoDeviceIdsSeeEachOtherOnTheBoards) {
   EXPECT_EQ(board["own"]["value"], std::to_string(killsB));
 }
 
+TEST_F(OnlineCliTest, BackendSettingsGiveTheLocationAndTheFaults) {
+  TempDir phone;
+  const nlohmann::json failed =
+      Json(phone, "phone-1", {"--backend-settings", "LoginWithCustomId.failure=1", "profile", "--json"});
+  EXPECT_FALSE(failed["identity"]["online"].get<bool>());
+  EXPECT_EQ(failed["identity"]["player_id"], "null");
+
+  const std::vector<std::string> inBrazil{"--backend-settings", "country=BR"};
+  std::vector<std::string> match = inBrazil;
+  for (const char* a : {"match", "--mode", "Normal", "--level", "1", "--json"}) match.emplace_back(a);
+  ASSERT_EQ(Json(phone, "phone-1", match).value("result", ""), "Win");
+  std::vector<std::string> board = inBrazil;
+  for (const char* a : {"leaderboard", "--board", "Kill", "--json"}) board.emplace_back(a);
+  const nlohmann::json shown = Json(phone, "phone-1", board);
+  ASSERT_EQ(shown["rows"].size(), 1u) << shown.dump();
+  EXPECT_EQ(shown["rows"][0]["country"], "BR");
+  EXPECT_EQ(Profile(phone, "phone-1")["identity"]["country"], "BR");
+}
+
 // Without its server the game plays on offline; the next start with the server back uploads the
 // progress made meanwhile.
 TEST_F(OnlineCliTest, ADeadServerLeavesTheGameOfflineAndTheNextStartUploads) {
