@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -138,6 +139,14 @@ class ManagerBackKey final : public MenuBackKeyHooks::Backend {
   engine::Ref<PlayFabManager> manager_;
 };
 
+// Each device draws its own generated name and head: the run's seed alone would give every
+// device of a seeded run the same ones.
+std::uint64_t IdentitySeed(std::uint64_t runSeed, std::string_view deviceId) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (const char c : deviceId) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h ^ (runSeed * 0x9E3779B97F4A7C15ull);
+}
+
 }  // namespace
 
 // ---- board caches ----
@@ -181,6 +190,7 @@ PlayFabManager::Board* PlayFabManager::FindBoard(std::string_view statisticName)
 
 void PlayFabManager::Awake() {
   instance = this;
+  _identityRandom.Seed(IdentitySeed(runtime().config().seed, runtime().device().facts().uniqueId));
   _globardHeadShotLeaderBoardName = StatisticName(LeaderBoardType::HeadShot);
   _globardKillLeaderBoardName = StatisticName(LeaderBoardType::Kill);
   _globardDefuseLeaderBoardName = StatisticName(LeaderBoardType::Defuse);
@@ -270,7 +280,7 @@ void PlayFabManager::OnProfile(const backend::PlayerProfile& profile) {
     SetSelfName(*name);
     return;
   }
-  const int n = runtime().random().Range(kGeneratedNameMin, kGeneratedNameMax + 1);
+  const int n = _identityRandom.Range(kGeneratedNameMin, kGeneratedNameMax + 1);
   UpdateDisplayName(std::string(kGeneratedNamePrefix) + std::to_string(n), true);
   GetHeadIconIndex(true);
 }
@@ -312,7 +322,7 @@ int PlayFabManager::GetHeadIconIndex(bool isUpdateNum) {
   _headIconIndex = ArchiveData::GetInstance()->GetSelfHeadSpriteIndex();
   if (_headIconIndex <= 0) {
     const int count = static_cast<int>(ResourceManager::GetInstance()->GetHeadSprites().size());
-    _headIconIndex = runtime().random().Range(1, count + 1);
+    _headIconIndex = _identityRandom.Range(1, count + 1);
     ChangeHeadIconIndex(_headIconIndex);
   } else if (isUpdateNum) {
     ChangeHeadIconIndex(_headIconIndex);

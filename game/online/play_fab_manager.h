@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/random.h"
 #include "engine/ref.h"
 #include "game/core/game_types.h"
 #include "services/backend/backend_types.h"
@@ -160,6 +161,7 @@ class PlayFabManager : public engine::Component {
   std::optional<services::backend::LoginResult> _loginResult;
   bool _isLoginedPlayFab = false;
   int _headIconIndex = -1;
+  engine::Random _identityRandom{0};  // the generated name and head, per device
 
   std::string _globardHeadShotLeaderBoardName;
   std::string _globardKillLeaderBoardName;

@@ -91,6 +91,7 @@ TEST_F(OnlineCliTest, TwoDeviceIdsSeeEachOtherOnTheBoards) {
   EXPECT_EQ(board["title"], "Kills");
   ASSERT_EQ(board["rows"].size(), 2u) << board.dump();
   const std::string nameB = board["own"]["name"];
+  EXPECT_NE(nameA, nameB) << "each device draws its own generated name";
   int selfRows = 0;
   for (const auto& row : board["rows"]) {
     if (row["self"].get<bool>()) {
