@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -76,8 +78,8 @@ TEST_F(ResourceManagerTest, NumSpriteSortsDigitsByObjectNameAndFallsBackToTheFir
   nlohmann::json holders = nlohmann::json::object();
   for (int i = 0; i < 10; ++i) {
     const int digit = 9 - i;
-    holders["D" + std::to_string(i)] = {{"name", "Num" + std::to_string(digit)},
-                                        {"sprite", {{"width", digit}, {"height", 1}}}};
+    holders[fmt::format("D{}", i)] = {{"name", fmt::format("Num{}", digit)},
+                                      {"sprite", {{"width", digit}, {"height", 1}}}};
   }
   Put("Game/WaveNum/manifest.json", nlohmann::json{{"holders", holders}}.dump());
   Start();

@@ -24,8 +24,8 @@ namespace korvadine::test {
 
 // The bytes of a `width` x `height` PNG filled with one RGBA colour.
 inline std::string PngBytes(int width, int height, std::array<std::uint8_t, 4> rgba) {
-  std::vector<std::uint8_t> pixels;
-  for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height) * rgba.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgba[i % rgba.size()];
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
