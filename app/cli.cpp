@@ -52,6 +52,24 @@ fs::path DefaultContentDir(const char* argv0) {
   return KORVADINE_SOURCE_CONTENT_DIR;
 }
 
+namespace {
+
+// Each key=value of an option's list through `settings.Set`, which names a bad key or value; a
+// pair without "=" throws `Error` naming the option and the accepted keys.
+template <class Error, class Settings>
+void SetPairs(std::string_view option, std::string_view pairs, Settings& settings) {
+  for (std::string_view item : SplitOptionList(pairs)) {
+    const std::size_t eq = item.find('=');
+    if (eq == std::string_view::npos) {
+      throw Error(
+          fmt::format("{} \"{}\": expected key=value with a key of {}", option, item, Settings::AcceptedKeys()));
+    }
+    settings.Set(item.substr(0, eq), item.substr(eq + 1));
+  }
+}
+
+}  // namespace
+
 engine::RuntimeConfig MakeConfig(const GlobalOptions& options) {
   engine::RuntimeConfig config;
   config.contentRoot = options.content;
@@ -73,28 +91,13 @@ services::backend::BackendSettings ParseBackendOptions(const std::string& url, s
     settings.transport = services::backend::TransportKind::Http;
     settings.url = url;
   }
-  for (std::string_view item : SplitOptionList(pairs)) {
-    const std::size_t eq = item.find('=');
-    if (eq == std::string_view::npos) {
-      throw services::backend::BackendSettingsError(
-          fmt::format("--backend-settings \"{}\": expected key=value with a key of {}", item,
-                      services::backend::BackendSettings::AcceptedKeys()));
-    }
-    settings.Set(item.substr(0, eq), item.substr(eq + 1));
-  }
+  SetPairs<services::backend::BackendSettingsError>("--backend-settings", pairs, settings);
   return settings;
 }
 
 services::ads::NetworkSettings ParseAdsOption(std::string_view pairs) {
   services::ads::NetworkSettings settings;
-  for (std::string_view item : SplitOptionList(pairs)) {
-    const std::size_t eq = item.find('=');
-    if (eq == std::string_view::npos) {
-      throw services::ads::AdSettingsError(fmt::format("--ads \"{}\": expected key=value with a key of {}", item,
-                                                       services::ads::NetworkSettings::AcceptedKeys()));
-    }
-    settings.Set(item.substr(0, eq), item.substr(eq + 1));
-  }
+  SetPairs<services::ads::AdSettingsError>("--ads", pairs, settings);
   return settings;
 }
 
