@@ -134,11 +134,16 @@ int RunLeaderboard(engine::Runtime& rt, LeaderBoardType board, bool json, std::o
     engine::ui::Tap(rt, engine::detail::ObjectPath(window->WidgetObject(TabOf(board))));
   }
   const auto waiting = [&] { return Shown(window->WidgetObject(LeaderBoard::kDownLoadTips)); };
+  // A failed page leaves the window waiting until the next tab click, as a missing login does.
   RunUntilWall(
-      rt, [&] { return BackendIdle(rt) && (!waiting() || !PlayFabManager::instance->IsLoginedPlayFab()); }, kLoginWall);
+      rt, [&] { return BackendIdle(rt); }, kLoginWall);
   if (waiting()) {
-    fmt::print(err, "korvadine leaderboard: offline, the window waits for a login to {} (see --log)\n",
-               BackendName(rt));
+    if (PlayFabManager::instance->IsLoginedPlayFab()) {
+      fmt::print(err, "korvadine leaderboard: the board did not arrive from {} (see --log)\n", BackendName(rt));
+    } else {
+      fmt::print(err, "korvadine leaderboard: offline, the window waits for a login to {} (see --log)\n",
+                 BackendName(rt));
+    }
     return 1;
   }
 

@@ -21,7 +21,7 @@ void SettleBackend(engine::Runtime& runtime);
 // `korvadine leaderboard`: starts the game's persistent objects (so the login runs as at every
 // start), opens the leaderboard window on the menu, shows `board` and prints its rows and the
 // own row as the window shows them. Returns 0 once the board is shown (also when it is empty), 1
-// when no login succeeded (the window keeps waiting).
+// when no login succeeded or the board's page failed (the window keeps waiting).
 int RunLeaderboard(engine::Runtime& runtime, LeaderBoardType board, bool json, std::ostream& out, std::ostream& err);
 
 // `korvadine profile`: the online identity after the login burst (id, name, head icon, country,

@@ -125,6 +125,10 @@ TEST_F(OnlineCliTest, BackendSettingsGiveTheLocationAndTheFaults) {
   ASSERT_EQ(shown["rows"].size(), 1u) << shown.dump();
   EXPECT_EQ(shown["rows"][0]["country"], "BR");
   EXPECT_EQ(Profile(phone, "phone-1")["identity"]["country"], "BR");
+
+  const CliRun lost = Run(phone, "phone-1", {"--backend-settings", "GetLeaderboard.failure=1", "leaderboard"});
+  EXPECT_EQ(lost.code, 1);
+  EXPECT_NE(lost.err.find("did not arrive"), std::string::npos) << lost.err;
 }
 
 // Without its server the game plays on offline; the next start with the server back uploads the
