@@ -207,7 +207,20 @@ void PlayFabManager::Awake() {
   MenuBackKeyHooks::Install(std::make_unique<ManagerBackKey>(*this));
 }
 
-void PlayFabManager::Start() { LoginPlayFab_Local(); }
+void PlayFabManager::Start() {
+  runtime().sceneLoaded.push_back([self = engine::Ref<PlayFabManager>(this)](const std::string&) {
+    if (self) self->SaveNewerProgress();
+  });
+  LoginPlayFab_Local();
+}
+
+void PlayFabManager::SaveNewerProgress() {
+  // Progress the cloud has not seen goes up whenever a scene is left (a finished match, the
+  // shop), so a reinstall or a second device does not depend on this one starting again.
+  if (!_isLoginedPlayFab || !isFirstDownDownData) return;
+  if (ArchiveData::GetInstance()->GetLocalSavedVersion() <= playfabDataSavedVersion) return;
+  GamePlayData::SaveCloudData();
+}
 
 void PlayFabManager::OnDestroy() {
   if (instance.get() == this) instance.reset();

@@ -96,6 +96,9 @@ class PlayFabManager : public engine::Component {
   void ClientGetUserData(const std::string& playFabId, UserDataCallBack callBack = {});
   void UpdateUserData_Client(const std::string& key, const std::string& value);
   void GetSelfData();
+  // Uploads the cloud record when the local saved version is ahead of the cloud's; run on every
+  // scene change once the first read after login succeeded.
+  void SaveNewerProgress();
   void LoadTitleData();
   std::string GetSelfPlayFabId() const;
   std::string GetSelfDisPlayName();

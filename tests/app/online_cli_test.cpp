@@ -60,23 +60,23 @@ class OnlineCliTest : public ::testing::Test {
   int port_ = 0;
 };
 
-// A reinstall (a fresh data folder, the same device id) gets the progress back once the first
-// folder's newer state reached the cloud, which happens at its next start.
+// A reinstall (a fresh data folder, the same device id) gets back the progress of a match the
+// first folder played, without the first one starting again.
 TEST_F(OnlineCliTest, TwoFoldersWithOneDeviceIdShareProgress) {
   TempDir first, second;
   const nlohmann::json match = Match(first, "phone-1");
   ASSERT_EQ(match.value("result", ""), "Win");
+  const nlohmann::json after = Profile(second, "phone-1");
+  EXPECT_TRUE(after["identity"]["online"].get<bool>());
+
   const nlohmann::json before = Profile(first, "phone-1");
   const int coins = before["archive"]["coins"];
   ASSERT_GT(coins, 0);
-  EXPECT_TRUE(before["identity"]["online"].get<bool>());
-
-  const nlohmann::json after = Profile(second, "phone-1");
   EXPECT_EQ(after["identity"]["player_id"], before["identity"]["player_id"]);
   EXPECT_EQ(after["archive"]["coins"], coins);
   EXPECT_EQ(after["archive"]["kills"], match["kills"]);
   EXPECT_EQ(after["archive"]["map_levels"]["Normal"][0], 2);
-  EXPECT_EQ(after["archive"]["saved_version"], before["identity"]["cloud_version"]);
+  EXPECT_EQ(after["archive"]["saved_version"], before["archive"]["saved_version"]);
 }
 
 TEST_F(OnlineCliTest, TwoDeviceIdsSeeEachOtherOnTheBoards) {

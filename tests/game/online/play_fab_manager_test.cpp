@@ -337,6 +337,34 @@ TEST_F(PlayFabManagerTest, TheBackKeyForgetsTheLogin) {
   EXPECT_TRUE(manager->IsLoginedPlayFab());  // the component's own state stays
 }
 
+// Progress made after the login's merge goes up at the next scene change, not only at the next start.
+TEST_F(PlayFabManagerTest, ASceneChangeUploadsProgressTheCloudHasNotSeen) {
+  PlayFabManager* manager = AddManager();
+  rt().DontDestroyOnLoad(&manager->gameObject());  // kept across scenes, as on the boot object
+  Frames(20);
+  ASSERT_TRUE(manager->isFirstDownDownData);
+  const std::string id = manager->GetSelfPlayFabId();
+  const auto cloud = [&] {
+    auto r = Ask<backend::UserDataResult>([&](auto reply) { client().GetUserData({id}, std::move(reply)); });
+    if (!r.ok()) throw std::runtime_error(r.error->GenerateErrorReport());
+    return nlohmann::json::parse(r.value->data.at("QXPlayerData_2").value);
+  };
+  const int first = cloud()["SavedDataVersion"];
+
+  rt().LoadScene("Start");  // nothing new: nothing sent
+  Frames(5);
+  EXPECT_EQ(cloud()["SavedDataVersion"], first);
+
+  archive().UseMoney(-700, true);  // coins earned
+  const int local = archive().GetLocalSavedVersion();
+  rt().LoadScene("Start");
+  Frames(5);
+  const nlohmann::json record = cloud();
+  EXPECT_EQ(record["PlayerMoney"], archive().GetPlayerMoney());
+  EXPECT_EQ(record["SavedDataVersion"], local + 1);
+  EXPECT_EQ(manager->playfabDataSavedVersion, local + 1);
+}
+
 // The analytics hook forwards names to the backend while logged in; the game hears nothing of it.
 TEST_F(PlayFabManagerTest, AnalyticsNamesBecomePlayerEventsWhileLoggedIn) {
   PlayFabManager* manager = RunManager();
