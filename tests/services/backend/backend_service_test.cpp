@@ -363,8 +363,8 @@ TEST_F(BackendServiceTest, LeaderboardEntriesCarryTheAvatarUrlStoredForThePlayer
   SetStat(aliceTicket, "Kills", 9);
   SetStat(bobTicket, "Kills", 4);
   bool set = false, unknown = true;
-  service_->storage().Transaction([&] {
-    set = service_->storage().SetAvatarUrl(alice, "https://cdn.example/a.png");
+  service_->storage().Transaction([&, aliceId = alice] {
+    set = service_->storage().SetAvatarUrl(aliceId, "https://cdn.example/a.png");
     unknown = service_->storage().SetAvatarUrl("0000000000000000", "https://cdn.example/x.png");
   });
   EXPECT_TRUE(set);
