@@ -1,7 +1,5 @@
 #include "app/match_command.h"
 
-#include "app/online_command.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,6 +12,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/results_pilot.h"
+#include "app/online_command.h"
 #include "app/ui_presenter.h"
 #include "engine/ref.h"
 #include "engine/resources.h"

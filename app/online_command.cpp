@@ -130,8 +130,10 @@ int RunLeaderboard(engine::Runtime& rt, LeaderBoardType board, bool json, std::o
     return 1;
   }
   window->OnEnableChooseHeadShot();
-  if (board != LeaderBoardType::HeadShot) {
-    engine::ui::Tap(rt, engine::detail::ObjectPath(window->WidgetObject(TabOf(board))));
+  if (board != LeaderBoardType::HeadShot &&
+      !engine::ui::Tap(rt, engine::detail::ObjectPath(window->WidgetObject(TabOf(board))))) {
+    fmt::print(err, "korvadine leaderboard: the {} tab cannot be tapped\n", ToString(board));
+    return 1;
   }
   const auto waiting = [&] { return Shown(window->WidgetObject(LeaderBoard::kDownLoadTips)); };
   // A failed page leaves the window waiting until the next tab click, as a missing login does.
@@ -183,10 +185,12 @@ int RunProfileShow(engine::Runtime& rt, bool json, std::ostream& out) {
   ArchiveData* archive = ArchiveData::GetInstance();
 
   struct OwnRank {
-    const char* board;
+    std::string board;
     const PlayFabPlayerInfo* entry;
   };
-  std::array<OwnRank, 3> ranks{{{"HeadShot", nullptr}, {"Kill", nullptr}, {"Defuse", nullptr}}};
+  std::array<OwnRank, 3> ranks{{{std::string(ToString(LeaderBoardType::HeadShot)), nullptr},
+                                {std::string(ToString(LeaderBoardType::Kill)), nullptr},
+                                {std::string(ToString(LeaderBoardType::Defuse)), nullptr}}};
   if (online) {
     ranks[0].entry = manager->GetSelfHeadShotRankInfo();
     ranks[1].entry = manager->GetSelfKillRankInfo();
