@@ -29,7 +29,7 @@ class OnlineCliTest : public ::testing::Test {
         std::make_unique<backend::SqliteBackendStorage>(serverData_.path() / "server.sqlite"),
         backend::LoadSeedFromContent(KORVADINE_SOURCE_CONTENT_DIR));
     server_ = std::make_unique<backend::HttpBackendServer>(*service_);
-    // The same port again after a restart, as a phone keeps its address.
+    // The same port again after a restart: the devices keep the address they were given.
     port_ = server_->Start("127.0.0.1", port_ > 0 ? port_ : 0);
     ASSERT_GT(port_, 0);
   }
