@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/runtime.h"
+#include "services/setting_text.h"
 
 namespace services::ads {
 
@@ -124,15 +125,9 @@ NetworkSettings NetworkSettings::FromJson(const nlohmann::json& ads) {
   NetworkSettings out;
   if (ads.is_null()) return out;
   if (!ads.is_object()) throw AdSettingsError("ad settings: expected an object of " + std::string(AcceptedKeys()));
-  for (const auto& [key, value] : ads.items()) {
-    if (value.is_string()) {
-      out.Set(key, value.get<std::string>());
-    } else if (value.is_number()) {
-      out.Set(key, fmt::format("{}", value.get<double>()));
-    } else {
-      Refuse(key, value.dump(), "expected a number or a name");
-    }
-  }
+  SetFromJson(ads, out, [](const std::string& key, const std::string& value) {
+    Refuse(key, value, "expected a number or a name");
+  });
   return out;
 }
 

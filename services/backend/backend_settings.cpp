@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "services/setting_text.h"
+
 namespace services::backend {
 
 namespace {
@@ -80,17 +82,9 @@ BackendSettings BackendSettings::FromJson(const nlohmann::json& backend) {
   if (!backend.is_object()) {
     throw BackendSettingsError("backend settings: expected an object of " + std::string(AcceptedKeys()));
   }
-  for (const auto& [key, value] : backend.items()) {
-    if (value.is_string()) {
-      out.Set(key, value.get<std::string>());
-    } else if (value.is_number_unsigned()) {
-      out.Set(key, std::to_string(value.get<std::uint64_t>()));
-    } else if (value.is_number()) {
-      out.Set(key, fmt::format("{}", value.get<double>()));
-    } else {
-      Refuse(key, value.dump(), "expected a number or a text");
-    }
-  }
+  SetFromJson(backend, out, [](const std::string& key, const std::string& value) {
+    Refuse(key, value, "expected a number or a text");
+  });
   return out;
 }
 

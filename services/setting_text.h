@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace services {
+
+// A run-settings value as the text its key=value form carries: a text as it is, a whole number
+// in full (so a 64-bit seed survives), any other number in its shortest form; none otherwise.
+std::optional<std::string> SettingText(const nlohmann::json& value);
+
+// Each key of a settings object through `settings.Set(key, text)`; a value that is neither a
+// number nor a text goes to `refuse(key, value as JSON)`, which throws.
+template <class Settings, class Refuse>
+void SetFromJson(const nlohmann::json& object, Settings& settings, Refuse refuse) {
+  for (const auto& [key, value] : object.items()) {
+    if (const std::optional<std::string> text = SettingText(value)) {
+      settings.Set(key, *text);
+    } else {
+      refuse(key, value.dump());
+    }
+  }
+}
+
+}  // namespace services
