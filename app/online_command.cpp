@@ -58,7 +58,7 @@ std::string BackendName(engine::Runtime& rt) {
 
 std::string Seen(const engine::GameObject* o) {
   const auto* text = o ? o->GetComponent<engine::ui::Text>() : nullptr;
-  return text ? engine::ui::StripRichText(text->text) : std::string();
+  return text ? text->PlainText() : std::string();
 }
 bool Shown(const engine::GameObject* o) { return o && o->activeInHierarchy(); }
 

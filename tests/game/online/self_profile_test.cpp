@@ -75,6 +75,15 @@ class SelfProfileTest : public ShippedContentTest {
     Field().SetText("");
     Field().Type(name);
   }
+  // The window open on a stored head icon, then its head chooser, with the info events watched
+  // from then on.
+  void OpenChooserWithHead(int stored, EventWatcher& events) {
+    ArchiveData::GetInstance()->SetSelfHeadSpriteIndex(stored);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    events.Watch(EventStringEnum::OnSelfInfoChanged);
+    ASSERT_TRUE(Tap(Widget(SelfProfile::kChangeHeadImgBtn)));
+    rt().Step();  // the grid lays the new icons out
+  }
   ChangeHeadPlane& Chooser() { return *Widget(SelfProfile::kChangeHeadPlane)->GetComponent<ChangeHeadPlane>(); }
   // The icons' indexes whose selection mark shows.
   std::vector<int> Marked() {
@@ -183,12 +192,8 @@ TEST_F(SelfProfileTest, TheEditHintBlinksUntilTheFieldIsFocused) {
 }
 
 TEST_F(SelfProfileTest, PickingAnotherHeadStoresItAndAnnouncesIt) {
-  ArchiveData::GetInstance()->SetSelfHeadSpriteIndex(2);
-  ASSERT_NO_FATAL_FAILURE(Open());
   EventWatcher events;
-  events.Watch(EventStringEnum::OnSelfInfoChanged);
-  ASSERT_TRUE(Tap(Widget(SelfProfile::kChangeHeadImgBtn)));
-  rt().Step();  // the grid lays the new icons out
+  ASSERT_NO_FATAL_FAILURE(OpenChooserWithHead(2, events));
   EXPECT_FALSE(Shown(SelfProfile::kSelfInfoPlane));
   ASSERT_TRUE(Shown(SelfProfile::kChangeHeadPlane));
   EXPECT_EQ(Chooser().Icons().size(), ResourceManager::GetInstance()->GetHeadSprites().size());
@@ -208,12 +213,8 @@ TEST_F(SelfProfileTest, PickingAnotherHeadStoresItAndAnnouncesIt) {
 }
 
 TEST_F(SelfProfileTest, LeavingTheChooserWithoutAnotherPickChangesNothing) {
-  ArchiveData::GetInstance()->SetSelfHeadSpriteIndex(2);
-  ASSERT_NO_FATAL_FAILURE(Open());
   EventWatcher events;
-  events.Watch(EventStringEnum::OnSelfInfoChanged);
-  ASSERT_TRUE(Tap(Widget(SelfProfile::kChangeHeadImgBtn)));
-  rt().Step();  // the grid lays the new icons out
+  ASSERT_NO_FATAL_FAILURE(OpenChooserWithHead(2, events));
   ASSERT_TRUE(Tap(Chooser().Icons()[1]->WidgetObject(HeadIconItem::kChooseBtn)));
   ASSERT_TRUE(Tap(Chooser().WidgetObject(ChangeHeadPlane::kBackBtn)));
   EXPECT_EQ(ArchiveData::GetInstance()->GetSelfHeadSpriteIndex(), 2);
