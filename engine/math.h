@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -14,6 +16,9 @@ using Quat = glm::quat;
 inline constexpr Vec3 kRight{1, 0, 0};
 inline constexpr Vec3 kUp{0, 1, 0};
 inline constexpr Vec3 kForward{0, 0, 1};
+
+// Length on the ground plane, height ignored.
+inline float LengthXZ(const Vec3& v) { return std::hypot(v.x, v.z); }
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

@@ -22,6 +22,9 @@ namespace engine {
 // picture is larger than textures may be, and `error` says why. Safe on any thread.
 std::unique_ptr<Texture> DecodePng(std::string_view bytes, std::string& error);
 
+// The last "/"-separated part of an asset path: the asset's default name.
+std::string LastPart(std::string_view path);
+
 // Natural (numeric-aware) order: "Head2" < "Head10".
 bool NaturalLess(std::string_view a, std::string_view b);
 

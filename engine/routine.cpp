@@ -13,7 +13,6 @@ namespace engine {
 
 namespace {
 thread_local detail::RoutineState* g_current = nullptr;
-constexpr double kTimeEpsilon = 1e-9;
 
 Routine DelayRoutine(double seconds, std::function<void()> fn) {
   co_await Wait(seconds);

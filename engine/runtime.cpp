@@ -19,7 +19,6 @@ std::vector<Runtime*>& LiveRuntimes() {
   static std::vector<Runtime*> live;
   return live;
 }
-constexpr double kTimeEpsilon = 1e-9;
 // A name or tag shared by more objects than this is found by walking the scenes rather than by
 // sorting its bucket into walk order.
 constexpr std::size_t kIndexedCandidates = 16;

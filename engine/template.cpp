@@ -246,11 +246,6 @@ class Parser {
   int depth_ = 0;
 };
 
-std::string LastPart(std::string_view path) {
-  const auto slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 }  // namespace
 
 void ParseTemplate(Template& out, const json& doc, Resources& resources) {

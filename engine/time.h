@@ -6,6 +6,9 @@
 
 namespace engine {
 
+// Times closer than this are the same instant: sums of frame steps drift in the last bits.
+inline constexpr double kTimeEpsilon = 1e-9;
+
 // Frame clock of one runtime. Scaled time drives gameplay and routines; unscaled time does not
 // stop when the game is paused through the time scale.
 class Time {

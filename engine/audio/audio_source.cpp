@@ -7,11 +7,6 @@
 
 namespace engine {
 
-namespace {
-// Frame times are sums of 1/60 s steps; a clip that has run its length must not read as playing.
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
-
 AudioPlayLog& PlayLog(Runtime& runtime) { return runtime.Singleton<AudioPlayLog>(); }
 
 // ---- AudioPlayLog ----
@@ -77,6 +72,7 @@ double AudioSource::Elapsed() const { return runtime().time().time() - startedAt
 
 bool AudioSource::isPlaying() const {
   if (!playing_) return false;
+  // Frame times are sums of 1/60 s steps; a clip that has run its length must not read as playing.
   return loop || Elapsed() < playing_->length - kTimeEpsilon;
 }
 

@@ -27,7 +27,7 @@ constexpr float kStuckWindow = 0.5f;
 constexpr float kStuckProgress = 0.25f;
 constexpr float kPassThrough = 1.0f;
 
-float LengthXZ(const Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float GroundLength(const Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 Vec3 FlatXZ(const Vec3& v) { return {v.x, 0, v.z}; }
 
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
@@ -100,7 +100,7 @@ std::optional<Vec3> NavigationSystem::SamplePosition(const Vec3& p, float maxDis
   const std::optional<NavCell> cell = g->NearestWalkable(p);
   if (!cell) return std::nullopt;
   const Vec3 at = g->CellCenter(*cell);
-  if (LengthXZ(at - p) > maxDistance) return std::nullopt;
+  if (GroundLength(at - p) > maxDistance) return std::nullopt;
   return at;
 }
 
@@ -161,7 +161,7 @@ void NavigationSystem::AfterUpdate() {
   for (NavMeshAgent* a : agents_) {
     if (!a->isActiveAndEnabled()) continue;
     const Vec3 pos = a->transform().position();
-    if (a->placedKnown_ && LengthXZ(pos - a->placed_) > kMovedAway) {
+    if (a->placedKnown_ && GroundLength(pos - a->placed_) > kMovedAway) {
       // Put somewhere else: walk on from there.
       a->velocity_ = {0, 0, 0};
       a->path_ = {};
@@ -223,7 +223,7 @@ void NavigationSystem::Steer(float dt) {
     }
     const auto& corners = a.path_.corners;
     // The last corner is never passed: the body stays bound to the path's end.
-    while (a.corner_ + 1 < corners.size() && LengthXZ(corners[a.corner_] - b.pos) < kReach) ++a.corner_;
+    while (a.corner_ + 1 < corners.size() && GroundLength(corners[a.corner_] - b.pos) < kReach) ++a.corner_;
     UpdateRemaining(a, b.pos);
     const float left = a.remaining_ - a.stoppingDistance;
     // Once there it stays at rest until pushed off by more than its radius, so a crowd round one
@@ -260,7 +260,7 @@ void NavigationSystem::Steer(float dt) {
     Body& b = bodies_[i];
     NavMeshAgent& a = *b.agent;
     Vec3 push{0, 0, 0};
-    const float wantSpeed = LengthXZ(b.steer);
+    const float wantSpeed = GroundLength(b.steer);
     const Vec3 heading = wantSpeed > 0 ? b.steer / wantSpeed : Vec3{0, 0, 0};
     ForNear(i, [&](std::size_t j) {
       const Body& o = bodies_[j];
@@ -290,7 +290,7 @@ void NavigationSystem::Move(Body& b, float dt) {
   Vec3 next = b.pos + step;
   if (!a.path_.corners.empty() && a.corner_ < a.path_.corners.size() && !a.isStopped) {
     const Vec3& corner = a.path_.corners[a.corner_];
-    if (LengthXZ(corner - b.pos) <= LengthXZ(step)) {  // reached this frame: do not overshoot it
+    if (GroundLength(corner - b.pos) <= GroundLength(step)) {  // reached this frame: do not overshoot it
       next = {corner.x, b.pos.y, corner.z};
     }
   }
@@ -348,7 +348,7 @@ void NavigationSystem::Place(Body& b, float dt) {
   NavMeshAgent& a = *b.agent;
   Transform& t = a.transform();
   t.SetPosition({b.pos.x, b.start.y, b.pos.z});
-  if (a.updateRotation && LengthXZ(a.velocity_) > kMinTurnSpeed) {
+  if (a.updateRotation && GroundLength(a.velocity_) > kMinTurnSpeed) {
     const Vec3 f = t.forward();
     const float yaw = glm::degrees(std::atan2(f.x, f.z));
     const float want = glm::degrees(std::atan2(a.velocity_.x, a.velocity_.z));
@@ -381,7 +381,7 @@ Vec3 NavigationSystem::SlideOnGrid(const Vec3& from, const Vec3& to) const {
   const float longStep = 0.5f * grid_.cellSize();
   const auto open = [&](const Vec3& p) {
     if (!grid_.Walkable(grid_.CellAt(p))) return false;
-    return LengthXZ(p - from) <= longStep || grid_.LineWalkable(from, p);
+    return GroundLength(p - from) <= longStep || grid_.LineWalkable(from, p);
   };
   // A body standing in an obstacle (warped or spawned there) may walk out of it.
   if (!grid_.Walkable(grid_.CellAt(from)) || open(to)) return to;
@@ -393,11 +393,11 @@ Vec3 NavigationSystem::SlideOnGrid(const Vec3& from, const Vec3& to) const {
 void NavigationSystem::UpdateRemaining(NavMeshAgent& a, const Vec3& pos) {
   const auto& corners = a.path_.corners;
   if (corners.empty() || a.corner_ >= corners.size()) {
-    a.remaining_ = corners.empty() ? 0.0f : LengthXZ(corners.back() - pos);
+    a.remaining_ = corners.empty() ? 0.0f : GroundLength(corners.back() - pos);
     return;
   }
-  float total = LengthXZ(corners[a.corner_] - pos);
-  for (std::size_t i = a.corner_ + 1; i < corners.size(); ++i) total += LengthXZ(corners[i] - corners[i - 1]);
+  float total = GroundLength(corners[a.corner_] - pos);
+  for (std::size_t i = a.corner_ + 1; i < corners.size(); ++i) total += GroundLength(corners[i] - corners[i - 1]);
   a.remaining_ = total;
 }
 

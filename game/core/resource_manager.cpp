@@ -26,10 +26,10 @@ using engine::Template;
 constexpr std::string_view kTipsPath = catalogue::kTipsTable.path;
 constexpr std::string_view kWeaponDescriptionPath = catalogue::kWeaponDescriptionTable.path;
 
-engine::Resources& Store() { return engine::Runtime::Current().resources(); }
+engine::Resources& Assets() { return engine::Runtime::Current().resources(); }
 
 const Sprite* HeldSprite(std::string_view path) {
-  const SpriteHolder* holder = Store().Load<SpriteHolder>(path);
+  const SpriteHolder* holder = Assets().Load<SpriteHolder>(path);
   return holder ? holder->sprite : nullptr;
 }
 
@@ -42,7 +42,7 @@ std::string Joined(std::string_view folder, std::string_view name) {
 // Holders under `folder` in natural name order, so "HeadSprite2" precedes "HeadSprite10" (a
 // plain string order would put 10 first and shift every stored avatar index).
 std::vector<const SpriteHolder*> HoldersByName(std::string_view folder) {
-  std::vector<const SpriteHolder*> holders = Store().LoadAll<SpriteHolder>(folder);
+  std::vector<const SpriteHolder*> holders = Assets().LoadAll<SpriteHolder>(folder);
   std::stable_sort(holders.begin(), holders.end(),
                    [](const SpriteHolder* a, const SpriteHolder* b) { return engine::NaturalLess(a->name, b->name); });
   return holders;
@@ -55,12 +55,12 @@ std::vector<const SpriteHolder*> HoldersByName(std::string_view folder) {
 
 // The array member `arrayKey` of the text table at `path`.
 nlohmann::json ReadTable(std::string_view path, const char* arrayKey) {
-  const engine::TextAsset* text = Store().Load<engine::TextAsset>(path);
+  const engine::TextAsset* text = Assets().Load<engine::TextAsset>(path);
   if (!text) TableError(fmt::format("{}: the text resource is missing", path));
   nlohmann::json doc;
   try {
     // The content reader, so a table is held to the caps and key rules of every other file.
-    doc = engine::content::ParseJsonText(Store().FileOf(engine::AssetKind::TextAsset, path), text->text);
+    doc = engine::content::ParseJsonText(Assets().FileOf(engine::AssetKind::TextAsset, path), text->text);
   } catch (const engine::ContentError& e) {
     TableError(fmt::format("{}: not valid JSON: {}", path, e.what()));
   }
@@ -94,7 +94,7 @@ ResourceManager* ResourceManager::GetInstance() { return &engine::Runtime::Curre
 // ---- hit effects ----
 
 const Template* ResourceManager::GetHitEffect(HitEffect hitEffect) const {
-  return Store().Load<Template>(Joined(catalogue::kHitEffects.path, ToString(hitEffect)));
+  return Assets().Load<Template>(Joined(catalogue::kHitEffects.path, ToString(hitEffect)));
 }
 
 const Template* ResourceManager::CachedEffect(const Template*& field, HitEffect hitEffect) {
@@ -119,30 +119,32 @@ const Template* ResourceManager::ZombieDeathEffect() {
 
 // ---- match templates ----
 
-const Template* ResourceManager::GetC4Explosion() const { return Store().Load<Template>(catalogue::kC4Explosion.path); }
+const Template* ResourceManager::GetC4Explosion() const {
+  return Assets().Load<Template>(catalogue::kC4Explosion.path);
+}
 const Template* ResourceManager::GetC4DefuseExplosion() const {
-  return Store().Load<Template>(catalogue::kC4DefuseExplosion.path);
+  return Assets().Load<Template>(catalogue::kC4DefuseExplosion.path);
 }
 std::vector<const Template*> ResourceManager::GetEnemyObjects() const {
-  return Store().LoadAll<Template>(catalogue::kEnemies.path);
+  return Assets().LoadAll<Template>(catalogue::kEnemies.path);
 }
 std::vector<const Template*> ResourceManager::GetZombie_HumanObjects() const {
-  return Store().LoadAll<Template>(catalogue::kHumanZombies.path);
+  return Assets().LoadAll<Template>(catalogue::kHumanZombies.path);
 }
 std::vector<const Template*> ResourceManager::GetTeamerObjects() const {
-  return Store().LoadAll<Template>(catalogue::kTeammates.path);
+  return Assets().LoadAll<Template>(catalogue::kTeammates.path);
 }
 std::vector<const Template*> ResourceManager::GetZombieModels() const {
-  return Store().LoadAll<Template>(catalogue::kWaveZombies.path);
+  return Assets().LoadAll<Template>(catalogue::kWaveZombies.path);
 }
 const Template* ResourceManager::GetPickUpWeaponItem(std::string_view itemName) const {
-  return Store().Load<Template>(Joined(catalogue::kPickUpWeapons.path, itemName));
+  return Assets().Load<Template>(Joined(catalogue::kPickUpWeapons.path, itemName));
 }
 const Template* ResourceManager::GetWeaponChooseItem() const {
-  return Store().Load<Template>(catalogue::kWeaponChooseItem.path);
+  return Assets().Load<Template>(catalogue::kWeaponChooseItem.path);
 }
 std::vector<const AudioClip*> ResourceManager::GetAllAudioClip() const {
-  return Store().LoadAll<AudioClip>(catalogue::kClips.path);
+  return Assets().LoadAll<AudioClip>(catalogue::kClips.path);
 }
 
 const Sprite* ResourceManager::GetNumSprite(int num) {
@@ -155,7 +157,7 @@ const Sprite* ResourceManager::GetNumSprite(int num) {
 // ---- lobby and windows ----
 
 const Template* ResourceManager::GetMapLevelToggle() const {
-  return Store().Load<Template>(catalogue::kMapLevelToggle.path);
+  return Assets().Load<Template>(catalogue::kMapLevelToggle.path);
 }
 
 const Sprite* ResourceManager::GetMapStarSpriteByGameType(GameType gameType) {
@@ -181,13 +183,13 @@ const Sprite* ResourceManager::GetShopTypeSprite(WeaponType weaponType) const {
   return HeldSprite(Joined(catalogue::kShopWeaponTypes.path, ToString(weaponType)));
 }
 const Template* ResourceManager::Get3DModelCamera() const {
-  return Store().Load<Template>(catalogue::kModelCamera.path);
+  return Assets().Load<Template>(catalogue::kModelCamera.path);
 }
 const engine::RenderTexture* ResourceManager::GetUIWeaponRendertexture() const {
-  return Store().Load<engine::RenderTexture>(catalogue::kUIWeaponTexture.path);
+  return Assets().Load<engine::RenderTexture>(catalogue::kUIWeaponTexture.path);
 }
 const Template* ResourceManager::GetUIWeaponItem(std::string_view itemName) const {
-  return Store().Load<Template>(Joined(catalogue::kUIWeapons.path, itemName));
+  return Assets().Load<Template>(Joined(catalogue::kUIWeapons.path, itemName));
 }
 const Sprite* ResourceManager::GetSignInRewardIcon(SignInGiftType giftType) const {
   return HeldSprite(Joined(catalogue::kSignInRewardIcons.path, ToString(giftType)));
@@ -213,7 +215,7 @@ std::vector<const Sprite*> ResourceManager::GetHeadSprites() const {
 const std::vector<std::string>& ResourceManager::GetCountryCodeList() {
   if (!_countryCodeList || _countryCodeList->empty()) {
     _countryCodeList.emplace();
-    for (const SpriteHolder* holder : Store().LoadAll<SpriteHolder>(catalogue::kCountryFlags.path)) {
+    for (const SpriteHolder* holder : Assets().LoadAll<SpriteHolder>(catalogue::kCountryFlags.path)) {
       if (std::find(_countryCodeList->begin(), _countryCodeList->end(), holder->name) == _countryCodeList->end()) {
         _countryCodeList->push_back(holder->name);
       }
@@ -226,12 +228,12 @@ const Sprite* ResourceManager::GetPlayerCountryImg(std::string_view countryCode)
   return HeldSprite(Joined(catalogue::kCountryFlags.path, countryCode));
 }
 const Sprite* ResourceManager::GetGrayBtnSprite() const { return HeldSprite(catalogue::kGrayButton.path); }
-const Template* ResourceManager::GetTips() const { return Store().Load<Template>(catalogue::kFloatingTip.path); }
+const Template* ResourceManager::GetTips() const { return Assets().Load<Template>(catalogue::kFloatingTip.path); }
 const Template* ResourceManager::GetUIWindowPanelPrefab() const {
-  return Store().Load<Template>(catalogue::kWindowPanel.path);
+  return Assets().Load<Template>(catalogue::kWindowPanel.path);
 }
 const Template* ResourceManager::GetWindowPrefab(UIType uiType) const {
-  return Store().Load<Template>(UIResourceDefines::GetUIPrefabPath(uiType));
+  return Assets().Load<Template>(UIResourceDefines::GetUIPrefabPath(uiType));
 }
 
 // ---- description tables ----

@@ -16,9 +16,8 @@ engine::Ref<LeaderBoard> LeaderBoard::Instance;
 
 namespace {
 
-constexpr int kBadgeRanks = 3;
 constexpr float kWaitingTurnDegrees = -15.f;
-constexpr const char* kNoValue = "--";
+constexpr const char* kNoRank = "--";
 
 // What differs between the boards, side by side.
 struct Board {
@@ -44,7 +43,6 @@ const Board* FindBoard(LeaderBoardType type) {
   return nullptr;
 }
 
-PlayFabManager* Online() { return PlayFabManager::instance.get(); }
 bool IsLogined() {
   PlayFabManager* online = Online();
   return online && online->IsLoginedPlayFab();
@@ -80,12 +78,6 @@ std::optional<PlayFabPlayerInfo> SelfEntry(LeaderBoardType type) {
 std::string SelfName() {
   PlayFabManager* online = Online();
   return online ? online->GetSelfDisPlayName() : ArchiveData::GetInstance()->GetSelfName();
-}
-
-void ShowSprite(engine::ui::Image* image, const engine::Sprite* sprite) {
-  if (!image) return;
-  image->sprite = sprite;
-  image->SetEnabled(sprite != nullptr);
 }
 
 }  // namespace
@@ -179,8 +171,8 @@ void LeaderBoard::ChangeLeaderBoardState(LeaderBoardType type) {
 }
 
 void LeaderBoard::UpdateTabLooks() {
-  ShowSprite(_widgets.Get<engine::ui::Image>(kTitleImage),
-             ResourceManager::GetInstance()->GetLeaderBoardTitleImg(_currentLeaderBoardType));
+  ShowBoardSprite(_widgets.Get<engine::ui::Image>(kTitleImage),
+                  ResourceManager::GetInstance()->GetLeaderBoardTitleImg(_currentLeaderBoardType));
   const Board* current = FindBoard(_currentLeaderBoardType);
   _widgets.SetText(kTitleText, current ? current->title : "");
   for (const Board& board : kBoards) {
@@ -242,26 +234,27 @@ void LeaderBoard::ShowSelfRank(LeaderBoardType type) {
   auto* badge = _widgets.Get<engine::ui::Image>(kSelfRankImage);
   const std::optional<PlayFabPlayerInfo> self = SelfEntry(type);
   if (!self) {
-    _widgets.SetText(kSelfRankText, kNoValue);
-    _widgets.SetText(kSelfValueText, kNoValue);
+    _widgets.SetText(kSelfRankText, kNoRank);
+    _widgets.SetText(kSelfValueText, kNoRank);
     if (badge) badge->SetEnabled(false);
     return;
   }
   ResourceManager* resources = ResourceManager::GetInstance();
   _widgets.SetText(kSelfRankText, std::to_string(self->_rank));
   if (badge) badge->SetEnabled(false);
-  if (self->_rank >= 1 && self->_rank <= kBadgeRanks) ShowSprite(badge, resources->GetLeaderBoardRankIMg(self->_rank));
+  if (self->_rank >= 1 && self->_rank <= kBadgeRanks)
+    ShowBoardSprite(badge, resources->GetLeaderBoardRankIMg(self->_rank));
   _widgets.SetText(kSelfNameText, SelfName());
   _widgets.SetText(kSelfValueText, std::to_string(self->_maxRankItemCount));
 
   const std::string code = ArchiveData::GetInstance()->GetSelfCountryCode();
   const std::vector<std::string>& codes = resources->GetCountryCodeList();
   const bool hasFlag = std::find(codes.begin(), codes.end(), code) != codes.end();
-  ShowSprite(_widgets.Get<engine::ui::Image>(kSelfCountryImage),
-             hasFlag ? resources->GetPlayerCountryImg(code) : nullptr);
+  ShowBoardSprite(_widgets.Get<engine::ui::Image>(kSelfCountryImage),
+                  hasFlag ? resources->GetPlayerCountryImg(code) : nullptr);
   PlayFabManager* online = Online();
-  ShowSprite(_widgets.Get<engine::ui::Image>(kSelfHeadImage),
-             resources->GetHeadSprite(online ? online->GetHeadIconIndex(false) : 0));
+  ShowBoardSprite(_widgets.Get<engine::ui::Image>(kSelfHeadImage),
+                  resources->GetHeadSprite(online ? online->GetHeadIconIndex(false) : 0));
 }
 
 // ---- refresh and backend notices ----

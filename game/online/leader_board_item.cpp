@@ -10,17 +10,11 @@
 
 namespace korvadine {
 
-namespace {
-
-constexpr int kBadgeRanks = 3;
-
-void ShowSprite(engine::ui::Image* image, const engine::Sprite* sprite) {
+void ShowBoardSprite(engine::ui::Image* image, const engine::Sprite* sprite) {
   if (!image) return;
   image->sprite = sprite;
   image->SetEnabled(sprite != nullptr);
 }
-
-}  // namespace
 
 const engine::Sprite* HeadSpriteForPlayerId(std::string_view playerId) {
   ResourceManager* resources = ResourceManager::GetInstance();
@@ -64,7 +58,7 @@ void LeaderBoardItem::UpdatePlayFabInfo() {
   _widgets.Show(kImageSelfTips, false);
   auto* badge = _widgets.Get<engine::ui::Image>(kImageRank);
   if (badge) badge->SetEnabled(false);
-  if (_itemRank >= 1 && _itemRank <= kBadgeRanks) ShowSprite(badge, resources->GetLeaderBoardRankIMg(_itemRank));
+  if (_itemRank >= 1 && _itemRank <= kBadgeRanks) ShowBoardSprite(badge, resources->GetLeaderBoardRankIMg(_itemRank));
 
   _widgets.SetText(kTextKillNum, std::to_string(info._maxRankItemCount));
   _widgets.SetText(kTextRank, std::to_string(_itemRank));
@@ -76,8 +70,8 @@ void LeaderBoardItem::UpdatePlayFabInfo() {
 
   const std::vector<std::string>& codes = resources->GetCountryCodeList();
   const bool hasFlag = std::find(codes.begin(), codes.end(), info.countryCode) != codes.end();
-  ShowSprite(_widgets.Get<engine::ui::Image>(kImageCountry),
-             hasFlag ? resources->GetPlayerCountryImg(info.countryCode) : nullptr);
+  ShowBoardSprite(_widgets.Get<engine::ui::Image>(kImageCountry),
+                  hasFlag ? resources->GetPlayerCountryImg(info.countryCode) : nullptr);
 
   if (auto* background = GetComponent<engine::ui::Image>()) {
     const engine::Color colors[] = {_firstColor, _secondColor, _thirdColor};
@@ -85,7 +79,8 @@ void LeaderBoardItem::UpdatePlayFabInfo() {
   }
 
   if (isSelf) {
-    ShowSprite(_widgets.Get<engine::ui::Image>(kImageHead), resources->GetHeadSprite(online->GetHeadIconIndex(false)));
+    ShowBoardSprite(_widgets.Get<engine::ui::Image>(kImageHead),
+                    resources->GetHeadSprite(online->GetHeadIconIndex(false)));
   } else {
     UpdateHeadSprite(info.playFabId);
   }
@@ -98,7 +93,7 @@ void LeaderBoardItem::OnPlayerInfoChanged(PlayFabPlayerInfo* info) {
 }
 
 void LeaderBoardItem::UpdateHeadSprite(std::string_view playerId) {
-  ShowSprite(_widgets.Get<engine::ui::Image>(kImageHead), HeadSpriteForPlayerId(playerId));
+  ShowBoardSprite(_widgets.Get<engine::ui::Image>(kImageHead), HeadSpriteForPlayerId(playerId));
 }
 
 }  // namespace korvadine

@@ -13,9 +13,18 @@
 
 namespace engine {
 class Sprite;
+namespace ui {
+class Image;
 }
+}  // namespace engine
 
 namespace korvadine {
+
+// Ranks 1 to this many get a badge and their own background colour.
+inline constexpr int kBadgeRanks = 3;
+
+// Shows `sprite` on `image`, or hides the image when there is none.
+void ShowBoardSprite(engine::ui::Image* image, const engine::Sprite* sprite);
 
 // The head sprite shown for a player other than oneself: picked from the last character of the
 // backend id (a digit by its value, anything else by its code), modulo the number of head

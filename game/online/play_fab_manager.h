@@ -178,4 +178,7 @@ class PlayFabManager : public engine::Component {
   std::array<Board, 3> _boards{};
 };
 
+// The online manager while it exists; none before boot or after it is gone.
+inline PlayFabManager* Online() { return PlayFabManager::instance.get(); }
+
 }  // namespace korvadine

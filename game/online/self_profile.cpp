@@ -24,12 +24,10 @@ engine::Ref<SelfProfile> SelfProfile::instance;
 
 namespace {
 
-constexpr const char* kNoValue = "---";
+constexpr const char* kNoCount = "---";
 constexpr const char* kOfflineId = "null";
 const engine::Color kInvalidColor{1, 0, 0, 1};
 const engine::Color kValidColor{1, 1, 1, 1};
-
-PlayFabManager* Online() { return PlayFabManager::instance.get(); }
 
 }  // namespace
 
@@ -103,7 +101,7 @@ void SelfProfile::UpdateSelfInfo() {
 }
 
 void SelfProfile::SetTxtContent(Widget text, int num) {
-  _widgets.SetText(text, num < 1 ? std::string(kNoValue) : std::to_string(num));
+  _widgets.SetText(text, num < 1 ? std::string(kNoCount) : std::to_string(num));
 }
 
 void SelfProfile::ShowSelfInfoPlane() {

@@ -12,7 +12,6 @@
 namespace kits {
 
 namespace {
-float LengthXZ(const engine::Vec3& v) { return std::hypot(v.x, v.z); }
 constexpr float kChestHeight = 1.0f;
 // A blow still lands on a player who stepped back a little during the windup.
 constexpr float kReachSlack = 1.25f;
@@ -53,7 +52,7 @@ void ZombieBody::Die(const engine::GameObject* attacker, int ragdollForce) {
     engine::Vec3 away = -transform().forward();
     if (attacker) {
       const engine::Vec3 d = transform().position() - attacker->transform().position();
-      if (LengthXZ(d) > 1e-4f) away = glm::normalize(engine::Vec3{d.x, 0, d.z});
+      if (engine::LengthXZ(d) > 1e-4f) away = glm::normalize(engine::Vec3{d.x, 0, d.z});
     }
     ragdoll->StartRagdoll({}, {0, 0, 0}, away * static_cast<float>(ragdollForce));
   }
@@ -66,7 +65,7 @@ void ZombieBody::Die(const engine::GameObject* attacker, int ragdollForce) {
 bool ZombieBody::InReach(const engine::GameObject& target) const {
   const engine::Vec3 from = transform().position() + engine::Vec3{0, kChestHeight, 0};
   const engine::Vec3 to = target.transform().position() + engine::Vec3{0, kChestHeight, 0};
-  if (LengthXZ(to - from) > attackRange * kReachSlack) return false;
+  if (engine::LengthXZ(to - from) > attackRange * kReachSlack) return false;
   const auto hit = engine::PhysicsWorld::Of(const_cast<ZombieBody*>(this)->runtime())
                        .Linecast(from, to, attackMask, engine::QueryTriggers::Ignore);
   return !hit || !hit->collider->gameObject().isStatic();
@@ -90,10 +89,10 @@ void ZombieBody::Update() {
   if (!player) return;
   const engine::Vec3 at = player->transform().position();
   const engine::Vec3 here = transform().position();
-  if (LengthXZ(at - here) <= attackRange) {
+  if (engine::LengthXZ(at - here) <= attackRange) {
     if (agent && (agent->hasPath() || agent->pathPending())) agent->ResetPath();
     const engine::Vec3 d = at - here;
-    if (LengthXZ(d) > 1e-4f) transform().SetRotation(engine::LookRotation({d.x, 0, d.z}));
+    if (engine::LengthXZ(d) > 1e-4f) transform().SetRotation(engine::LookRotation({d.x, 0, d.z}));
     if (cooldown_ <= 0 && swing_ <= 0) {
       swing_ = std::max(attackWindup, 1e-4f);
       cooldown_ = attackCooldown;
@@ -103,7 +102,7 @@ void ZombieBody::Update() {
   }
   if (!agent || !agent->isActiveAndEnabled() || repath_ > 0) return;
   const bool going = agent->hasPath() || agent->pathPending();
-  if (going && LengthXZ(at - chased_) < 0.5f) return;
+  if (going && engine::LengthXZ(at - chased_) < 0.5f) return;
   agent->SetDestination(at);
   chased_ = at;
   repath_ = repathInterval;

@@ -8,7 +8,6 @@
 namespace kits {
 
 namespace {
-float LengthXZ(const engine::Vec3& v) { return std::hypot(v.x, v.z); }
 
 // The static hit that stops the ray, if any.
 std::optional<engine::RaycastHit> StaticBlock(engine::Runtime& runtime, const engine::Vec3& from,
@@ -41,10 +40,10 @@ std::optional<engine::Vec3> FindCoverPoint(engine::Runtime& runtime, const Cover
       const engine::Vec3 probe{q.from.x + dist * std::sin(angle), q.from.y, q.from.z + dist * std::cos(angle)};
       const std::optional<engine::Vec3> spot = nav.SamplePosition(probe, grid->cellSize() * 3);
       if (!spot || grid->Region(grid->CellAt(*spot)) != region) continue;
-      const float travel = LengthXZ(*spot - q.from);
+      const float travel = engine::LengthXZ(*spot - q.from);
       if (best && travel >= bestTravel) continue;
       const auto block = StaticBlock(runtime, q.threatEye, *spot + engine::Vec3{0, q.height, 0}, q.mask);
-      if (!block || LengthXZ(block->point - *spot) > q.hugDistance) continue;
+      if (!block || engine::LengthXZ(block->point - *spot) > q.hugDistance) continue;
       best = spot;
       bestTravel = travel;
     }

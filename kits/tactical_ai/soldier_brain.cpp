@@ -14,7 +14,6 @@
 namespace kits {
 
 namespace {
-float LengthXZ(const engine::Vec3& v) { return std::hypot(v.x, v.z); }
 constexpr float kArriveSlack = 0.35f;
 }  // namespace
 
@@ -107,7 +106,7 @@ engine::GameObject* SoldierBrain::SearchGoal() {
   engine::GameObject* nearest = nullptr;
   float best = engine::kInfinity;
   registry.ForEachOpponent(rt, side, [&](engine::GameObject& o) {
-    const float d = LengthXZ(o.transform().position() - here);
+    const float d = engine::LengthXZ(o.transform().position() - here);
     if (d < best) {
       best = d;
       nearest = &o;
@@ -121,7 +120,7 @@ void SoldierBrain::Idle(float dt) {
     if (engine::GameObject* goal = SearchGoal()) {
       const engine::Vec3 at = goal->transform().position();
       const bool following = goal->CompareTag(kPlayerTag) && side == SoldierSide::Teammate;
-      if (following && LengthXZ(at - transform().position()) <= followDistance) {
+      if (following && engine::LengthXZ(at - transform().position()) <= followDistance) {
         Stop();
       } else {
         MoveTo(at);
@@ -158,7 +157,7 @@ void SoldierBrain::Fight(float /*dt*/) {
     return;
   }
   const engine::Vec3 at = target->transform().position();
-  if (LengthXZ(at - transform().position()) > fightRange) {
+  if (engine::LengthXZ(at - transform().position()) > fightRange) {
     MoveTo(at);
   } else {
     Stop();
@@ -220,7 +219,7 @@ void SoldierBrain::MoveTo(const engine::Vec3& point, bool force) {
   agent->isStopped = false;
   if (!force) {
     if (repathClock_ > 0) return;
-    if ((agent->hasPath() || agent->pathPending()) && LengthXZ(point - goal_) < 1.0f) return;
+    if ((agent->hasPath() || agent->pathPending()) && engine::LengthXZ(point - goal_) < 1.0f) return;
   }
   agent->SetDestination(point);
   goal_ = point;

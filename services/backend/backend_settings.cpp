@@ -14,7 +14,7 @@ namespace {
 constexpr double kLongest = 3600;
 constexpr const char* kTransports[] = {"embedded", "http"};
 
-[[noreturn]] void Refuse(std::string_view key, std::string_view value, std::string_view why) {
+[[noreturn]] void RefuseSetting(std::string_view key, std::string_view value, std::string_view why) {
   throw BackendSettingsError(
       fmt::format("backend setting {}='{}': {} (accepted keys: {})", key, value, why, BackendSettings::AcceptedKeys()));
 }
@@ -23,9 +23,9 @@ double Number(std::string_view key, std::string_view value, double min, double m
   double out = 0;
   const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
   if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(out)) {
-    Refuse(key, value, "expected a number");
+    RefuseSetting(key, value, "expected a number");
   }
-  if (out < min || out > max) Refuse(key, value, fmt::format("expected a number from {} to {}", min, max));
+  if (out < min || out > max) RefuseSetting(key, value, fmt::format("expected a number from {} to {}", min, max));
   return out;
 }
 
@@ -42,20 +42,20 @@ void BackendSettings::Set(std::string_view key, std::string_view value) {
     } else if (value == kTransports[1]) {
       transport = TransportKind::Http;
     } else {
-      Refuse(key, value, "expected embedded|http");
+      RefuseSetting(key, value, "expected embedded|http");
     }
   } else if (key == "url") {
-    if (value.rfind("http://", 0) != 0) Refuse(key, value, "expected an http:// address");
+    if (value.rfind("http://", 0) != 0) RefuseSetting(key, value, "expected an http:// address");
     url = std::string(value);
   } else if (key == "country") {
     const bool ok = value.empty() || (value.size() == 2 && std::isupper(static_cast<unsigned char>(value[0])) &&
                                       std::isupper(static_cast<unsigned char>(value[1])));
-    if (!ok) Refuse(key, value, "expected two capital letters, or nothing");
+    if (!ok) RefuseSetting(key, value, "expected two capital letters, or nothing");
     country = std::string(value);
   } else if (key == "seed") {
     std::uint64_t out = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
-    if (ec != std::errc() || end != value.data() + value.size()) Refuse(key, value, "expected a whole number");
+    if (ec != std::errc() || end != value.data() + value.size()) RefuseSetting(key, value, "expected a whole number");
     seed = out;
   } else if (key == "latency") {
     latency = Number(key, value, 0, kLongest);
@@ -66,7 +66,7 @@ void BackendSettings::Set(std::string_view key, std::string_view value) {
     const std::optional<Operation> op =
         dot == std::string_view::npos ? std::nullopt : ParseOperation(key.substr(0, dot));
     const std::string_view what = dot == std::string_view::npos ? key : key.substr(dot + 1);
-    if (!op || (what != "latency" && what != "failure")) Refuse(key, value, "unknown key");
+    if (!op || (what != "latency" && what != "failure")) RefuseSetting(key, value, "unknown key");
     const auto i = static_cast<std::size_t>(*op);
     if (what == "latency") {
       latencyOf[i] = Number(key, value, 0, kLongest);
@@ -83,7 +83,7 @@ BackendSettings BackendSettings::FromJson(const nlohmann::json& backend) {
     throw BackendSettingsError("backend settings: expected an object of " + std::string(AcceptedKeys()));
   }
   SetFromJson(backend, out, [](const std::string& key, const std::string& value) {
-    Refuse(key, value, "expected a number or a text");
+    RefuseSetting(key, value, "expected a number or a text");
   });
   return out;
 }

@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include "engine/asset.h"
+#include "engine/resources.h"
+
 namespace korvadine::test {
 
 namespace {
@@ -57,5 +60,9 @@ void RuntimeTest::Start() {
 }
 
 std::filesystem::path SourceContentDir() { return KORVADINE_SOURCE_CONTENT_DIR; }
+
+void ThrowIndexError(engine::Resources& r) {
+  for (const std::string& e : r.IndexErrors()) throw engine::ContentError(e);
+}
 
 }  // namespace korvadine::test

@@ -49,6 +49,10 @@ class RuntimeTest : public ::testing::Test {
   std::unique_ptr<engine::Runtime> runtime_;
 };
 
+// What the resource index reports (a broken manifest, a link it does not follow), thrown as a
+// load would throw it.
+void ThrowIndexError(engine::Resources& r);
+
 // The repository's own content folder.
 std::filesystem::path SourceContentDir();
 

@@ -17,6 +17,7 @@ namespace {
 
 using engine::ContentError;
 using engine::content::Limits;
+using korvadine::test::ThrowIndexError;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -57,11 +58,6 @@ std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
     bytes += be32(0) + empty + be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(empty), 4)));
   }
   return bytes;
-}
-
-// A broken manifest is reported by the index rather than thrown by a load.
-void ThrowIndexError(engine::Resources& r) {
-  for (const std::string& e : r.IndexErrors()) throw ContentError(e);
 }
 
 class ContentLimitsTest : public korvadine::test::RuntimeTest {

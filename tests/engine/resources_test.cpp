@@ -15,6 +15,7 @@ using engine::AudioClip;
 using engine::ContentError;
 using engine::Sprite;
 using engine::SpriteHolder;
+using korvadine::test::ThrowIndexError;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -24,11 +25,6 @@ struct ResWeapon : engine::Record {
   const ResWeapon* upgrade = nullptr;
 };
 struct ResArmor : engine::Record {};
-
-// What the index reports (a broken manifest, a link it does not follow), thrown as a load would.
-void ThrowIndexError(engine::Resources& r) {
-  for (const std::string& e : r.IndexErrors()) throw ContentError(e);
-}
 
 class ResourcesTest : public korvadine::test::RuntimeTest {
  protected:
