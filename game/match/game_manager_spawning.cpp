@@ -6,6 +6,7 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/runtime.h"
 #include "engine/template.h"
+#include "game/core/analytics.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_const.h"
@@ -252,7 +253,7 @@ void GameManager::OnZombieDeath() {
     }
     DelayTimeCallBack(2.0, [this] {
       Events().TriggerEvent(EventStringEnum::OnChallengeWaveChanged, _currentZombieWave);
-      SendAnalytics("playChallengeSuccess_" + std::to_string(_currentZombieWave));
+      SendAnalytics(std::string(Analytics::playChallengeSuccess) + "_" + std::to_string(_currentZombieWave));
       SpawnZombies();
     });
   });
