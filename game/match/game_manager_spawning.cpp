@@ -8,6 +8,7 @@
 #include "engine/template.h"
 #include "game/core/analytics.h"
 #include "game/core/archive_data.h"
+#include "game/core/boot_state.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_const.h"
 #include "game/core/resource_manager.h"
@@ -61,6 +62,7 @@ bool ByName(const engine::GameObject* a, const engine::GameObject* b) { return a
 void GameManager::EnemyCountDeal() {
   GameConst& selection = *GameConst::GetInstance();
   level = selection.currentMapLevel;
+  BootState::RecordCurrentLevel(level);
   _enemiesCount = level == 1 ? 2 : std::min(level + 2, selection.enemyMaxCount);
   const int l = std::min(level, 40);
   enemyHealth = static_cast<float>((l / 10) * 8 + (l % 10) * 2 + 4);
