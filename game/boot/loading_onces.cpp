@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <utility>
 
 #include "engine/asset.h"
@@ -9,6 +10,7 @@
 #include "engine/runtime.h"
 #include "game/boot/splash.h"
 #include "game/core/archive_data.h"
+#include "game/core/boot_state.h"
 #include "game/core/game_config.h"
 #include "game/core/game_language.h"
 #include "game/core/resource_manager.h"
@@ -45,6 +47,22 @@ constexpr float kOldPhoneSensivity = 0.32f;
 
 constexpr std::size_t kApiDigits = 2;
 
+// The boot object's answers to the layers below it, given only while the object exists.
+class BootObjectState final : public BootState {
+ public:
+  explicit BootObjectState(LoadingOnces& once) : once_(&once) {}
+  std::optional<float> ScreenHeight() override {
+    if (!once_ || once_->screenHeight <= 0) return std::nullopt;
+    return once_->screenHeight;
+  }
+  void SetCurrentLevel(int level) override {
+    if (once_) once_->currentLevel = level;
+  }
+
+ private:
+  engine::Ref<LoadingOnces> once_;
+};
+
 }  // namespace
 
 GameLanguage LoadingOnces::LanguageOfSystem(std::string_view systemLanguage) {
@@ -68,6 +86,7 @@ std::optional<int> LoadingOnces::ParseApiLevel(std::string_view operatingSystem)
 
 void LoadingOnces::Awake() {
   Instance = this;
+  BootState::Install(std::make_unique<BootObjectState>(*this));
   engine::Log& log = runtime().log();
   log.SetEnabled(isLogEnabled);
   // Quiet from here on; the backend's title data may switch it back on.

@@ -126,6 +126,19 @@ bool MatchCombat::AutoAttack() {
   return driver && driver->IsCanRealDoAutoAttack;
 }
 
+engine::GameObject* MatchCombat::SpawnShell(const engine::Template& shell, const engine::Vec3& position,
+                                            const engine::Quat& rotation) {
+  GameManager* driver = GameManager::Instance.get();
+  return driver ? driver->SpawnPool_Spawn(shell, position, rotation) : nullptr;
+}
+
+bool MatchCombat::DespawnShell(engine::GameObject& shell) {
+  GameManager* driver = GameManager::Instance.get();
+  if (!driver) return false;
+  driver->SpawnPool_DesSPawn(&shell);
+  return true;
+}
+
 void MatchCombat::CrosshairTracked(engine::Transform* target) {
   if (CrossHairHp* label = CrossHairHp::instance.get()) label->SetTracked(target);
 }

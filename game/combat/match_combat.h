@@ -34,6 +34,10 @@ class MatchCombat : public engine::Component,
   void CrosshairTracked(engine::Transform* target) override;
   // The aid's verdict of this frame makes the weapon fire on its own.
   bool AutoAttack() override;
+  // Casings come from and go back to the match's pool; without a driver the kit makes its own.
+  engine::GameObject* SpawnShell(const engine::Template& shell, const engine::Vec3& position,
+                                 const engine::Quat& rotation) override;
+  bool DespawnShell(engine::GameObject& shell) override;
   // kits::TacticalAiHooks
   void Fire(kits::AIGun& gun, const engine::Template* bullet, const engine::Vec3& position,
             const engine::Quat& rotation) override;

@@ -7,6 +7,7 @@
 #include "engine/ui/selectable.h"
 #include "game/combat/weapon_handle_control.h"
 #include "game/combat/weapon_item.h"
+#include "game/core/boot_state.h"
 #include "game/core/event_dispatcher.h"
 #include "game/match/game_manager.h"
 #include "kits/fpc/player_event_hub.h"
@@ -36,8 +37,9 @@ void WeaponZoom::Awake() {
 }
 
 void WeaponZoom::OnEnable() {
-  // No boot object records the splash's height yet: the device's screen height stands in.
-  const float height = static_cast<float>(runtime().device().facts().screenHeight);
+  // A match started without the splash has no measured height: the device's stands in.
+  const float height =
+      BootState::RecordedScreenHeight().value_or(static_cast<float>(runtime().device().facts().screenHeight));
   if (_zoomImg) {
     if (auto* rect = _zoomImg->GetComponent<engine::ui::RectTransform>()) rect->sizeDelta = {2 * height, height};
   }

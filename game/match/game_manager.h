@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -174,7 +175,7 @@ class GameManager : public engine::Component {
   // Seams to the screens and services of the match; each does nothing while its piece is absent.
   void ShowTips(const std::string& text);
   void PlaySound(SoundType sound);
-  void SendAnalytics(const std::string& eventName);
+  void SendAnalytics(std::string_view eventName);
   void PushSettlement(bool isSuccess, int gameTime);
 
   // flow

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/runtime.h"
+#include "game/core/analytics.h"
 #include "game/core/archive_data.h"
 #include "game/core/audio_manager.h"
 #include "game/core/event_dispatcher.h"
@@ -108,7 +109,7 @@ void GameManager::Start() {
   EnemyCountDeal();
   LoadAIRoleInstantiateInfos();
   if (_currentGameType == GameType::Challenge) {
-    SendAnalytics("playChallengeStart");
+    SendAnalytics(Analytics::playChallengeStart);
     DelayTimeCallBack(1.0, [] { Events().TriggerEvent(EventStringEnum::OnChallengeWaveChanged, 1); });
   }
   DelayTimeCallBack(2.0, [this] {
@@ -236,9 +237,7 @@ void GameManager::PlaySound(SoundType sound) {
   if (AudioManager::instance) AudioManager::instance->PlayEffect(sound);
 }
 
-void GameManager::SendAnalytics(const std::string&) {
-  // Skipped: there is no backend component to send through.
-}
+void GameManager::SendAnalytics(std::string_view eventName) { AnalyticsSink::Send(eventName); }
 
 void GameManager::PushSettlement(bool isSuccess, int gameTime) {
   if (MatchScreens* screens = MatchScreens::Installed()) return screens->PushSettlement(isSuccess, gameTime);

@@ -6,7 +6,9 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/runtime.h"
 #include "engine/template.h"
+#include "game/core/analytics.h"
 #include "game/core/archive_data.h"
+#include "game/core/boot_state.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_const.h"
 #include "game/core/resource_manager.h"
@@ -60,6 +62,7 @@ bool ByName(const engine::GameObject* a, const engine::GameObject* b) { return a
 void GameManager::EnemyCountDeal() {
   GameConst& selection = *GameConst::GetInstance();
   level = selection.currentMapLevel;
+  BootState::RecordCurrentLevel(level);
   _enemiesCount = level == 1 ? 2 : std::min(level + 2, selection.enemyMaxCount);
   const int l = std::min(level, 40);
   enemyHealth = static_cast<float>((l / 10) * 8 + (l % 10) * 2 + 4);
@@ -252,7 +255,7 @@ void GameManager::OnZombieDeath() {
     }
     DelayTimeCallBack(2.0, [this] {
       Events().TriggerEvent(EventStringEnum::OnChallengeWaveChanged, _currentZombieWave);
-      SendAnalytics("playChallengeSuccess_" + std::to_string(_currentZombieWave));
+      SendAnalytics(std::string(Analytics::playChallengeSuccess) + "_" + std::to_string(_currentZombieWave));
       SpawnZombies();
     });
   });

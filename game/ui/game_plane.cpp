@@ -1,5 +1,6 @@
 #include "game/ui/game_plane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -48,6 +49,12 @@ constexpr double kReloadHold = 0.5;
 
 // Whole countdown steps in `seconds`, so 5 s is exactly 500 steps whatever the float rounding.
 int CountdownSteps(float seconds) { return static_cast<int>(std::lround(seconds / GamePlane::kCountdownStep)); }
+// Steps due after `elapsed` seconds, at most `steps`: a long frame takes every step it covers,
+// so a countdown lasts its length at any frame rate. The slack absorbs the clock's rounding.
+int StepsDue(double elapsed, int steps) {
+  const double due = std::floor(elapsed / GamePlane::kCountdownStep + 1e-6);
+  return static_cast<int>(std::clamp(due, 0.0, static_cast<double>(steps)));
+}
 
 // "<size=26><color=yellow>12</color></size><size=22><color=ffffff>/90</color></size>" and its
 // smaller twin for the bomb counter.
@@ -409,13 +416,14 @@ void GamePlane::OnPlayerEnterC4Area() {
 
 engine::Routine GamePlane::DefuseCountdown() {
   const int steps = CountdownSteps(_c4_DefuseSliderTime);
-  for (int step = 1;; ++step) {
-    co_await engine::Wait(kCountdownStep);
+  const double started = runtime().time().time();
+  for (int step = 0; step < steps;) {
+    co_await engine::NextFrame();
+    step = StepsDue(runtime().time().time() - started, steps);
     _c4_DefuseSlideMiddleNum = _c4_DefuseSliderTime - static_cast<float>(step) * kCountdownStep;
     if (auto* fill = Get<engine::ui::Image>(kImageC4SliderDefuse)) {
       fill->SetFillAmount(static_cast<float>(step) / static_cast<float>(steps));
     }
-    if (step >= steps) break;
   }
   _defuseRoutine = {};  // ending here: nothing left to cancel
   if (GameManager* gm = GameManager::Instance.get()) gm->C4ExplosionDoDestroy();
@@ -448,13 +456,14 @@ void GamePlane::RevivalPlaying(std::function<void(bool)> callBack) {
 
 engine::Routine GamePlane::RevivalCountdown() {
   const int steps = CountdownSteps(_revivalSliderTime);
-  for (int step = 1;; ++step) {
-    co_await engine::Wait(kCountdownStep);
+  const double started = runtime().time().time();
+  for (int step = 0; step < steps;) {
+    co_await engine::NextFrame();
+    step = StepsDue(runtime().time().time() - started, steps);
     _revivalSlideMiddleNum = _revivalSliderTime - static_cast<float>(step) * kCountdownStep;
     if (auto* fill = Get<engine::ui::Image>(kImageRevivalPlaying)) {
       fill->SetFillAmount(static_cast<float>(steps - step) / static_cast<float>(steps));
     }
-    if (step >= steps) break;
   }
   _revivalRoutine = {};
   EndRevival(false);

@@ -130,7 +130,8 @@ class GamePlane : public UIBaseWindow {
       "ModelToWinTips",
   };
 
-  // Steps of the defuse and revival countdowns, in seconds; at most one runs per frame.
+  // Steps of the defuse and revival countdowns, in seconds of game time; a frame takes every step
+  // due by its end.
   static constexpr float kCountdownStep = 0.01f;
   static constexpr int kChallengeWaves = 10;
   // The kit button helps only at this health or less.

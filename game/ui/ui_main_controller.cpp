@@ -6,6 +6,7 @@
 
 #include "engine/runtime.h"
 #include "engine/ui/camera.h"
+#include "game/ads/ad_iron_sources_manager.h"
 #include "game/core/game_utility.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/menu_hooks.h"
@@ -104,6 +105,10 @@ void UIMainController::Replace(UIType type) {
 }
 
 void UIMainController::Clear() {
+  if (AdIronSourcesManager* ads = AdIronSourcesManager::instance.get()) {
+    ads->HideBanner_Banner();
+    ads->HideBanner();
+  }
   windowStack.clear();
   if (GameUIRoot* front = _uiRootFrontMain.get()) front->Clear();
   if (GameUIRoot* back = _uiRootBack.get()) back->Clear();

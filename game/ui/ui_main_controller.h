@@ -43,7 +43,7 @@ class UIMainController : public engine::Component {
   void PopTo(UIType type);
   void Replace(UIType type);
   UIType GetCurrentUIType() const { return windowStack.empty() ? UIType::UnKnown : windowStack.back(); }
-  // Empties both stacks; the help root's windows stay where they are.
+  // Hides both banners and empties both stacks; the help root's windows stay where they are.
   void Clear();
 
   // ---- help stack: the windows beneath get no callback ----

@@ -9,6 +9,7 @@
 #include "engine/device/prefs_store.h"
 #include "game/boot/splash.h"
 #include "game/core/archive_data.h"
+#include "game/core/game_const.h"
 #include "game/core/game_language.h"
 #include "tests/game/boot/boot_fixture.h"
 
@@ -171,6 +172,26 @@ TEST_F(BootTest, DelayedCallRunsOnceAfterItsTimeAndNotAfterTheObjectIsGone) {
   rt().Destroy(&once.gameObject());
   rt().RunFor(2);
   EXPECT_EQ(calls, 1);
+}
+
+// The level chooser and the results window read the level of the match last started here.
+TEST_F(BootTest, EachStartedMatchLeavesItsLevelOnTheBootObject) {
+  Boot();
+  struct Case {
+    const char* scene;
+    GameType mode;
+    int level;
+  };
+  for (const Case c : {Case{"Outpost", GameType::Normal, 7}, Case{"Depot", GameType::Defuse, 12},
+                       Case{"Challenge", GameType::Challenge, 3}}) {
+    GameConst& selection = *GameConst::GetInstance();
+    selection.currentGameType = c.mode;
+    selection.currentMapLevel = c.level;
+    rt().LoadScene(c.scene);
+    Frames(2);
+    ASSERT_NE(LoadingOnces::Instance.get(), nullptr);
+    EXPECT_EQ(LoadingOnces::Instance->currentLevel, c.level) << c.scene;
+  }
 }
 
 TEST_F(BootTest, FrameRateIsFramesOverTheWindowOnceItIsExceeded) {

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_driver.h"
+#include "game/boot/loading_onces.h"
 #include "game/combat/input_bridges.h"
 #include "game/combat/weapon_handle_control.h"
 #include "game/combat/weapon_manager.h"
@@ -28,6 +29,7 @@
 #include "kits/touch/joystick.h"
 #include "kits/touch/touch_button.h"
 #include "kits/touch/touch_pad.h"
+#include "tests/game/boot/boot_fixture.h"
 #include "tests/game/shipped_content_test.h"
 
 namespace korvadine::test {
@@ -276,6 +278,31 @@ TEST_F(ScopeTest, AShotAtAnEmptyMagazineAsksForAReloadLaterForASniperAndLaterSti
     ASSERT_TRUE(reloadAt.has_value());
     EXPECT_GE(*reloadAt - shot, c.delay - 1e-6);
     EXPECT_LE(*reloadAt - shot, c.delay + 1.5 / 60);
+  }
+}
+
+// Booted through the splash, whose canvas scaling makes the measured height differ from the
+// device's own.
+class BootedScopeTest : public BootTest {};
+
+TEST_F(BootedScopeTest, ScopeImageIsSizedByTheHeightMeasuredAtBoot) {
+  struct Case {
+    int width, height;
+    float measured;
+  };
+  for (const Case c : {Case{1600, 720, 1080}, Case{1280, 1024, 1536}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    device.screenWidth = c.width;
+    device.screenHeight = c.height;
+    Boot();
+    ASSERT_NE(LoadingOnces::Instance.get(), nullptr);
+    ASSERT_FLOAT_EQ(LoadingOnces::Instance->screenHeight, c.measured);
+    GameConst::GetInstance()->currentGameType = GameType::Normal;
+    rt().LoadScene("Outpost");
+    Frames(2);
+    const auto* zoom = rt().Find("WeaponZoom")->GetComponent<WeaponZoom>();
+    const auto* rect = zoom->_zoomImg->GetComponent<engine::ui::RectTransform>();
+    EXPECT_EQ(rect->sizeDelta, engine::Vec2(2 * c.measured, c.measured));
   }
 }
 

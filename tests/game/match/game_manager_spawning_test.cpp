@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/runtime.h"
+#include "game/core/analytics.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_const.h"
@@ -18,6 +19,7 @@
 #include "tests/common/event_watcher.h"
 #include "tests/common/test_runtime.h"
 #include "tests/game/match/game_manager_test_access.h"
+#include "tests/game/recording_analytics.h"
 
 namespace korvadine::test {
 namespace {
@@ -85,6 +87,8 @@ class SpawningTest : public RuntimeTest {
     sel.currentTargetSceneName = sceneName;
     calls = std::make_shared<ScreenCalls>();
     MatchScreens::Install(std::make_unique<RecordingScreens>(calls));
+    sent = std::make_shared<std::vector<std::string>>();
+    AnalyticsSink::Install(std::make_unique<RecordingSink>(sent));
     watch = EventWatcher();
     watch.Watch(EventStringEnum::OnChallengeWaveChanged);
     watch.Watch(EventStringEnum::OnC4BombNumChanged);
@@ -99,6 +103,8 @@ class SpawningTest : public RuntimeTest {
   }
 
   std::shared_ptr<ScreenCalls> calls;
+  // The analytics events of the match, in order.
+  std::shared_ptr<std::vector<std::string>> sent;
   EventWatcher watch;
 };
 
@@ -298,6 +304,31 @@ TEST_F(SpawningTest, ClearedWaveLeadsToTheNextAndTheTenthWins) {
   EXPECT_EQ(gm.GetCurrentGameState(), GameState::GameEnd);
   EXPECT_EQ(gm.CurrentGameResult(), GameResult::Win);
   EXPECT_EQ(gm.MatchEndCause(), GameManager::EndCause::WavesCleared);
+}
+
+TEST_F(SpawningTest, OnlyChallengeReportsItsStartAndThenEachClearedWave) {
+  struct Case {
+    GameType mode;
+    std::vector<std::string> atStart;
+  };
+  for (const Case& c : {Case{GameType::Normal, {}}, Case{GameType::Defuse, {}},
+                        Case{GameType::Challenge, {"Event_Play_Challenge_Start"}}}) {
+    StartMatch(c.mode, 1, WaveAreas());
+    RunFor(3);
+    EXPECT_EQ(*sent, c.atStart) << ToString(c.mode);
+  }
+
+  GameManager& gm = StartMatch(GameType::Challenge, 1, WaveAreas());
+  std::vector<std::string> expected = {"Event_Play_Challenge_Start"};
+  for (int wave = 1; wave <= 2; ++wave) {
+    ASSERT_TRUE(rt().RunUntil([&] { return gm.CurrentZombieWave() == wave && gm.CurrentLiveZombieNum() > 0; }, 3));
+    for (int left = gm.CurrentLiveZombieNum(); left > 0; --left) gm.OnZombieDeath();
+    RunFor(2.4);
+    EXPECT_EQ(*sent, expected) << "wave " << wave << " is reported as the next one is announced";
+    RunFor(0.2);
+    expected.push_back("Event_Play_Challenge_Success_" + std::to_string(wave + 1));
+    EXPECT_EQ(*sent, expected);
+  }
 }
 
 TEST_F(SpawningTest, DefuseClockAndBombsFollowTheSelectedLevel) {

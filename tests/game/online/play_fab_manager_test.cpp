@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -396,6 +397,42 @@ TEST_F(PlayFabManagerTest, AnalyticsNamesBecomePlayerEventsWhileLoggedIn) {
   EXPECT_EQ(stored().size(), 1u);
   EXPECT_EQ(events.Count(EventStringEnum::OnSelfInfoChanged), 0u);
   EXPECT_EQ(events.Count(EventStringEnum::OnPlayFabLeaderBoardChanged), 0u);
+}
+
+// Every name of the analytics table, as stored, reaches the backend through the sink.
+TEST_F(PlayFabManagerTest, EveryAnalyticsNameOfTheTableBecomesAPlayerEvent) {
+  struct Case {
+    std::string_view member;
+    const char* name;
+  };
+  const Case table[] = {
+      {Analytics::watchRewardVideoAds, "Event_WatchRewardVideoAds"},
+      {Analytics::watchVideoAdsSuccess, "Event_WatchVideoAdsSuccess"},
+      {Analytics::playMapLevel, "Event_PlayMapLevel"},
+      {Analytics::playMapLevelSuccess, "Event_PlayMapLevelSuccess"},
+      {Analytics::unlockMapLevelPlane, "Event_Unlock_MapLevelPlane"},
+      {Analytics::startPlayMapEvent, "Event_Start_Play_Map_"},
+      {Analytics::endPlayMapEvent, "Event_GameEnd_Play_Map_"},
+      {Analytics::revivalSuccess, "Event_Game_WatchAds_Revival_Success"},
+      {Analytics::playChallengeStart, "Event_Play_Challenge_Start"},
+      {Analytics::playChallengeSuccess, "Event_Play_Challenge_Success"},
+  };
+  PlayFabManager* manager = RunManager();
+  const std::string id = manager->GetSelfPlayFabId();
+  std::multiset<std::string> expected;
+  for (const Case& c : table) {
+    EXPECT_EQ(c.member, c.name);
+    AnalyticsSink::Send(c.member);
+    expected.insert(c.name);
+  }
+  Frames(5);
+  backend::SqliteBackendStorage storage(data_.path() / backend::BackendSettings::kDatabaseFile);
+  std::multiset<std::string> stored;
+  storage.Transaction([&] {
+    for (const auto& e : storage.PlayerEvents(id, 20)) stored.insert(e.name);
+  });
+  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(ErrorsStartingWith("PlayFab Error CallBack"), 0);
 }
 
 // Gives answers that are already on their way every chance to show.

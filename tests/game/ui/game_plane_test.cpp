@@ -57,6 +57,11 @@ class ScriptedVideo : public RewardVideo {
 // A shipped match scene with its HUD, read and pressed as the player would.
 class GamePlaneTest : public ShippedContentTest {
  protected:
+  engine::RuntimeConfig config() override {
+    auto c = ShippedContentTest::config();
+    c.frameStep = 1.0 / fps;
+    return c;
+  }
   void Play(const std::string& scene, GameType mode = GameType::Normal) {
     PlayMatchScene(scene, mode);
     hud = GamePlane::instance.get();
@@ -89,6 +94,8 @@ class GamePlaneTest : public ShippedContentTest {
     rt().RunUntil([] { return false; }, seconds);
   }
 
+  // Frames per second of the next Play.
+  int fps = 60;
   GamePlane* hud = nullptr;
   GameManager* gm = nullptr;
 };
@@ -153,35 +160,46 @@ TEST_F(GamePlaneTest, ChallengeBannersShowTheWaveDigitsAndCapTheWaveAtTen) {
   EXPECT_FALSE(Shown(GamePlane::kImageBossComing)) << "the banner hides after its animation";
 }
 
-TEST_F(GamePlaneTest, DefuseBarFillsInFiveHundredFramesUnlessTheZoneIsLeft) {
-  Play("Depot", GameType::Defuse);
-  Shield();
-  auto* bomb = rt().FindObjectOfType<C4Explosion_Competitive>();
-  ASSERT_NE(bomb, nullptr);
-  const int bombs = gm->C4BombNum();
-  EXPECT_EQ(Seen(GamePlane::kTextC4BombNum), std::to_string(bombs) + "/" + std::to_string(gm->C4BombStartNum()));
+// Five seconds of game time whatever the frame rate, shown in steps of 0.01 s.
+TEST_F(GamePlaneTest, DefuseBarFillsInFiveSecondsUnlessTheZoneIsLeft) {
+  struct Case {
+    int fps;
+    float fillOneFrameLater;  // after 2.5 s and one more frame
+  };
+  for (const Case c : {Case{60, 0.502f}, Case{30, 0.506f}, Case{144, 0.5f}}) {
+    SCOPED_TRACE(testing::Message() << c.fps << " fps");
+    fps = c.fps;
+    Play("Depot", GameType::Defuse);
+    Shield();
+    auto* bomb = rt().FindObjectOfType<C4Explosion_Competitive>();
+    ASSERT_NE(bomb, nullptr);
+    const int bombs = gm->C4BombNum();
+    EXPECT_EQ(Seen(GamePlane::kTextC4BombNum), std::to_string(bombs) + "/" + std::to_string(gm->C4BombStartNum()));
 
-  gm->OnPlayerEnterC4Area(true, bomb);
-  Frames(250);
-  EXPECT_TRUE(Shown(GamePlane::kC4SliderDefuse));
-  EXPECT_FLOAT_EQ(Fill(GamePlane::kImageC4SliderDefuse), 0.5f);
-  gm->OnPlayerEnterC4Area(true, bomb);
-  Frames(1);
-  EXPECT_FLOAT_EQ(Fill(GamePlane::kImageC4SliderDefuse), 0.502f) << "entering again does not restart the bar";
-  gm->OnPlayerEnterC4Area(false, bomb);
-  EXPECT_FLOAT_EQ(Fill(GamePlane::kImageC4SliderDefuse), 0);
-  EXPECT_FALSE(Shown(GamePlane::kC4SliderDefuse));
-  Frames(10);
-  EXPECT_EQ(gm->C4BombNum(), bombs) << "leaving cancels the pending step";
+    gm->OnPlayerEnterC4Area(true, bomb);
+    Frames(c.fps * 5 / 2);
+    EXPECT_TRUE(Shown(GamePlane::kC4SliderDefuse));
+    EXPECT_FLOAT_EQ(Fill(GamePlane::kImageC4SliderDefuse), 0.5f);
+    gm->OnPlayerEnterC4Area(true, bomb);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Fill(GamePlane::kImageC4SliderDefuse), c.fillOneFrameLater)
+        << "entering again does not restart the bar";
+    gm->OnPlayerEnterC4Area(false, bomb);
+    EXPECT_FLOAT_EQ(Fill(GamePlane::kImageC4SliderDefuse), 0);
+    EXPECT_FALSE(Shown(GamePlane::kC4SliderDefuse));
+    Frames(10);
+    EXPECT_EQ(gm->C4BombNum(), bombs) << "leaving cancels the pending step";
 
-  gm->OnPlayerEnterC4Area(true, bomb);
-  Frames(499);
-  EXPECT_EQ(gm->C4BombNum(), bombs);
-  Frames(1);
-  EXPECT_EQ(gm->C4BombNum(), bombs - 1) << "the full bar defuses";
-  EXPECT_FALSE(Shown(GamePlane::kC4SliderDefuse));
-  EXPECT_FALSE(hud->isPlayingC4TimeReduce);
-  EXPECT_EQ(Seen(GamePlane::kTextC4BombNum), std::to_string(bombs - 1) + "/" + std::to_string(gm->C4BombStartNum()));
+    gm->OnPlayerEnterC4Area(true, bomb);
+    Frames(c.fps * 5 - 1);
+    EXPECT_EQ(gm->C4BombNum(), bombs);
+    EXPECT_GT(Fill(GamePlane::kImageC4SliderDefuse), 0.99f);
+    Frames(1);
+    EXPECT_EQ(gm->C4BombNum(), bombs - 1) << "the full bar defuses";
+    EXPECT_FALSE(Shown(GamePlane::kC4SliderDefuse));
+    EXPECT_FALSE(hud->isPlayingC4TimeReduce);
+    EXPECT_EQ(Seen(GamePlane::kTextC4BombNum), std::to_string(bombs - 1) + "/" + std::to_string(gm->C4BombStartNum()));
+  }
 }
 
 TEST_F(GamePlaneTest, RevivalOfferAnswersTheKitsDeath) {
@@ -194,7 +212,7 @@ TEST_F(GamePlaneTest, RevivalOfferAnswersTheKitsDeath) {
     bool revived;
   };
   for (const Case c :
-       {Case{"runs out", false, true, true, 500, false}, Case{"tap, no video", true, false, true, 0, false},
+       {Case{"runs out", false, true, true, 300, false}, Case{"tap, no video", true, false, true, 0, false},
         Case{"tap, video watched", true, true, true, 0, true},
         Case{"tap, video skipped", true, true, false, 0, false}}) {
     SCOPED_TRACE(c.name);
@@ -231,6 +249,25 @@ TEST_F(GamePlaneTest, RevivalOfferAnswersTheKitsDeath) {
       EXPECT_EQ(sent->front(), "Event_Game_WatchAds_Revival_Success");
     }
     EXPECT_EQ(script->shown, c.tap && c.loadedAtTap ? 1 : 0);
+  }
+}
+
+TEST_F(GamePlaneTest, RevivalOfferRunsOutAfterFiveSecondsAtAnyFrameRate) {
+  for (const int rate : {30, 60, 144}) {
+    SCOPED_TRACE(testing::Message() << rate << " fps");
+    fps = rate;
+    Play("Outpost");
+    RewardVideo::Install(std::make_unique<ScriptedVideo>(std::make_shared<VideoScript>()));
+    Damage().minDeathDelay = Damage().maxDeathDelay = 0;
+    Damage().Damage(1000);
+    Frames(rate * 5 / 2);
+    EXPECT_FLOAT_EQ(Fill(GamePlane::kImageRevivalPlaying), 0.5f) << "the countdown empties the image";
+    Frames(rate * 5 / 2 - 1);
+    EXPECT_TRUE(Shown(GamePlane::kRevivalPlane));
+    EXPECT_FALSE(Hub().Dead.Active());
+    Frames(1);
+    EXPECT_FALSE(Shown(GamePlane::kRevivalPlane));
+    EXPECT_TRUE(Hub().Dead.Active());
   }
 }
 

@@ -7,11 +7,16 @@
 
 #include "engine/ui/camera.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ads/ad_iron_sources_manager.h"
+#include "game/ads/admob_ads_banners.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/menu_hooks.h"
 #include "game/ui/ui_game_controller.h"
 #include "game/ui/ui_window_manager.h"
 #include "game/ui/ui_window_panel.h"
+#include "services/ads/mediation_sdk.h"
+#include "services/ads/simulated_ad_network.h"
+#include "tests/game/shipped_content_test.h"
 #include "tests/game/ui/window_fixture.h"
 
 namespace korvadine::test {
@@ -192,6 +197,47 @@ TEST_F(UIMainControllerTest, TwoBackPressesWithinHalfASecondQuitATenthLater) {
     rt().RunFor(0.15);
     EXPECT_EQ(rt().device().quitRequested(), c.quits) << c.what;
     EXPECT_EQ(cleared, c.quits && c.backend ? 1 : 0) << c.what;
+  }
+}
+
+// The shipped menu scene, with or without an ad manager whose banners have loaded.
+class MenuBannersTest : public ShippedContentTest {};
+
+TEST_F(MenuBannersTest, ClearingTheMenuHidesBothBannersAndEmptiesTheStacks) {
+  for (const bool withAds : {true, false}) {
+    SCOPED_TRACE(withAds ? "ad manager" : "no ad manager");
+    Start();
+    AdIronSourcesManager* ads = nullptr;
+    if (withAds) {
+      services::ads::NetworkSettings settings;
+      settings.fillRate = 1;
+      services::ads::SimulatedAdNetwork::Of(rt()).Configure(settings);
+      ads = rt().CreateGameObject("AdManager")->AddComponent<AdIronSourcesManager>();
+      rt().RunFor(1.5);
+    }
+    rt().LoadScene("Start");
+    rt().Step();
+    UIMainController* menu = UIMainController::GetInstance();
+    ASSERT_NE(menu, nullptr);
+    const auto rectangleShown = [&] { return services::ads::MediationSdk::Of(rt()).bannerOnScreen(); };
+    const auto fallbackShown = [&] {
+      const auto* unit = ads ? ads->GetComponent<AdmobAds_Banner_Rectangle>() : nullptr;
+      return unit && unit->bannerView() && unit->bannerView()->onScreen();
+    };
+    if (ads) {
+      ASSERT_TRUE(ads->ShowBanner());
+      ads->ShowBanner_Banner();
+      ASSERT_TRUE(rectangleShown());
+      ASSERT_TRUE(fallbackShown());
+    }
+    menu->Push(UIType::LeaderBoard);
+    menu->HttpPush(UIType::SignInPlane);
+
+    menu->Clear();
+    EXPECT_FALSE(rectangleShown());
+    EXPECT_FALSE(fallbackShown());
+    EXPECT_EQ(menu->GetCurrentUIType(), UIType::UnKnown);
+    EXPECT_EQ(menu->GetCurrentHTTPUIType(), UIType::UnKnown);
   }
 }
 
