@@ -3,14 +3,21 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 GENERATOR  := -G Ninja
 DEPS_STAMP := $(BUILD)/.deps-installed
-# Arguments for the benchmark program, e.g. make bench BENCH_ARGS=--benchmark_filter=Dispatch
-BENCH_ARGS ?=
-# Fuzzing: seconds per harness for `make fuzz`, and the harnesses (fuzz/<name>_fuzzer.cpp).
+RELEASE    := $(BUILD)/release
+CHECK      := $(BUILD)/check
+PROGRAM    := $(abspath $(RELEASE))/app/korvadine
+# Benchmarks: `make bench BENCH_FILTER=EventTrigger` runs those whose name matches (a regular
+# expression, passed quoted); BENCH_ARGS adds other flags of the benchmark program.
+BENCH_FILTER ?=
+BENCH_ARGS   ?=
+# Fuzzing: seconds per harness for `make fuzz`; the harnesses are fuzz/<name>_fuzzer.cpp.
 FUZZ_SECONDS ?= 60
-FUZZERS      := template scene record manifest text_table rich_text prefs_file prefs_ops
+FUZZERS      := $(patsubst fuzz/%_fuzzer.cpp,%,$(wildcard fuzz/*_fuzzer.cpp))
+SAN_ENV      := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 FUZZ_ENV     := ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure-release release debug asan run test test-debug test-asan bench clean fuzz-build fuzz test-fuzz
+.PHONY: all deps configure-release release program run check test test-full debug test-debug \
+	bench clean fuzz-build fuzz test-fuzz
 
 all: release
 
@@ -20,34 +27,47 @@ $(DEPS_STAMP): scripts/install-deps.sh
 
 deps: $(DEPS_STAMP)
 
+# The release tree: the program and the benchmarks, no tests.
 configure-release: deps
-	@cmake -S . -B $(BUILD)/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKORVADINE_TESTS=OFF >/dev/null
 
 release: configure-release
-	@cmake --build $(BUILD)/release -j $(JOBS)
+	@cmake --build $(RELEASE) -j $(JOBS)
 
-debug: deps
-	@cmake -S . -B $(BUILD)/debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVADINE_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD)/debug -j $(JOBS)
-
-asan: deps
-	@cmake -S . -B $(BUILD)/asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVADINE_SANITIZE=ON >/dev/null
-	@cmake --build $(BUILD)/asan -j $(JOBS)
+program: configure-release
+	@echo "building the program ($(RELEASE))"
+	@cmake --build $(RELEASE) -j $(JOBS) --target korvadine -- --quiet
 
 # Builds only the program, then plays the main job.
-run: configure-release
-	@cmake --build $(BUILD)/release -j $(JOBS) --target korvadine
-	@$(BUILD)/release/app/korvadine run
+run: program
+	@$(RELEASE)/app/korvadine run
+
+# The test tree: every library and test under ASan + UBSan, the fuzz harnesses as replay programs,
+# and the release program for the tests that start the command line as a process.
+check: program
+	@cmake -S . -B $(CHECK) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVADINE_SANITIZE=ON -DKORVADINE_BENCH=OFF \
+		-DKORVADINE_CLI_EXE=$(PROGRAM) >/dev/null
+	@echo "building the tests under ASan + UBSan ($(CHECK))"
+	@cmake --build $(CHECK) -j $(JOBS) -- --quiet
+
+# Every test once, under the sanitizers: one line per test program, then failures in full.
+test: check
+	@$(SAN_ENV) bash scripts/run-tests.sh $(CHECK) $(JOBS)
+	@echo "build trees: $$(du -sh $(BUILD) | cut -f1) in $(BUILD)/ (make clean removes them)"
+
+# What a developer may want besides: the per-file debug build (it proves each source includes
+# what it uses) with its tests, `make test`, and each libFuzzer harness for a few seconds.
+test-full: test-debug test test-fuzz
+
+debug: deps
+	@cmake -S . -B $(BUILD)/debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVADINE_BENCH=OFF -DKORVADINE_UNITY=OFF >/dev/null
+	@cmake --build $(BUILD)/debug -j $(JOBS)
 
 test-debug: debug
-	@cd $(BUILD)/debug && ctest --output-on-failure -j $(JOBS)
-
-test-asan: asan
-	@cd $(BUILD)/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS)
+	@bash scripts/run-tests.sh $(BUILD)/debug $(JOBS)
 
 # libFuzzer harnesses (clang, ASan + UBSan). `make fuzz` grows the corpus in $(BUILD)/fuzz/fuzz/corpus/,
-# which starts as the seeds; the regression inputs under fuzz/regressions/ are among them. A
+# which starts as the seeds (with fuzz/corpus/ and the regression inputs under fuzz/regressions/). A
 # finding is written as $(BUILD)/fuzz/<harness>-crash-... and stops the run.
 fuzz-build: deps
 	@cmake -S . -B $(BUILD)/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
@@ -61,8 +81,7 @@ fuzz: fuzz-build
 		grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' $(BUILD)/fuzz/$$f.log; \
 		test $$rc -eq 0 || { tail -n 40 $(BUILD)/fuzz/$$f.log; exit 1; }; done
 
-# A few seconds per harness over the seeds alone (what it finds goes to a scratch folder), so a
-# regression shows in `make test` and the time does not grow with the corpus.
+# A few seconds per harness over the seeds alone (what it finds goes to a scratch folder).
 test-fuzz: fuzz-build
 	@for f in $(FUZZERS); do rm -rf $(BUILD)/fuzz/test-corpus/$$f && mkdir -p $(BUILD)/fuzz/test-corpus/$$f && \
 		$(FUZZ_ENV) $(BUILD)/fuzz/fuzz/fuzz_$$f -max_total_time=3 -timeout=10 -print_final_stats=1 \
@@ -71,11 +90,9 @@ test-fuzz: fuzz-build
 			|| { echo "fuzz_$$f failed:"; tail -n 40 $(BUILD)/fuzz/$$f.log; exit 1; }; \
 		echo "fuzz_$$f: ok, $$(sed -n 's/^stat::number_of_executed_units: *//p' $(BUILD)/fuzz/$$f.log) runs"; done
 
-test: test-debug test-asan test-fuzz
-
 bench: configure-release
-	@cmake --build $(BUILD)/release -j $(JOBS) --target korvadine_bench
-	@$(BUILD)/release/bench/korvadine_bench $(BENCH_ARGS)
+	@cmake --build $(RELEASE) -j $(JOBS) --target korvadine_bench
+	@$(RELEASE)/bench/korvadine_bench $(if $(BENCH_FILTER),'--benchmark_filter=$(subst ','\'',$(BENCH_FILTER))') $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD)

@@ -13,7 +13,7 @@
 namespace korvadine::app {
 
 namespace ntf = services::notifications;
-using nlohmann::json;
+using Json = nlohmann::json;
 
 namespace {
 
@@ -27,16 +27,16 @@ std::string UtcTime(std::int64_t unixSeconds) {
 }
 
 // Quoted, so the spaces around a title or text show.
-std::string Quoted(const std::string& text) { return json(text).dump(); }
+std::string JsonQuoted(const std::string& text) { return Json(text).dump(); }
 
-json Row(const ntf::Notification& n) {
+Json AsJson(const ntf::Notification& n) {
   return {{"id", n.id},     {"due", UtcTime(n.fireTime)}, {"fireTime", n.fireTime}, {"title", n.title},
           {"text", n.text}, {"ticker", n.ticker},         {"channel", n.channelId}, {"repeatSeconds", n.repeatSeconds}};
 }
 
 void PrintRows(std::ostream& out, const std::vector<ntf::Notification>& list) {
   for (const ntf::Notification& n : list) {
-    fmt::print(out, "  {}  #{}  {}  {}{}\n", UtcTime(n.fireTime), n.id, Quoted(n.title), Quoted(n.text),
+    fmt::print(out, "  {}  #{}  {}  {}{}\n", UtcTime(n.fireTime), n.id, JsonQuoted(n.title), JsonQuoted(n.text),
                n.repeatSeconds > 0 ? fmt::format("  (every {} s)", n.repeatSeconds) : "");
   }
 }
@@ -56,9 +56,9 @@ int ListNotifications(const std::filesystem::path& dataFolder, std::time_t now, 
   schedule.DeliverDue(now);
   const std::string path = (dataFolder / ntf::ScheduleFile::kFileName).string();
   if (asJson) {
-    json doc = {{"file", path}, {"now", UtcTime(now)}, {"pending", json::array()}, {"delivered", json::array()}};
-    for (const auto& n : schedule.pending) doc["pending"].push_back(Row(n));
-    for (const auto& n : schedule.delivered) doc["delivered"].push_back(Row(n));
+    Json doc = {{"file", path}, {"now", UtcTime(now)}, {"pending", Json::array()}, {"delivered", Json::array()}};
+    for (const auto& n : schedule.pending) doc["pending"].push_back(AsJson(n));
+    for (const auto& n : schedule.delivered) doc["delivered"].push_back(AsJson(n));
     fmt::print(out, "{}\n", doc.dump(2));
     return 0;
   }

@@ -1,6 +1,7 @@
-# Fills OUT/<harness>/ with the seed corpus: the shipped content files each loader reads, the
-# hand-written seeds under SEEDS/<harness>/ and the regression inputs under fuzz/regressions/.
-# Run with cmake -DCONTENT=... -DSEEDS=... -DREGRESSIONS=... -DOUT=... -P seed_corpus.cmake.
+# Fills OUT/<harness>/ with the seed corpus: the shipped content files each loader reads, and the
+# inputs under SEEDS/<harness>/ (hand-written), CORPUS/<harness>/ (kept from long runs) and
+# REGRESSIONS/<harness>/ (every input that once failed). Run with
+# cmake -DCONTENT=... -DSEEDS=... -DCORPUS=... -DREGRESSIONS=... -DOUT=... -P seed_corpus.cmake.
 
 # harness, glob under CONTENT
 set(shipped
@@ -24,7 +25,7 @@ while(shipped)
   copy_seeds(${harness} "${CONTENT}" "${pattern}")
 endwhile()
 
-foreach(source IN ITEMS "${SEEDS}" "${REGRESSIONS}")
+foreach(source IN ITEMS "${SEEDS}" "${CORPUS}" "${REGRESSIONS}")
   file(GLOB harnesses RELATIVE "${source}" "${source}/*")
   foreach(harness IN LISTS harnesses)
     if(IS_DIRECTORY "${source}/${harness}")

@@ -12,30 +12,30 @@ namespace services::backend {
 
 namespace {
 
-[[noreturn]] void Refuse(const std::filesystem::path& file, std::string_view where, std::string_view why) {
+[[noreturn]] void RefuseSeed(const std::filesystem::path& file, std::string_view where, std::string_view why) {
   throw SeedError(fmt::format("backend seed {}: {}: {}", file.string(), where, why));
 }
 
 void CheckKey(const std::filesystem::path& file, std::string_view where, const std::string& key) {
-  if (key.empty()) Refuse(file, where, "an empty key");
-  if (key.size() > Limits::kMaxKeyBytes) Refuse(file, fmt::format("{}.{}", where, key), "key too long");
+  if (key.empty()) RefuseSeed(file, where, "an empty key");
+  if (key.size() > Limits::kMaxKeyBytes) RefuseSeed(file, fmt::format("{}.{}", where, key), "key too long");
 }
 
 }  // namespace
 
 BackendSeed LoadSeed(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) Refuse(file, "file", "cannot be read");
+  if (!in) RefuseSeed(file, "file", "cannot be read");
   std::stringstream text;
   text << in.rdbuf();
   nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
-  if (root.is_discarded()) Refuse(file, "file", "not JSON");
-  if (!root.is_object()) Refuse(file, "file", "expected an object");
+  if (root.is_discarded()) RefuseSeed(file, "file", "not JSON");
+  if (!root.is_object()) RefuseSeed(file, "file", "expected an object");
 
   BackendSeed seed;
   for (const auto& [section, body] : root.items()) {
     if (section == "titleData") {
-      if (!body.is_object()) Refuse(file, section, "expected an object of key -> text");
+      if (!body.is_object()) RefuseSeed(file, section, "expected an object of key -> text");
       for (const auto& [key, value] : body.items()) {
         CheckKey(file, section, key);
         const std::string where = fmt::format("{}.{}", section, key);
@@ -44,16 +44,16 @@ BackendSeed LoadSeed(const std::filesystem::path& file) {
         } else if (value.is_object() || value.is_array() || value.is_number()) {
           seed.titleData[key] = value.dump();
         } else {
-          Refuse(file, where, "expected a text, a number, an object or an array");
+          RefuseSeed(file, where, "expected a text, a number, an object or an array");
         }
-        if (seed.titleData[key].size() > Limits::kMaxValueBytes) Refuse(file, where, "value too long");
+        if (seed.titleData[key].size() > Limits::kMaxValueBytes) RefuseSeed(file, where, "value too long");
       }
     } else if (section == "content") {
-      if (!body.is_object()) Refuse(file, section, "expected an object of key -> address");
+      if (!body.is_object()) RefuseSeed(file, section, "expected an object of key -> address");
       for (const auto& [key, value] : body.items()) {
         CheckKey(file, section, key);
         if (!value.is_string() || value.get<std::string>().empty()) {
-          Refuse(file, fmt::format("{}.{}", section, key), "expected a non-empty address");
+          RefuseSeed(file, fmt::format("{}.{}", section, key), "expected a non-empty address");
         }
         std::string address = value.get<std::string>();
         if (address.find("://") == std::string::npos) {
@@ -62,16 +62,16 @@ BackendSeed LoadSeed(const std::filesystem::path& file) {
         seed.content[key] = std::move(address);
       }
     } else if (section == "statistics") {
-      if (!body.is_array()) Refuse(file, section, "expected an array of names");
+      if (!body.is_array()) RefuseSeed(file, section, "expected an array of names");
       for (std::size_t i = 0; i < body.size(); ++i) {
         const auto& name = body[i];
         const std::string where = fmt::format("{}[{}]", section, i);
-        if (!name.is_string() || name.get<std::string>().empty()) Refuse(file, where, "expected a name");
-        if (name.get<std::string>().size() > Limits::kMaxStatisticNameBytes) Refuse(file, where, "name too long");
+        if (!name.is_string() || name.get<std::string>().empty()) RefuseSeed(file, where, "expected a name");
+        if (name.get<std::string>().size() > Limits::kMaxStatisticNameBytes) RefuseSeed(file, where, "name too long");
         seed.statistics.push_back(name.get<std::string>());
       }
     } else {
-      Refuse(file, section, "unknown section (accepted: titleData, content, statistics)");
+      RefuseSeed(file, section, "unknown section (accepted: titleData, content, statistics)");
     }
   }
   return seed;

@@ -14,17 +14,17 @@ namespace {
 
 using ::testing::ElementsAre;
 
-struct Screen : engine::Component {
+struct ReplyOwner : engine::Component {
   std::vector<std::string> heard;
 };
 
 class ServiceReplyTest : public RuntimeTest {
  protected:
-  Screen* MakeScreen(const char* name) { return rt().CreateGameObject(name)->AddComponent<Screen>(); }
+  ReplyOwner* MakeOwner(const char* name) { return rt().CreateGameObject(name)->AddComponent<ReplyOwner>(); }
 };
 
 TEST_F(ServiceReplyTest, TheResultArrivesInTheFramesScheduledPassEvenWhileTheOwnerIsInactive) {
-  Screen* screen = MakeScreen("Shop");
+  ReplyOwner* screen = MakeOwner("Shop");
   engine::Reply<int, std::string> reply(
       *screen, [screen](int code, std::string text) { screen->heard.push_back(std::to_string(code) + " " + text); });
   EXPECT_TRUE(reply.wanted());
@@ -39,7 +39,7 @@ TEST_F(ServiceReplyTest, TheResultArrivesInTheFramesScheduledPassEvenWhileTheOwn
 }
 
 TEST_F(ServiceReplyTest, CompleteAfterWaitsForGameTime) {
-  Screen* screen = MakeScreen("Ads");
+  ReplyOwner* screen = MakeOwner("Ads");
   engine::Reply<> reply(*screen, [screen] { screen->heard.push_back("loaded"); });
   reply.CompleteAfter(0.5);
   Frames(29);  // 29/60 s
@@ -49,7 +49,7 @@ TEST_F(ServiceReplyTest, CompleteAfterWaitsForGameTime) {
 }
 
 TEST_F(ServiceReplyTest, CopiesShareOneDeliveryAndASecondCompletionIsAnError) {
-  Screen* screen = MakeScreen("Login");
+  ReplyOwner* screen = MakeOwner("Login");
   engine::Reply<bool> reply(*screen, [screen](bool ok) { screen->heard.push_back(ok ? "in" : "out"); });
   engine::Reply<bool> copy = reply;
   copy.Complete(true);

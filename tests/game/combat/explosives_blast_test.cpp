@@ -26,7 +26,7 @@ namespace korvadine::test {
 namespace {
 
 // A soldier at (x, 0, z) with 250 health and three hit boxes: one blast leaves 150, two 50, three kill.
-std::string Body(const std::string& name, float x, float z) {
+std::string TargetBody(const std::string& name, float x, float z) {
   return fmt::format(R"({{"name": "{0}", "layer": 25, "transform": {{"position": [{1}, 0, {2}]}},
     "components": [{{"type": "AIPlayer", "fields": {{"AI_Player": "{0}/Body"}}}}],
     "children": [{{"name": "Body", "components": [{{"type": "SoldierHealth", "fields": {{"health": 250, "maxHealth": 250}}}}]}},
@@ -98,7 +98,7 @@ TEST_F(ExplosionTest, ReachesEachBodyInRadiusOnceUnlessCoveredOrMultiDamage) {
        }) {
     SCOPED_TRACE(c.what);
     // Blast at (0, 1, 20): Near 5 away, Far 17 away, Covered 5 away behind a static wall.
-    Play(",\n" + Body("Near", 5, 20) + ",\n" + Body("Far", -17, 20) + ",\n" + Body("Covered", 0, 25) +
+    Play(",\n" + TargetBody("Near", 5, 20) + ",\n" + TargetBody("Far", -17, 20) + ",\n" + TargetBody("Covered", 0, 25) +
          R"(, {"name": "Wall", "static": true, "transform": {"position": [0, 1, 22.5]},
               "components": [{"type": "BoxCollider", "fields": {"size": [4, 6, 0.5]}}]})");
     auto& boom = Place<BombExplosion>("Boom", {0, 1, 20});
@@ -133,7 +133,7 @@ TEST_F(ExplosionTest, OnlyBombsHurtThePlayerTenEach) {
 }
 
 TEST_F(ExplosionTest, GrenadeBlastHurtsSoldiersOnceAndNeverThePlayer) {
-  Play(",\n" + Body("Near", 3, 0));
+  Play(",\n" + TargetBody("Near", 3, 0));
   engine::GameObject* thrown = rt().CreateGameObject("Thrown");
   thrown->transform().SetPosition({1, 1, 0});
   auto* grenade = thrown->AddComponent<kits::Grenade>();
@@ -143,7 +143,7 @@ TEST_F(ExplosionTest, GrenadeBlastHurtsSoldiersOnceAndNeverThePlayer) {
 }
 
 TEST_F(ExplosionTest, EveryPlantedBombExplodesOnceWhenTheMatchEnds) {
-  Play(",\n" + Body("Guard", 0, 30));
+  Play(",\n" + TargetBody("Guard", 0, 30));
   auto& a = Place<C4Explosion_Competitive>("Bomb", {3, 0, 0});
   auto& b = Place<C4Explosion_Competitive>("Bomb", {0, 0, 28});
   const engine::Ref<engine::GameObject> objA(&a.gameObject()), objB(&b.gameObject());

@@ -36,7 +36,7 @@ namespace {
 
 namespace backend = services::backend;
 
-class Asker : public engine::Component {};
+class ReplyAsker : public engine::Component {};
 
 class PlayFabManagerTest : public test::ShippedContentTest {
  protected:
@@ -54,7 +54,7 @@ class PlayFabManagerTest : public test::ShippedContentTest {
 
   template <class T, class Send>
   backend::Result<T> Ask(Send send) {
-    Asker* asker = rt().CreateGameObject("Asker")->AddComponent<Asker>();
+    ReplyAsker* asker = rt().CreateGameObject("Asker")->AddComponent<ReplyAsker>();
     std::optional<backend::Result<T>> got;
     send(backend::BackendReply<T>(*asker, [&got](backend::Result<T> r) { got = std::move(r); }));
     for (int i = 0; i < 10 && !got; ++i) Frames(1);
@@ -317,13 +317,13 @@ TEST_F(PlayFabManagerTest, AReadForAnotherComponentReachesItOnlyWhileItExists) {
   engine::GameObject* goes = rt().CreateGameObject("Goes");
   std::optional<std::string> heardName;
   int goneCalls = 0;
-  manager->GetPlayerProfileInfo(
-      id, PlayFabManager::ProfileCallBack(*stays->AddComponent<Asker>(), [&](bool ok, const backend::PlayerProfile* p) {
-        ASSERT_TRUE(ok);
-        heardName = p->displayName.value_or("");
-      }));
+  manager->GetPlayerProfileInfo(id, PlayFabManager::ProfileCallBack(*stays->AddComponent<ReplyAsker>(),
+                                                                    [&](bool ok, const backend::PlayerProfile* p) {
+                                                                      ASSERT_TRUE(ok);
+                                                                      heardName = p->displayName.value_or("");
+                                                                    }));
   manager->ClientGetUserData(
-      id, PlayFabManager::UserDataCallBack(*goes->AddComponent<Asker>(),
+      id, PlayFabManager::UserDataCallBack(*goes->AddComponent<ReplyAsker>(),
                                            [&](bool, const backend::UserDataResult*) { ++goneCalls; }));
   rt().Destroy(goes);
   Frames(30);
