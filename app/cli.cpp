@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
@@ -27,6 +28,7 @@
 #include "game/register_game.h"
 #include "services/ads/simulated_ad_network.h"
 #include "services/backend/backend_settings.h"
+#include "services/notifications/notification_center.h"
 
 #ifndef KORVADINE_VERSION
 #define KORVADINE_VERSION "0.0.0"
@@ -55,14 +57,13 @@ fs::path DefaultContentDir(const char* argv0) {
 namespace {
 
 // Each key=value of an option's list through `settings.Set`, which names a bad key or value; a
-// pair without "=" throws `Error` naming the option and the accepted keys.
+// pair without "=" throws `Error` naming the accepted keys. The option's name is the parser's to add.
 template <class Error, class Settings>
-void SetPairs(std::string_view option, std::string_view pairs, Settings& settings) {
+void SetPairs(std::string_view pairs, Settings& settings) {
   for (std::string_view item : SplitOptionList(pairs)) {
     const std::size_t eq = item.find('=');
     if (eq == std::string_view::npos) {
-      throw Error(
-          fmt::format("{} \"{}\": expected key=value with a key of {}", option, item, Settings::AcceptedKeys()));
+      throw Error(fmt::format("\"{}\": expected key=value with a key of {}", item, Settings::AcceptedKeys()));
     }
     settings.Set(item.substr(0, eq), item.substr(eq + 1));
   }
@@ -77,11 +78,17 @@ engine::RuntimeConfig MakeConfig(const GlobalOptions& options) {
   config.seed = options.seed;
   ApplyDeviceOption(options.device, config.device);
   config.logToConsole = options.log;
+  // Asked for by the user, so the title data's switch does not hide it.
+  config.keepLogOn = options.log;
   nlohmann::json overrides = nlohmann::json::object();
   for (const std::string& keyValue : options.settings) BuildSettings::AddOverride(keyValue, overrides);
   config.settings["build"] = std::move(overrides);
   config.settings["ads"] = ParseAdsOption(options.ads).ToJson();
   config.settings["backend"] = ParseBackendOptions(options.backend, options.backendSettings).ToJson();
+  if (options.keepSchedule) {
+    namespace ntf = services::notifications;
+    config.settings[ntf::NotificationCenter::kSettingsKey] = {{ntf::NotificationCenter::kStoreSetting, false}};
+  }
   return config;
 }
 
@@ -91,13 +98,13 @@ services::backend::BackendSettings ParseBackendOptions(const std::string& url, s
     settings.transport = services::backend::TransportKind::Http;
     settings.url = url;
   }
-  SetPairs<services::backend::BackendSettingsError>("--backend-settings", pairs, settings);
+  SetPairs<services::backend::BackendSettingsError>(pairs, settings);
   return settings;
 }
 
 services::ads::NetworkSettings ParseAdsOption(std::string_view pairs) {
   services::ads::NetworkSettings settings;
-  SetPairs<services::ads::AdSettingsError>("--ads", pairs, settings);
+  SetPairs<services::ads::AdSettingsError>(pairs, settings);
   return settings;
 }
 
@@ -117,6 +124,18 @@ std::unique_ptr<engine::Runtime> Boot(const GlobalOptions& options, std::ostream
     fmt::print(err, "korvadine: {}\n", e.what());
     return nullptr;
   }
+}
+
+// The first part of `folder` that exists, when it is not a folder; none when every part that
+// exists is one.
+std::optional<fs::path> FileInFolderPath(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::path part = fs::absolute(folder, ec); !part.empty(); part = part.parent_path()) {
+    const fs::file_status status = fs::status(part, ec);
+    if (fs::exists(status)) return fs::is_directory(status) ? std::nullopt : std::optional<fs::path>(part);
+    if (part == part.parent_path()) break;
+  }
+  return std::nullopt;
 }
 
 std::string KindName(engine::PrefKind kind) {
@@ -153,19 +172,26 @@ int DumpProfile(const fs::path& data, bool withKinds, std::ostream& out, std::os
 }
 
 // A damaged or foreign file is moved aside rather than deleted: it may still be worth reading.
-int ResetProfile(const fs::path& data, std::ostream& out, std::ostream& err) {
+// Without `cloud` the backend's copy of the archive is left, and the next start restores it.
+int ResetProfile(const fs::path& data, bool cloud, std::ostream& out, std::ostream& err) {
   try {
     engine::PrefsStore store(data, engine::PrefsAccess::ReadWriteReplacingDamaged);
     if (store.setAside()) {
       store.Flush();
       fmt::print(out, "profile reset: the unreadable file was moved to {}; {} now holds no values\n",
                  store.setAside()->string(), store.path().string());
-      return 0;
+    } else {
+      const std::size_t n = store.All().size();
+      store.DeleteAll();
+      store.Flush();
+      fmt::print(out, "profile reset: {} removed from {}\n", Counted(n, "stored value", "stored values"),
+                 store.path().string());
     }
-    const std::size_t n = store.All().size();
-    store.DeleteAll();
-    store.Flush();
-    fmt::print(out, "profile reset: {} stored values removed from {}\n", n, store.path().string());
+    if (!cloud) {
+      fmt::print(out,
+                 "profile reset: the backend still holds this device's cloud record, and the next start brings "
+                 "it back; `korvadine profile reset --cloud` forgets it too\n");
+    }
     return 0;
   } catch (const std::exception& e) {
     fmt::print(err, "korvadine profile reset: {}\n", e.what());
@@ -346,7 +372,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   auto* dump = profile->add_subcommand("dump", "print every stored preference, sorted");
   bool withKinds = false;
   dump->add_flag("--kinds", withKinds, "show each value's kind");
-  auto* reset = profile->add_subcommand("reset", "delete every stored preference");
+  auto* reset = profile->add_subcommand(
+      "reset", "delete every stored preference (the next start restores the cloud record unless --cloud)");
+  bool resetCloud = false;
+  reset->add_flag("--cloud", resetCloud,
+                  "also overwrite this device's cloud record and board values on the backend (--backend, else the "
+                  "data folder's embedded one), so the next start begins from scratch");
 
   auto* backend = cli.add_subcommand("backend", "the backend service: serve it over HTTP, or fill a database");
   backend->require_subcommand(1);
@@ -396,13 +427,19 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         "Run with --help for more information.\n");
     return 2;
   }
+  // Checked for every command, the default folder too: each of them reads or makes the folder.
+  if (const std::optional<fs::path> file = FileInFolderPath(options.data)) {
+    fmt::print(err, "korvadine: --data {}: {} is a file, not a folder\nRun with --help for more information.\n",
+               options.data.string(), file->string());
+    return 2;
+  }
   const bool playing = *run || *match;
   if (playing) matchOptions.mode = *ParseEnum<GameType>(modeName);
   // The main job starts as a phone does.
   if (*run) matchOptions.fromSplash = true;
   if (playing && (matchOptions.map < 1 || matchOptions.map > GameConfig::MapCount(matchOptions.mode))) {
-    fmt::print(err, "korvadine match: --map must be 1..{} for {}\n", GameConfig::MapCount(matchOptions.mode),
-               ToString(matchOptions.mode));
+    fmt::print(err, "korvadine {}: --map must be 1..{} for {}\n", *run ? "run" : "match",
+               GameConfig::MapCount(matchOptions.mode), ToString(matchOptions.mode));
     return 2;
   }
 
@@ -414,7 +451,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     balanceOptions.content = fs::absolute(options.content);
     return RunBalance(balanceOptions, out, err);
   }
-  if (*reset) return ResetProfile(options.data, out, err);
+  if (*reset) {
+    if (const int code = ResetProfile(options.data, resetCloud, out, err); code != 0 || !resetCloud) return code;
+  }
   if (*serve || *seed) {
     if (backendDb.empty()) backendDb = options.data / services::backend::BackendSettings::kDatabaseFile;
     // A new database may go into a folder that does not exist yet, as a data folder does.
@@ -425,6 +464,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
   if (*notifications) return ListNotifications(options.data, std::time(nullptr), notificationsJson, out, err);
 
+  // These start the game only to read from it; its start re-arms the reminders, which must not
+  // touch the schedule a real start left.
+  options.keepSchedule = *profile || *leaderboard;
   auto runtime = Boot(options, err);
   if (!runtime) return 1;
   try {
@@ -439,6 +481,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       }
       return RunMatch(*runtime, matchOptions, out, err);
     }
+    if (*reset) return ForgetCloudRecord(*runtime, out, err);
     if (*leaderboard)
       return RunLeaderboard(*runtime, *ParseEnum<LeaderBoardType>(boardName), leaderboardJson, out, err);
     if (*profile) return RunProfileShow(*runtime, profileJson, out);

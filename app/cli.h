@@ -24,6 +24,7 @@ struct GlobalOptions {
   std::string backend;                // the backend over HTTP, "http://host:port"; empty: embedded
   std::string backendSettings;        // the backend client's settings and faults, "key=value,..."
   bool log = false;                   // the game's log on standard error
+  bool keepSchedule = false;          // the command only looks: the notification schedule stays as found
 };
 
 // The user's data folder: $XDG_DATA_HOME/korvadine, else ~/.local/share/korvadine.

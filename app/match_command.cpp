@@ -87,6 +87,7 @@ struct ResultsReport {
   bool shown = false;
   int defuseBonus = 0;
   int bonusTaps = 0;
+  int bonusesGranted = 0;
   std::string leftBy;
 };
 
@@ -119,11 +120,43 @@ ResultsReport PlayResults(engine::Runtime& rt, const MatchOptions& options) {
   constexpr double kResultsLimit = 120;
   rt.RunUntil([&] { return !outcome.leftBy.empty() && rt.activeScene().name() == menuScene; }, kResultsLimit);
   report.bonusTaps = outcome.bonusTaps;
+  report.bonusesGranted = outcome.bonusesGranted;
   report.leftBy = outcome.leftBy;
   return report;
 }
 
 }  // namespace
+
+std::string Counted(long long n, std::string_view one, std::string_view many) {
+  return fmt::format("{} {}", n, n == 1 ? one : many);
+}
+
+std::string PlainSummary(const nlohmann::ordered_json& s) {
+  const auto number = [&](const char* key) { return s.at(key).get<long long>(); };
+  std::string text = fmt::format("Match: {} mode, map {}, level {} (scene {})\n", s.at("mode").get<std::string>(),
+                                 number("map"), number("level"), s.at("scene").get<std::string>());
+  if (s.contains("loading_seconds")) {
+    text += fmt::format("Loading: {:.2f} s in the loading window, {}\n", s.at("loading_seconds").get<double>(),
+                        s.at("loading_banner").get<bool>() ? "a banner shown" : "no banner");
+  }
+  text += fmt::format("Result: {} ({}), {} s left on the clock\n", s.at("result").get<std::string>(),
+                      s.at("ended_by").get<std::string>(), number("time_left"));
+  // The waves are the score of a mode whose enemies come in waves; the wave named is the one in progress.
+  if (s.at("mode") == ToString(GameType::Challenge)) {
+    text += fmt::format("Score: {} cleared, {} killed\n",
+                        Counted(std::max(0LL, number("zombie_wave") - 1), "wave", "waves"),
+                        Counted(number("zombies_killed"), "zombie", "zombies"));
+  } else {
+    text +=
+        fmt::format("Score: {}, {}, {} defused\n", Counted(number("kills"), "kill", "kills"),
+                    Counted(number("headshots"), "headshot", "headshots"), Counted(number("defused"), "bomb", "bombs"));
+  }
+  text += fmt::format("Reward: {} credited, map level now {}\n", Counted(number("reward"), "coin", "coins"),
+                      number("new_level"));
+  text += fmt::format("Played {:.2f} game seconds in {} ({:.1f} ms of wall time)\n", s.at("game_seconds").get<double>(),
+                      Counted(number("frames"), "frame", "frames"), s.at("wall_ms").get<double>());
+  return text;
+}
 
 void StartPersistentObjects(engine::Runtime& rt) {
   if (const auto* once = rt.resources().Load<engine::Template>(catalogue::kPersistentObjects.path)) {
@@ -217,6 +250,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
       {"enemies_spawned", driver->AlreadySpawnEnemyCount()},
       {"zombie_wave", driver->CurrentZombieWave()},
       {"zombies_left", driver->CurrentLiveZombieNum()},
+      {"zombies_killed", driver->KilledZombieNum()},
       {"player_health", driver->GetPlayerHealth()},
       {"hud_taps", pilot ? pilot->hudTaps() : 0},
       {"hud_taps_refused", pilot ? pilot->hudTapsRefused() : 0},
@@ -241,7 +275,8 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   summary["reward"] = reward;
   summary["new_level"] = newLevel;
   summary["defuse_bonus"] = results.defuseBonus;
-  summary["bonuses_taken"] = results.bonusTaps;
+  summary["bonuses_taken"] = results.bonusesGranted;
+  summary["bonus_presses"] = results.bonusTaps;
   summary["left_by"] = results.leftBy;
   summary["ads_shown"] = {{"banner", shows(services::ads::AdFormat::Banner)},
                           {"interstitial", shows(services::ads::AdFormat::Interstitial)},
@@ -252,16 +287,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   if (options.json) {
     fmt::print(out, "{}\n", summary.dump());
   } else {
-    fmt::print(out,
-               "Match: {} mode, map {}, level {} (scene {})\n"
-               "Result: {} ({}), {} s left on the clock\n"
-               "Score: {} kills, {} headshots, {} bombs defused\n"
-               "Reward: {} coins credited, map level now {}\n"
-               "Played {:.2f} game seconds in {} frames ({:.1f} ms of wall time)\n",
-               ToString(options.mode), options.map, options.level, scene, result,
-               summary["ended_by"].get<std::string>(), timeLeft, summary["kills"].get<int>(),
-               summary["headshots"].get<int>(), summary["defused"].get<int>(), reward, newLevel, matchSeconds,
-               matchFrames, wallMs);
+    fmt::print(out, "{}", PlainSummary(summary));
   }
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/runtime.h"
 #include "game/core/game_types.h"
@@ -22,6 +25,12 @@ struct MatchOptions {
   bool fromSplash = false;       // true: boot from the splash and load the match through the loading window
   bool takeBonuses = true;       // the autopilot takes the results window's video bonuses
 };
+
+// "1 kill", "2 kills".
+std::string Counted(long long n, std::string_view one, std::string_view many);
+
+// The summary `RunMatch` prints without --json: a reader's few lines drawn from the JSON summary.
+std::string PlainSummary(const nlohmann::ordered_json& summary);
 
 // The app-wide managers on the persistent object, as when the game boots.
 void StartPersistentObjects(engine::Runtime& runtime);

@@ -1,6 +1,7 @@
 #include "app/online_command.h"
 
 #include <array>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "game/core/archive_data.h"
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
+#include "game/online/game_play_data.h"
 #include "game/online/leader_board.h"
 #include "game/online/leader_board_item.h"
 #include "game/online/play_fab_manager.h"
@@ -94,6 +96,9 @@ LeaderBoard::Widget TabOf(LeaderBoardType board) {
     default: return LeaderBoard::kHeadShotBtn;
   }
 }
+
+// Owns the replies of requests the command makes itself, outside the game.
+class CommandReplies : public engine::Component {};
 
 }  // namespace
 
@@ -261,6 +266,71 @@ int RunProfileShow(engine::Runtime& rt, bool json, std::ostream& out) {
     std::vector<int> values = list.get<std::vector<int>>();
     fmt::print(out, "  {:<7} map levels {}\n", mode, fmt::join(values, ", "));
   }
+  return 0;
+}
+
+int ForgetCloudRecord(engine::Runtime& rt, std::ostream& out, std::ostream& err) {
+  backend::BackendClient& client = backend::BackendClient::Of(rt);
+  CommandReplies* owner = rt.CreateGameObject("CommandReplies")->AddComponent<CommandReplies>();
+  const std::string where = BackendName(rt);
+  // Each request's failure, or none once all have succeeded; empty while one is on its way.
+  std::vector<std::optional<backend::BackendError>> answers;
+  auto answered = [&](std::size_t expected) {
+    return RunUntilWall(
+        rt, [&] { return answers.size() == expected; }, kLoginWall);
+  };
+  auto keep = [&]<class T>(backend::Result<T> r) { answers.push_back(r.error); };
+
+  std::string playerId;
+  client.LoginWithCustomId(
+      {.customId = rt.device().facts().uniqueId, .createAccount = false},
+      backend::BackendReply<backend::LoginResult>(*owner, [&](backend::Result<backend::LoginResult> r) {
+        if (r.ok()) playerId = r.value->playFabId;
+        keep(std::move(r));
+      }));
+  if (!answered(1)) {
+    fmt::print(err,
+               "korvadine profile reset --cloud: {} did not answer the login; the cloud record is unchanged and the "
+               "next start brings it back\n",
+               where);
+    return 1;
+  }
+  if (answers[0]) {
+    if (answers[0]->code == backend::ErrorCode::AccountNotFound) {
+      fmt::print(out, "profile reset --cloud: this device has no account on {}; nothing to forget\n", where);
+      return 0;
+    }
+    fmt::print(err,
+               "korvadine profile reset --cloud: the login to {} failed: {}; the cloud record is unchanged and the "
+               "next start brings it back\n",
+               where, answers[0]->GenerateErrorReport());
+    return 1;
+  }
+
+  // The game's own record of a fresh archive: the next start takes it as the newer copy.
+  backend::UpdateUserDataRequest record;
+  record.data[std::string(PlayFabManager::kCloudRecordKey)] = GamePlayData::BuildRecordText(1);
+  client.UpdateUserData(record, backend::BackendReply<backend::UpdateUserDataResult>(*owner, keep));
+  backend::UpdatePlayerStatisticsRequest boards;
+  for (LeaderBoardType type : EnumValues<LeaderBoardType>()) {
+    if (type != LeaderBoardType::Null)
+      boards.statistics.push_back({std::string(PlayFabManager::StatisticName(type)), 0});
+  }
+  client.UpdatePlayerStatistics(boards, backend::BackendReply<backend::UpdatePlayerStatisticsResult>(*owner, keep));
+  if (!answered(3)) {
+    fmt::print(err, "korvadine profile reset --cloud: {} did not answer; the cloud record may come back\n", where);
+    return 1;
+  }
+  for (const auto& failure : answers) {
+    if (!failure) continue;
+    fmt::print(err, "korvadine profile reset --cloud: {} refused: {}; the cloud record may come back\n", where,
+               failure->GenerateErrorReport());
+    return 1;
+  }
+  fmt::print(out,
+             "profile reset --cloud: player {} on {} now holds a fresh record and 0 on every board; the next "
+             "start begins from scratch\n",
+             playerId, where);
   return 0;
 }
 

@@ -29,4 +29,11 @@ int RunLeaderboard(engine::Runtime& runtime, LeaderBoardType board, bool json, s
 // the archive alone and says so; returns 0 either way.
 int RunProfileShow(engine::Runtime& runtime, bool json, std::ostream& out);
 
+// `korvadine profile reset --cloud`, after the local reset: logs this device in (without
+// creating an account) and overwrites its cloud record with the record of the archive as it now
+// stands, and its boards' values with 0, so the next start restores nothing old. The backend
+// keeps the account, its name and its place on the boards. Returns 0 when done or when the
+// device has no account, 1 when the backend could not be reached or refused.
+int ForgetCloudRecord(engine::Runtime& runtime, std::ostream& out, std::ostream& err);
+
 }  // namespace korvadine::app

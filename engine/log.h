@@ -55,9 +55,11 @@ class Log {
     if (enabled_) Error(fmt::format(format, std::forward<A>(args)...));
   }
 
-  // While disabled nothing is written or kept.
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  // While disabled nothing is written or kept. A log kept on (the user asked to see it) stays on
+  // whatever the game switches.
+  void SetEnabled(bool enabled) { enabled_ = enabled || keptOn_; }
   bool enabled() const { return enabled_; }
+  void KeepOn() { keptOn_ = enabled_ = true; }
 
   // The last kRecentLimit lines, oldest first.
   const std::deque<LogLine>& recent() const { return recent_; }
@@ -69,6 +71,7 @@ class Log {
   std::shared_ptr<spdlog::logger> logger_;
   std::deque<LogLine> recent_;
   bool enabled_ = true;
+  bool keptOn_ = false;
 };
 
 }  // namespace engine

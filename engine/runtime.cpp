@@ -52,6 +52,7 @@ Runtime::Runtime(RuntimeConfig config)
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad", true)),
       activeScene_(std::make_unique<Scene>("")) {
   if (config_.dataFolder.empty()) throw std::invalid_argument("a runtime needs a data folder");
+  if (config_.keepLogOn) log_.KeepOn();
   if (!std::isfinite(config_.frameStep) || config_.frameStep <= 0) {
     throw std::invalid_argument(fmt::format("the frame step must be finite and positive (got {})", config_.frameStep));
   }

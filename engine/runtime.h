@@ -47,6 +47,7 @@ struct RuntimeConfig {
   double frameStep = 1.0 / 60.0;  // Step() without an argument; finite and positive
   int prefsBusyTimeoutMs = 2000;
   bool logToConsole = true;
+  bool keepLogOn = false;  // the log stays on whatever the game switches (the user asked for it)
   // Settings of the service stand-ins, read by the layers that own them.
   nlohmann::json settings = nlohmann::json::object();
 };

@@ -25,9 +25,12 @@ bool ResultsPilot::Press(Settlement::Widget widget) {
 }
 
 void ResultsPilot::Update() {
-  if (left_) return;
   if (!window_) window_ = Settlement::instance.get();
-  if (!window_ || !window_->gameObject().activeInHierarchy()) return;
+  if (!window_) return;
+  // Read while the window lasts: a payout may come after a press, or after leaving.
+  runtime().Singleton<Outcome>().bonusesGranted =
+      static_cast<int>(window_->_isDoubleReward) + static_cast<int>(window_->_isRewardMedicalKit);
+  if (left_ || !window_->gameObject().activeInHierarchy()) return;
   const double now = runtime().time().time();
   if (shownAt_ < 0) shownAt_ = now;
   if (now < nextTapAt_) return;

@@ -33,6 +33,7 @@ class ResultsPilot : public engine::Component {
   struct Outcome {
     std::string leftBy;  // the button it left by; empty until then
     int bonusTaps = 0;
+    int bonusesGranted = 0;  // bonuses the window paid out (a video closed early pays nothing)
   };
   static const Outcome& OutcomeOf(engine::Runtime& runtime);
 

@@ -130,13 +130,14 @@ void BuildSettings::AddOverride(std::string_view keyValue, nlohmann::json& overr
   const std::size_t eq = keyValue.find('=');
   const std::string_view key = keyValue.substr(0, eq);
   const SettingRow* row = eq == std::string_view::npos ? nullptr : FindRow(key);
-  if (!row) {
-    throw BuildSettingsError(
-        fmt::format("--setting \"{}\": expected key=value with a key of {}", keyValue, AcceptedKeys()));
+  // The messages leave out the option's name: the command line puts it in front.
+  if (eq == std::string_view::npos) {
+    throw BuildSettingsError(fmt::format("\"{}\": expected key=value with a key of {}", keyValue, AcceptedKeys()));
   }
+  if (!row) throw BuildSettingsError(fmt::format("unknown setting \"{}\" (accepted: {})", key, AcceptedKeys()));
   const std::string_view value = keyValue.substr(eq + 1);
   if (auto problem = FormProblem(row->form, value)) {
-    throw BuildSettingsError(fmt::format("--setting {}: the value {}", key, *problem));
+    throw BuildSettingsError(fmt::format("setting \"{}\": the value {}", key, *problem));
   }
   overrides[std::string(key)] = std::string(value);
 }

@@ -107,6 +107,8 @@ class GameManager : public engine::Component {
   int CurrentLiveZombieNum() const { return _currengLiveZombieNum; }
   int CurrentLevelTotalZombieNum() const { return _currentLevelTotalZombieNum; }
   int CurrentZombieWave() const { return _currentZombieWave; }
+  // Challenge zombies whose death reached the wave counter, over every wave of the match.
+  int KilledZombieNum() const { return _killedZombieNum; }
   int C4BombNum() const { return _c4BombNum; }
   int C4BombStartNum() const { return _c4BombStartNum; }
   int DefuseBombNum() const { return defuseBombNum; }
@@ -218,6 +220,7 @@ class GameManager : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> _zombieBossCreatePos;
   int _currengLiveZombieNum = 0;
   int _currentLevelTotalZombieNum = 0;
+  int _killedZombieNum = 0;
   std::vector<engine::Ref<engine::GameObject>> _c4DefusePointObjs;
   std::vector<engine::Ref<engine::GameObject>> _c4DefusePointObjs_Used;
   std::string _c4DefusePointsTag{kC4DefusePointTag};

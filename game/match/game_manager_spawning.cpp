@@ -243,6 +243,7 @@ engine::Routine GameManager::CreateZombieGroup(double time, int num, const engin
 }
 
 void GameManager::OnZombieDeath() {
+  ++_killedZombieNum;
   --_currengLiveZombieNum;
   if (_currengLiveZombieNum != 0) return;
   DelayTimeCallBack(0.5, [this] {

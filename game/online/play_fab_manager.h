@@ -63,9 +63,11 @@ class PlayFabManager : public engine::Component {
   static constexpr std::string_view kCommonPromotionKey = "CommonPromotionMessages_3";
   static constexpr std::string_view kHighlyPromotionKey = "HighlyPromotionMessages_3";
   static constexpr std::string_view kIsLogEnabledKey = "IsLogEnabled";
+  // The user-data key of the cloud-saved archive.
+  static constexpr std::string_view kCloudRecordKey = "QXPlayerData_2";
 
   int maxDownloadNum = 100;
-  std::string qxPlayerData = "QXPlayerData_2";
+  std::string qxPlayerData{kCloudRecordKey};
   int playfabDataSavedVersion = 0;
   bool isFirstDownDownData = false;
   std::string selfDisPlayName;

@@ -247,6 +247,10 @@ std::string ScheduleFile::ToJson() const {
 }
 
 NotificationCenter::NotificationCenter(engine::Runtime& runtime) : runtime_(runtime) {
+  const json& all = runtime.config().settings;
+  if (const auto own = all.find(kSettingsKey); own != all.end() && own->is_object()) {
+    storeFile_ = own->value(kStoreSetting, true);
+  }
   try {
     schedule_ = ScheduleFile::Read(runtime.config().dataFolder);
   } catch (const NotificationFileError& e) {
@@ -279,7 +283,7 @@ void NotificationCenter::Store(ScheduleFile next) {
     throw std::invalid_argument(std::string("a notification's texts must be UTF-8: ") + e.what());
   }
   try {
-    runtime_.files().WriteAllText(ScheduleFile::kFileName, text);
+    if (storeFile_) runtime_.files().WriteAllText(ScheduleFile::kFileName, text);
   } catch (const engine::FileError& e) {
     throw NotificationFileError(
         fmt::format("Could not store notification schedule '{}': {}", path().string(), e.what()),

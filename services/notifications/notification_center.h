@@ -96,8 +96,14 @@ struct ScheduleFile {
 //
 // When the file is damaged or foreign the centre leaves it alone: openError() says why, the
 // lists read empty and every change throws that error.
+//
+// The runtime's settings[kSettingsKey][kStoreSetting] = false keeps every change in this run's
+// memory and leaves the file as it was found: a run that only looks must not move the reminders.
 class NotificationCenter : public engine::System {
  public:
+  static constexpr const char* kSettingsKey = "notifications";
+  static constexpr const char* kStoreSetting = "store";
+
   explicit NotificationCenter(engine::Runtime& runtime);
 
   static NotificationCenter& Of(engine::Runtime& runtime);
@@ -132,6 +138,7 @@ class NotificationCenter : public engine::System {
   engine::Runtime& runtime_;
   ScheduleFile schedule_;
   std::optional<NotificationFileError> openError_;
+  bool storeFile_ = true;
 };
 
 }  // namespace services::notifications

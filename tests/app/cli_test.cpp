@@ -1,13 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/cli.h"
 #include "engine/device/prefs_store.h"
+#include "game/core/game_const.h"
 #include "tests/app/cli_run.h"
 #include "tests/common/test_runtime.h"
 
@@ -54,6 +60,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndNameWhatWasWrong) {
                         Case{{"--backend", "ftp://host", "run"}, "starts with http://"},
                         Case{{"--backend-settings", "colour=red", "run"}, "<Operation>.failure"},
                         Case{{"--backend-settings", "failure", "run"}, "key=value"},
+                        Case{{"run", "--map", "99"}, "korvadine run: --map must be 1..4 for Normal"},
+                        Case{{"match", "--mode", "Team", "--map", "4"}, "korvadine match: --map must be 1..3 for Team"},
                         Case{{"backend", "seed", "--players", "0"}, "--players"},
                         Case{{"backend", "serve", "--db", "x"}, "--port"}}) {
     const auto r = Run(c.args);
@@ -67,6 +75,99 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndNameWhatWasWrong) {
   const auto help = Run({"match", "--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_THAT(help.out, HasSubstr("Normal 1-4, Team 1-3, Zombie 1-3, Defuse 1-3, Challenge 1"));
+}
+
+// The parser puts the option's name in front of the message; the message does not repeat it.
+TEST_F(CliTest, AnOptionsErrorNamesTheOptionOnce) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string option;
+  };
+  for (const Case& c :
+       {Case{{"--setting", "ads.colour=red"}, "--setting"}, Case{{"--setting", "ads.appKey"}, "--setting"},
+        Case{{"--setting", "ads.appKey=xyz"}, "--setting"}, Case{{"--ads", "fill"}, "--ads"},
+        Case{{"--ads", "viewer=sleep"}, "--ads"}, Case{{"--backend-settings", "failure"}, "--backend-settings"},
+        Case{{"--backend-settings", "colour=red"}, "--backend-settings"},
+        Case{{"--device", "screen=wide"}, "--device"}}) {
+    std::vector<std::string> args = c.args;
+    args.emplace_back("run");
+    const auto r = Run(args);
+    const std::string what = c.args[0] + " " + c.args[1];
+    EXPECT_EQ(r.code, 2) << what;
+    std::size_t times = 0;
+    for (std::size_t at = r.err.find(c.option); at != std::string::npos; at = r.err.find(c.option, at + 1)) ++times;
+    EXPECT_EQ(times, 1u) << what << ": " << r.err;
+  }
+}
+
+// A data folder named by a file, or under one, is refused before any command touches it.
+TEST_F(CliTest, EveryCommandRefusesADataFolderThatIsAFile) {
+  data_.Write("file", "kept");
+  const std::string file = (data_.path() / "file").string();
+  const std::vector<std::vector<std::string>> commands{
+      {"run"},
+      {"match", "--mode", "Normal"},
+      {"demo"},
+      {"content", "check"},
+      {"profile"},
+      {"profile", "dump"},
+      {"profile", "reset"},
+      {"leaderboard"},
+      {"notifications"},
+      {"backend", "seed", "--players", "1"},
+  };
+  // These two run as the real program, under a time limit: in this process a balance would start
+  // workers of the test binary, and a server would not return.
+  const std::vector<std::vector<std::string>> programs{
+      {"balance", "--modes", "Normal", "--levels", "1", "--seeds", "1", "--jobs", "1"},
+      {"backend", "serve", "--port", "1", "--db", (data_.path() / "server.sqlite").string()},
+  };
+  for (const std::string& data : {file, file + "/below"}) {
+    const std::string named = "--data " + data + ": " + file + " is a file";
+    for (const auto& command : commands) {
+      std::vector<std::string> args{"--data", data};
+      args.insert(args.end(), command.begin(), command.end());
+      const auto r = RunKorvadine(args);
+      const std::string what = data + " " + command[0] + (command.size() > 1 ? " " + command[1] : "");
+      EXPECT_EQ(r.code, 2) << what << ": " << r.err;
+      EXPECT_THAT(r.err, HasSubstr(named)) << what;
+    }
+    for (const auto& command : programs) {
+      std::string line = std::string("timeout 60 '") + KORVADINE_EXE + "' --data '" + data + "'";
+      for (const std::string& a : command) line += " '" + a + "'";
+      line += " 2>&1";
+      FILE* pipe = ::popen(line.c_str(), "r");
+      ASSERT_NE(pipe, nullptr);
+      std::string said;
+      char buf[4096];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) said.append(buf, n);
+      const int status = ::pclose(pipe);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << line << ": " << said;
+      EXPECT_THAT(said, HasSubstr(named)) << line;
+    }
+  }
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "kept");
+}
+
+// --log is the user's own wish: the game switching its log off at boot (and on again only on the
+// backend's word) must not hide why the backend could not be reached.
+TEST_F(CliTest, LogShowsWhyTheBackendCannotBeReached) {
+  for (const std::vector<std::string>& unreachable : std::vector<std::vector<std::string>>{
+           {"--backend", "http://127.0.0.1:1"}, {"--backend-settings", "LoginWithCustomId.failure=1"}}) {
+    for (const bool log : {false, true}) {
+      std::vector<std::string> args = unreachable;
+      if (log) args.emplace_back("--log");
+      args.emplace_back("profile");
+      ::testing::internal::CaptureStderr();
+      const auto r = Run(args);
+      const std::string console = ::testing::internal::GetCapturedStderr();
+      const std::string what = unreachable[1] + (log ? " with --log" : "");
+      EXPECT_EQ(r.code, 0) << what << ": " << r.err;
+      EXPECT_THAT(r.out, HasSubstr("Online: offline")) << what;
+      EXPECT_EQ(console.find("LoginWithCustomId") != std::string::npos, log) << what << ": " << console;
+    }
+  }
 }
 
 TEST_F(CliTest, ProfileDumpListsSortedValuesAndResetClearsThem) {
@@ -118,6 +219,38 @@ TEST_F(CliTest, RunPlaysANormalMatchAndSummarisesItForAReader) {
   EXPECT_THAT(r.out, HasSubstr("Match: Normal mode, map 1, level 1 (scene Scene32)\n"));
   EXPECT_THAT(r.out, HasSubstr("Result: Fail (clock), 0 s left on the clock\n"));
   EXPECT_THAT(r.out, HasSubstr("Score: 0 kills, 0 headshots, 0 bombs defused\n"));
+  // It starts from the splash, so the loading window's part is shown too.
+  EXPECT_THAT(r.out, ::testing::ContainsRegex("\nLoading: [0-9]+\\.[0-9]{2} s in the loading window, (a|no) banner"));
+  const auto plain = Run({"match", "--mode", "Normal", "--idle", "--scene", "Scene32"});
+  EXPECT_EQ(plain.code, 0) << plain.err;
+  EXPECT_THAT(plain.out, ::testing::Not(HasSubstr("Loading:")));
+}
+
+// Challenge is won by clearing its waves: the summary counts waves and zombies, from the same
+// numbers as the JSON one.
+TEST_F(CliTest, AChallengeWinIsSummarisedByItsWavesAndZombies) {
+  const std::vector<std::string> challenge{"match", "--mode", "Challenge", "--seed", "1"};
+  std::vector<std::string> json = challenge;
+  json.emplace_back("--json");
+  const auto j = Run(json);
+  ASSERT_EQ(j.code, 0) << j.err;
+  const auto s = nlohmann::json::parse(j.out);
+  ASSERT_EQ(s["ended_by"], "waves_cleared") << j.out;
+  int zombies = 0;
+  {
+    TempDir folder;
+    engine::RuntimeConfig config;
+    config.dataFolder = folder.path();
+    const engine::Runtime rt(config);
+    for (int wave = 1; wave < s["zombie_wave"].get<int>(); ++wave) {
+      for (const auto& [type, count] : GameConst::GetInstance()->GetZombieLevel(wave)) zombies += count;
+    }
+  }
+  EXPECT_EQ(s.value("zombies_killed", -1), zombies);
+  const auto r = Run(challenge);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr(fmt::format("Score: {} waves cleared, {} zombies killed\n",
+                                           s["zombie_wave"].get<int>() - 1, zombies)));
 }
 
 TEST_F(CliTest, DemoRunsTheCrateScene) {

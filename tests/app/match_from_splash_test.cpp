@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,12 +37,14 @@ TEST(MatchFromSplash, BootsLoadsPlaysAndLeavesTheResultsWithTheCoinsStored) {
   struct Case {
     const char* ads;  // the simulated network
     bool banner;      // a banner kept the loading window up for at least 5 s
-    int bonuses;      // video bonuses the autopilot pressed
+    int presses;      // video bonuses the autopilot pressed
+    int granted;      // of those, the bonuses the window paid out
     int rewardTimes;  // coins credited, in match rewards
   };
   for (const Case& c : {
-           Case{"fill=1", true, 2, 2}, Case{"fill=1,viewer=close", true, 2, 1},  // each video closed early: no bonus
-           Case{"fill=0", false, 0, 1},                                          // nothing fills: no banner, no offer
+           Case{"fill=1", true, 2, 2, 2},
+           Case{"fill=1,viewer=close", true, 2, 0, 1},  // each video closed early: no bonus
+           Case{"fill=0", false, 0, 0, 1},              // nothing fills: no banner, no offer
        }) {
     TempDir data;
     const nlohmann::json m = PlayFromSplash(data, {"--ads", c.ads});
@@ -52,7 +57,8 @@ TEST(MatchFromSplash, BootsLoadsPlaysAndLeavesTheResultsWithTheCoinsStored) {
       EXPECT_LT(m["loading_seconds"].get<double>(), 1.0) << c.ads;
     }
     EXPECT_TRUE(m["results_shown"].get<bool>()) << c.ads;
-    EXPECT_EQ(m["bonuses_taken"], c.bonuses) << c.ads;
+    EXPECT_EQ(m.value("bonus_presses", -1), c.presses) << c.ads;
+    EXPECT_EQ(m["bonuses_taken"], c.granted) << c.ads;
     EXPECT_EQ(m["reward"], c.rewardTimes * MatchReward(m)) << c.ads;
     EXPECT_EQ(m["new_level"], 2) << c.ads;
     EXPECT_EQ(m["left_by"], "Button_Next") << c.ads;
@@ -83,6 +89,30 @@ TEST(MatchFromSplash, EachStartReplacesTheRemindersTheLastOneScheduled) {
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(second[i]["title"], first[i]["title"]);
     EXPECT_NE(second[i]["id"], first[i]["id"]) << "the first start's reminders were cancelled";
+  }
+}
+
+// The commands that only read start the game to log in, and that start re-arms the reminders:
+// the schedule the last real start left must come through unchanged.
+TEST(MatchFromSplash, CommandsThatOnlyReadLeaveTheRemindersAsTheyWere) {
+  TempDir data;
+  PlayFromSplash(data);
+  const std::filesystem::path file = data.path() / "notifications.json";
+  auto bytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes();
+  const CliRun listed = RunKorvadine({"--data", data.path().string(), "notifications", "--json"});
+  ASSERT_EQ(listed.code, 0) << listed.err;
+  ASSERT_EQ(nlohmann::json::parse(listed.out)["pending"].size(), 3u);
+  for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+           {"profile"}, {"profile", "--json"}, {"leaderboard"}, {"leaderboard", "--board", "Kill", "--json"}}) {
+    std::vector<std::string> args{"--data", data.path().string()};
+    args.insert(args.end(), command.begin(), command.end());
+    const CliRun run = RunKorvadine(args);
+    EXPECT_EQ(run.code, 0) << command[0] << ": " << run.err;
+    EXPECT_EQ(bytes(), before) << "after " << ::testing::PrintToString(command);
   }
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -129,6 +130,66 @@ TEST_F(OnlineCliTest, BackendSettingsGiveTheLocationAndTheFaults) {
   const CliRun lost = Run(phone, "phone-1", {"--backend-settings", "GetLeaderboard.failure=1", "leaderboard"});
   EXPECT_EQ(lost.code, 1);
   EXPECT_NE(lost.err.find("did not arrive"), std::string::npos) << lost.err;
+}
+
+// A plain reset empties the folder, and the next start restores the cloud record, as the reset
+// says; with --cloud that record is overwritten too, over HTTP and on the embedded backend alike.
+TEST_F(OnlineCliTest, AResetWithCloudStartsOverWhereAPlainOneIsRestored) {
+  for (const bool http : {true, false}) {
+    SCOPED_TRACE(http ? "over HTTP" : "embedded");
+    TempDir phone, fresh, reinstall;
+    auto run = [&](const TempDir& data, const std::string& id, std::vector<std::string> command) {
+      if (http) return Run(data, id, std::move(command));
+      std::vector<std::string> args{"--data", data.path().string(), "--device", "id=" + id};
+      args.insert(args.end(), command.begin(), command.end());
+      return RunKorvadine(args);
+    };
+    auto profile = [&](const TempDir& data, const std::string& id) {
+      const CliRun r = run(data, id, {"profile", "--json"});
+      EXPECT_EQ(r.code, 0) << r.err;
+      return r.code == 0 ? nlohmann::json::parse(r.out) : nlohmann::json::object();
+    };
+    const CliRun match = run(phone, "phone-1", {"match", "--mode", "Normal", "--level", "1", "--seed", "2", "--json"});
+    ASSERT_EQ(match.code, 0) << match.err;
+    ASSERT_EQ(nlohmann::json::parse(match.out)["result"], "Win");
+    const nlohmann::json played = profile(phone, "phone-1");
+    const nlohmann::json untouched = profile(fresh, "phone-2");
+    ASSERT_NE(played["archive"]["coins"], untouched["archive"]["coins"]);
+
+    const CliRun plain = run(phone, "phone-1", {"profile", "reset"});
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_THAT(plain.out, ::testing::HasSubstr("next start brings it back"));
+    EXPECT_THAT(plain.out, ::testing::HasSubstr("profile reset --cloud"));
+    EXPECT_EQ(profile(phone, "phone-1")["archive"]["coins"], played["archive"]["coins"]);
+
+    const CliRun cloud = run(phone, "phone-1", {"profile", "reset", "--cloud"});
+    ASSERT_EQ(cloud.code, 0) << cloud.err;
+    EXPECT_THAT(cloud.out, ::testing::HasSubstr(played["identity"]["player_id"].get<std::string>()));
+    EXPECT_THAT(cloud.out, ::testing::Not(::testing::HasSubstr("next start brings it back")));
+    // The embedded backend lives in the folder: only over HTTP does a reinstall meet the same record.
+    std::vector<const TempDir*> folders{&phone};
+    if (http) folders.push_back(&reinstall);
+    for (const TempDir* folder : folders) {
+      const nlohmann::json after = profile(*folder, "phone-1");
+      EXPECT_EQ(after["identity"]["player_id"], played["identity"]["player_id"]);
+      for (const char* key : {"coins", "kills", "headshots", "defused", "medical_kits", "grenades", "map_levels"}) {
+        EXPECT_EQ(after["archive"][key], untouched["archive"][key]) << key;
+      }
+      for (const auto& [board, own] : after["identity"]["ranks"].items()) {
+        EXPECT_EQ(own.is_null() ? 0 : own["value"].get<int>(), 0) << board;
+      }
+    }
+
+    const CliRun none = run(fresh, "phone-3", {"profile", "reset", "--cloud"});
+    EXPECT_EQ(none.code, 0) << none.err;
+    EXPECT_THAT(none.out, ::testing::HasSubstr("no account"));
+  }
+  StopServer();
+  TempDir phone;
+  const CliRun dead = Run(phone, "phone-1", {"profile", "reset", "--cloud"});
+  EXPECT_EQ(dead.code, 1);
+  EXPECT_THAT(dead.err, ::testing::HasSubstr(fmt::format("http://127.0.0.1:{}", port_)));
+  EXPECT_THAT(dead.err, ::testing::HasSubstr("next start brings it back"));
 }
 
 // Without its server the game plays on offline; the next start with the server back uploads the

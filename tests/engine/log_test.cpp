@@ -62,6 +62,18 @@ TEST(LogTest, DisabledLogKeepsAndWritesNothing) {
   }
 }
 
+TEST(LogTest, ALogKeptOnStaysOnWhateverIsSwitched) {
+  Log log(false);
+  log.SetEnabled(false);
+  log.KeepOn();
+  for (const bool on : {false, true, false}) {
+    log.SetEnabled(on);
+    EXPECT_TRUE(log.enabled());
+    log.Infof("after {}", on);
+  }
+  EXPECT_EQ(Texts(log), (std::vector<std::string>{"after false", "after true", "after false"}));
+}
+
 TEST(LogTest, ConsoleOutputFollowsTheSetting) {
   // Two console logs at once: each owns a logger, so nothing clashes by name.
   Log first(true);

@@ -26,6 +26,12 @@ class NotificationCenterTest : public korvadine::test::RuntimeTest {
     rt().device().SetNow(static_cast<std::time_t>(now));
   }
   NotificationCenter& center() { return NotificationCenter::Of(rt()); }
+  engine::RuntimeConfig config() override {
+    engine::RuntimeConfig c = RuntimeTest::config();
+    if (!storeFile_) c.settings[NotificationCenter::kSettingsKey] = {{NotificationCenter::kStoreSetting, false}};
+    return c;
+  }
+  bool storeFile_ = true;
 
   Channel channel_{"com.korvadine.game", "Korvadine", Importance::High};
 
@@ -104,6 +110,23 @@ TEST_F(NotificationCenterTest, CancelsByIdAndAllLastAcrossRuns) {
   Restart(kNow);
   EXPECT_TRUE(center().Pending().empty());
   EXPECT_EQ(center().Channels().size(), 1u) << "cancelling keeps the channels";
+}
+
+TEST_F(NotificationCenterTest, ARunThatKeepsTheFileChangesOnlyItsOwnMemory) {
+  center().RegisterChannel(channel_);
+  for (int id : {1, 2}) center().ScheduleAfter(Reminder(id, "T" + std::to_string(id), "x"), id * kDay);
+  const std::string stored = FileBytes();
+
+  storeFile_ = false;
+  Restart(kNow + 10);
+  center().CancelAll();
+  center().ScheduleAfter(Reminder(center().NewNotificationId(), "New", "y"), kDay);
+  EXPECT_EQ(Ids(center().Pending()), std::vector<int>{3}) << "the run itself sees its changes";
+  EXPECT_EQ(FileBytes(), stored);
+
+  storeFile_ = true;
+  Restart(kNow + 20);
+  EXPECT_EQ(Ids(center().Pending()), (std::vector<int>{1, 2}));
 }
 
 TEST_F(NotificationCenterTest, ATimeThatPassedShowsAsDeliveredOnce) {
