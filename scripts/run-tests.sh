@@ -33,8 +33,9 @@ awk -v seconds="$seconds" -v logfile="$log" '
     flush()
     for (i = 1; i <= groups; i++) {
       g = order[i]
-      printf "  %-18s %5d passed %4d failed %8.1f s\n", g, passed[g], failed[g], time[g]
+      printf "  %-18s %5d passed %4d failed %8.1f s\n", g, passed[g], failed[g], time[g] | "sort"
     }
+    close("sort")
     for (name in failures) printf "\n---- %s\n%s", name, failures[name]
     if (total_passed + total_failed == 0) { print "no test ran; see " logfile; exit 1 }
     printf "(%d s; the whole log: %s)\n", seconds, logfile
