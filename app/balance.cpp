@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -18,6 +21,10 @@
 #include <fmt/ostream.h>
 #include <nlohmann/json.hpp>
 
+#include "app/cli.h"
+#include "app/match_command.h"
+#include "engine/resources.h"
+#include "game/core/build_settings.h"
 #include "game/core/enum_names.h"
 #include "game/core/game_config.h"
 
@@ -41,6 +48,72 @@ struct Job {
   std::chrono::steady_clock::time_point deadline;
   nlohmann::json summary;
 };
+
+// The content every match reads, parsed once here so each forked match starts from it. A broken
+// asset is left for the match that asks for it to report, as it would be in a process of its own.
+std::shared_ptr<engine::Resources> LoadContent(const fs::path& root) {
+  RegisterAllTypes();
+  auto store = std::make_shared<engine::Resources>(root);
+  for (const engine::Resources::Entry& entry : store->Catalog()) {
+    try {
+      store->LoadAsset(entry.kind, entry.path);
+    } catch (const std::exception&) {}
+  }
+  for (const std::string& scene : store->SceneNames()) {
+    try {
+      store->LoadScene(scene);
+    } catch (const std::exception&) {}
+  }
+  return store;
+}
+
+// In the forked child: the match as `korvadine match --json` plays it, on a scratch data folder
+// (it is thrown away) and the content loaded before the fork. Returns the exit code.
+int PlayForked(const BalanceOptions& options, const Job& job, std::shared_ptr<engine::Resources> content) {
+  const int out = ::open((job.folder / "out.json").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = ::open((job.folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) return 1;
+  ::close(out);
+  ::close(err);
+  int code = 1;
+  try {
+    GlobalOptions global;
+    global.data = job.folder / "data";
+    global.content = options.content;
+    global.seed = static_cast<std::uint64_t>(job.seed);
+    engine::RuntimeConfig config = MakeConfig(global);
+    config.durability = engine::Durability::Scratch;
+    config.resources = std::move(content);
+    engine::Runtime runtime(std::move(config));
+    BuildSettings::Current();
+    MatchOptions match;
+    match.mode = job.mode;
+    match.map = job.map;
+    match.level = job.level;
+    match.skill = options.skill;
+    match.medicalKits = options.medicalKits;
+    match.json = true;
+    code = RunMatch(runtime, match, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    fmt::print(std::cerr, "korvadine: {}\n", e.what());
+    code = 1;
+  }
+  std::cout.flush();
+  std::cerr.flush();
+  if (code == 0) {
+    std::error_code ec;
+    fs::remove_all(job.folder / "data", ec);
+  }
+  return code;
+}
+
+pid_t Fork(const BalanceOptions& options, const Job& job, const std::shared_ptr<engine::Resources>& content) {
+  fs::create_directories(job.folder / "data");
+  const pid_t pid = ::fork();
+  // The child leaves without the parent's exit handlers and buffers.
+  if (pid == 0) ::_exit(PlayForked(options, job, content));
+  return pid;
+}
 
 pid_t Launch(const BalanceOptions& options, const Job& job) {
   fs::create_directories(job.folder / "data");
@@ -114,12 +187,19 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
   }
   const int width =
       options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const bool forked = options.exe.empty();
+  const std::shared_ptr<engine::Resources> content = forked ? LoadContent(options.content) : nullptr;
+  // Nothing buffered here may be written again by a child.
+  out.flush();
+  err.flush();
+  std::cout.flush();
+  std::fflush(nullptr);
   std::size_t next = 0, done = 0, running = 0;
   std::map<pid_t, std::size_t> byPid;
   while (done < jobs.size()) {
     while (running < static_cast<std::size_t>(width) && next < jobs.size()) {
       Job& job = jobs[next];
-      job.pid = Launch(options, job);
+      job.pid = forked ? Fork(options, job, content) : Launch(options, job);
       job.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
       if (job.pid < 0) {
         job.status = -1;
@@ -157,6 +237,12 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
     std::stringstream text;
     text << in.rdbuf();
     job.summary = nlohmann::json::parse(text.str(), nullptr, false);
+    // A sweep writes thousands of folders: each goes as its match is read, not all at the end.
+    if (job.status == 0 && job.summary.is_object()) {
+      std::error_code ec;
+      in.close();
+      fs::remove_all(job.folder, ec);
+    }
     const int bar = static_cast<int>(40 * done / jobs.size());
     fmt::print(err, "\r[{:<40}] {}/{}", std::string(static_cast<std::size_t>(bar), '#'), done, jobs.size());
   }

@@ -15,16 +15,19 @@ struct BalanceOptions {
   int seeds = 20;
   int jobs = 0;  // 0: one per core
   bool json = false;
-  int medicalKits = -1;           // >= 0: passed to every match
-  std::string skill = "expert";   // the autopilot's skill in every match
-  int timeoutSeconds = 120;       // wall time after which a match is killed and reported as hung
-  std::filesystem::path exe;      // the korvadine program each match runs in
+  int medicalKits = -1;          // >= 0: passed to every match
+  std::string skill = "expert";  // the autopilot's skill in every match
+  int timeoutSeconds = 120;      // wall time after which a match is killed and reported as hung
+  // The korvadine program each match runs in; empty: each match is a fork of this process,
+  // started from the content it loaded once, on a scratch data folder.
+  std::filesystem::path exe;
   std::filesystem::path content;  // passed on to every match
 };
 
 // Plays mode x level x seed autopilot matches, each in its own process with its own data folder
 // (so no match sees another's state), the map turning with the seed; prints a table per mode and
-// level. A match that crashed or did not end is reported with its seed. Returns 1 if any did.
+// level. A match's folder is removed as soon as its summary is read. A match that crashed or did
+// not end is reported with its seed and its folder kept. Returns 1 if any did.
 int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace korvadine::app

@@ -446,8 +446,6 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   if (*dump) return DumpProfile(options.data, withKinds, out, err);
   if (*balance) {
     for (const auto& name : balanceModes) balanceOptions.modes.push_back(*ParseEnum<GameType>(name));
-    std::error_code ec;
-    balanceOptions.exe = fs::read_symlink("/proc/self/exe", ec);
     balanceOptions.content = fs::absolute(options.content);
     return RunBalance(balanceOptions, out, err);
   }

@@ -1,5 +1,5 @@
-// Event dispatch against a plain callback loop, archive access against the raw store, and one
-// frame of a running match.
+// Event dispatch against a plain callback loop and archive access against the raw store (whole
+// match frames are in match_frame_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,8 +16,6 @@
 #include "engine/runtime.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
-#include "game/core/game_const.h"
-#include "game/match/game_manager.h"
 #include "game/register_game.h"
 
 namespace {
@@ -274,21 +272,5 @@ void BM_StoreSetInt(benchmark::State& state) {
   for (auto _ : state) g.rt->prefs().SetInt("KorvadinePlayerMoney", ++i);
 }
 BENCHMARK(BM_StoreSetInt)->Unit(benchmark::kMicrosecond);
-
-// One frame of an idle Normal match on the shipped match scene.
-void BM_MatchFrame(benchmark::State& state) {
-  GameRuntime g;
-  auto* sel = korvadine::GameConst::GetInstance();
-  sel->currentGameType = korvadine::GameType::Normal;
-  g.rt->LoadScene("Scene32");
-  g.rt->Step();
-  g.rt->Step();
-  for (auto _ : state) {
-    g.rt->Step();
-    // Keep the clock running so every frame does the full loop.
-    korvadine::GameManager::Instance->SetGameTimeLeft(600);
-  }
-}
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

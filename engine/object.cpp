@@ -140,6 +140,7 @@ void Transform::LocalChanged() {
   if (worldStale_) return;  // the subtree below is stale already
   worldStale_ = true;
   inverseStale_ = true;
+  ++worldChanges_;
   for (Transform* child : children_) child->LocalChanged();
 }
 

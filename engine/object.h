@@ -146,6 +146,9 @@ class Transform final : public Component {
   Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
   void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
   Vec3 lossyScale() const;
+  // Bumped each time the world values go stale (a move here or above): while it reads the same,
+  // the pose, rotation and scale a reader took from this transform still hold.
+  std::uint64_t worldChanges() const { return worldChanges_; }
 
   Vec3 forward() const { return rotation() * kForward; }
   Vec3 right() const { return rotation() * kRight; }
@@ -201,6 +204,7 @@ class Transform final : public Component {
   mutable Vec3 worldScale_{1, 1, 1};
   mutable bool worldStale_ = true;
   mutable bool inverseStale_ = true;
+  std::uint64_t worldChanges_ = 0;
 };
 
 class GameObject final : public Object {

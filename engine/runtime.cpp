@@ -56,9 +56,10 @@ Runtime::Runtime(RuntimeConfig config)
   if (!std::isfinite(config_.frameStep) || config_.frameStep <= 0) {
     throw std::invalid_argument(fmt::format("the frame step must be finite and positive (got {})", config_.frameStep));
   }
-  files_ = std::make_unique<Files>(config_.dataFolder);
-  prefs_ = std::make_unique<PrefsStore>(config_.dataFolder, config_.prefsBusyTimeoutMs);
-  resources_ = std::make_unique<Resources>(config_.contentRoot);
+  files_ = std::make_unique<Files>(config_.dataFolder, config_.durability);
+  prefs_ = std::make_unique<PrefsStore>(config_.dataFolder, PrefsAccess::ReadWrite, config_.prefsBusyTimeoutMs,
+                                        config_.durability);
+  resources_ = config_.resources ? config_.resources : std::make_shared<Resources>(config_.contentRoot);
   LiveRuntimes().push_back(this);
 }
 

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/device/device.h"
+#include "engine/device/durability.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -41,11 +42,16 @@ struct LoaderAccess;
 
 struct RuntimeConfig {
   std::filesystem::path contentRoot;  // holds scenes/ and resources/
-  std::filesystem::path dataFolder;   // persistent data: preferences, saved files
+  // A resource store on contentRoot, already loaded, to start from instead of a fresh one: a
+  // sweep loads the content once and forks each match from it.
+  std::shared_ptr<Resources> resources;
+  std::filesystem::path dataFolder;  // persistent data: preferences, saved files
   DeviceFacts device;
   std::uint64_t seed = 1;
   double frameStep = 1.0 / 60.0;  // Step() without an argument; finite and positive
   int prefsBusyTimeoutMs = 2000;
+  // Scratch: the data folder is thrown away after the run, so its stores skip the syncs.
+  Durability durability = Durability::Synced;
   bool logToConsole = true;
   bool keepLogOn = false;  // the log stays on whatever the game switches (the user asked for it)
   // Settings of the service stand-ins, read by the layers that own them.
@@ -311,7 +317,7 @@ class Runtime {
   Device device_;
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<Files> files_;
-  std::unique_ptr<Resources> resources_;
+  std::shared_ptr<Resources> resources_;
   Scheduler scheduler_;
   std::unique_ptr<Scene> persistentScene_;
   std::unique_ptr<Scene> activeScene_;

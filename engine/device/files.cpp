@@ -54,7 +54,7 @@ std::optional<Container> ReadWhole(const fs::path& p) {
   return out;
 }
 
-void WriteAtomically(const fs::path& target, const char* data, std::size_t size) {
+void WriteAtomically(const fs::path& target, const char* data, std::size_t size, Durability durability) {
   if (target.filename().empty()) Fail("write", target, "not a file name");
   const fs::path parent = target.parent_path();
   std::error_code ec;
@@ -86,8 +86,9 @@ void WriteAtomically(const fs::path& target, const char* data, std::size_t size)
     }
     done += static_cast<std::size_t>(n);
   }
+  const bool synced = durability == Durability::Synced;
   // Flush to the device before the rename, or a crash could leave the new name on empty data.
-  if (::fsync(fd) != 0) failAndClean(errno);
+  if (synced && ::fsync(fd) != 0) failAndClean(errno);
   if (::close(guard.Release()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
@@ -98,6 +99,7 @@ void WriteAtomically(const fs::path& target, const char* data, std::size_t size)
     ::unlink(temp.c_str());
     Fail("write", target, std::strerror(err));
   }
+  if (!synced) return;
   // Make the rename itself durable; the data is already in place, so a failure here is not
   // reported.
   const int dirFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -117,7 +119,10 @@ void MakeFolder(const fs::path& full) {
 
 }  // namespace
 
-Files::Files(const fs::path& dataFolder) : root_(fs::absolute(dataFolder)) { MakeFolder(root_); }
+Files::Files(const fs::path& dataFolder, Durability durability)
+    : root_(fs::absolute(dataFolder)), durability_(durability) {
+  MakeFolder(root_);
+}
 
 fs::path Files::Resolve(const fs::path& p) const {
   if (p.has_root_path()) Fail("use", p, "an absolute path, not one inside the data folder '" + root_.string() + "'");
@@ -146,11 +151,11 @@ std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(const fs::path& p) 
 std::optional<std::string> Files::ReadAllText(const fs::path& p) const { return ReadWhole<std::string>(Resolve(p)); }
 
 void Files::WriteAllBytes(const fs::path& p, std::span<const std::uint8_t> data) const {
-  WriteAtomically(Resolve(p), reinterpret_cast<const char*>(data.data()), data.size());
+  WriteAtomically(Resolve(p), reinterpret_cast<const char*>(data.data()), data.size(), durability_);
 }
 
 void Files::WriteAllText(const fs::path& p, std::string_view text) const {
-  WriteAtomically(Resolve(p), text.data(), text.size());
+  WriteAtomically(Resolve(p), text.data(), text.size(), durability_);
 }
 
 bool Files::Delete(const fs::path& p) const {

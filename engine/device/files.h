@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/device/durability.h"
+
 namespace engine {
 
 // A file operation that failed; the message names the path and the reason.
@@ -23,7 +25,7 @@ class FileError : public std::runtime_error {
 class Files {
  public:
   // Creates the folder (and its parents); throws FileError when that fails.
-  explicit Files(const std::filesystem::path& dataFolder);
+  explicit Files(const std::filesystem::path& dataFolder, Durability durability = Durability::Synced);
 
   const std::filesystem::path& persistentDataPath() const { return root_; }
   // The full path under the folder; throws FileError for a path that would leave it.
@@ -38,8 +40,8 @@ class Files {
   std::optional<std::string> ReadAllText(const std::filesystem::path& p) const;
 
   // Replace the whole file at once: readers see either the old or the new content, never a
-  // mix, even if the process dies mid-write. Throws FileError when the parent folder is
-  // missing or the write fails.
+  // mix, even if the process dies mid-write; synced to the device before the call returns unless
+  // the folder is scratch. Throws FileError when the parent folder is missing or the write fails.
   void WriteAllBytes(const std::filesystem::path& p, std::span<const std::uint8_t> data) const;
   void WriteAllText(const std::filesystem::path& p, std::string_view text) const;
 
@@ -48,6 +50,7 @@ class Files {
 
  private:
   std::filesystem::path root_;
+  Durability durability_;
 };
 
 }  // namespace engine

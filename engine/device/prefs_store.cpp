@@ -67,8 +67,8 @@ static_assert(static_cast<int>(PrefKind::Int) == 0 && static_cast<int>(PrefKind:
 PrefsStore::PrefsStore(const fs::path& dataFolder, int busyTimeoutMs)
     : PrefsStore(dataFolder, PrefsAccess::ReadWrite, busyTimeoutMs) {}
 
-PrefsStore::PrefsStore(const fs::path& dataFolder, PrefsAccess access, int busyTimeoutMs)
-    : path_(dataFolder / kFileName) {
+PrefsStore::PrefsStore(const fs::path& dataFolder, PrefsAccess access, int busyTimeoutMs, Durability durability)
+    : path_(dataFolder / kFileName), durability_(durability) {
   if (access == PrefsAccess::ReadOnly) {
     Inspect(busyTimeoutMs);
     return;
@@ -191,10 +191,12 @@ void PrefsStore::OpenWritable(FileState state, int busyTimeoutMs) {
   db_ = std::move(opened.db);
   sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
 
-  std::vector<std::string> steps;
+  // A scratch store syncs none of its writes, the first one included.
+  std::vector<std::string> steps{durability_ == Durability::Synced ? "PRAGMA synchronous=FULL"
+                                                                   : "PRAGMA synchronous=OFF"};
   // A new file is marked first, in its own durable write, so whatever happens next it is ours.
   if (state != FileState::Ours) steps.push_back("PRAGMA application_id = " + std::to_string(kApplicationId));
-  steps.insert(steps.end(), {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema});
+  steps.insert(steps.end(), {"PRAGMA journal_mode=WAL", kSchema});
   for (const std::string& sql : steps) {
     const int rc = sqlite::Exec(db_.get(), sql.c_str());
     if (rc != SQLITE_OK) {

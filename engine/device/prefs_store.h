@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/device/durability.h"
 #include "engine/device/sqlite.h"
 
 namespace engine {
@@ -71,7 +72,9 @@ struct PrefEntry {
 class PrefsStore {
  public:
   explicit PrefsStore(const std::filesystem::path& dataFolder, int busyTimeoutMs = 2000);
-  PrefsStore(const std::filesystem::path& dataFolder, PrefsAccess access, int busyTimeoutMs = 2000);
+  // A scratch store commits the same way but does not sync its commits to the device.
+  PrefsStore(const std::filesystem::path& dataFolder, PrefsAccess access, int busyTimeoutMs = 2000,
+             Durability durability = Durability::Synced);
   ~PrefsStore();  // commits what is open
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
@@ -143,6 +146,7 @@ class PrefsStore {
   void TakeBack();
 
   std::filesystem::path path_;
+  Durability durability_ = Durability::Synced;
   std::optional<std::filesystem::path> setAside_;
   Cache cache_;
   Transaction tx_;

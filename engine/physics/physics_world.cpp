@@ -30,6 +30,29 @@ enum class BodyKind : std::uint8_t { Static, Plain, Kinematic, Dynamic };
 
 bool IsBody(BodyKind k) { return k == BodyKind::Kinematic || k == BodyKind::Dynamic; }
 
+// A collider's own fields as authored, before its object's scale: what the fixed step compares
+// to tell an edited static collider from an untouched one without working out its shape.
+struct Authored {
+  Vec3 center{0};
+  Vec3 size{0};  // box: size; sphere: (radius, 0, 0); capsule: (radius, height, direction)
+  bool trigger = false;
+  friend bool operator==(const Authored&, const Authored&) = default;
+};
+
+Authored AuthoredOf(const Collider& c, ColliderShape::Kind kind) {
+  Authored a{c.center, Vec3(0), c.isTrigger};
+  switch (kind) {
+    case ColliderShape::Kind::Box: a.size = static_cast<const BoxCollider&>(c).size; break;
+    case ColliderShape::Kind::Sphere: a.size.x = static_cast<const SphereCollider&>(c).radius; break;
+    case ColliderShape::Kind::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      a.size = Vec3(capsule.radius, capsule.height, static_cast<float>(capsule.direction));
+      break;
+    }
+  }
+  return a;
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
   switch (s.kind) {
     case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(s.size.x, kMinExtent));
@@ -74,6 +97,10 @@ struct PhysicsWorld::Impl {
     Quat rotation{1, 0, 0, 0};
     bool trigger = false;
     std::size_t moverSlot = kNoSlot;
+    // What a static entry was last synced from: its transform's change count and its fields.
+    const Transform* transform = nullptr;
+    std::uint64_t transformChanges = 0;
+    Authored authored;
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for dynamic bodies
   };
@@ -151,6 +178,20 @@ struct PhysicsWorld::Impl {
     return btTransform(Bt(e.rotation), Bt(e.position + e.rotation * e.shape.center));
   }
 
+  // Taken after the pose was read, so the transform is fresh and any later move bumps its count.
+  static void Remember(Entry& e) {
+    e.transform = &e.collider->transform();
+    e.transformChanges = e.transform->worldChanges();
+    e.authored = AuthoredOf(*e.collider, e.shape.kind);
+  }
+
+  // A static entry needs its full sync only when something it was built from changed since.
+  static bool StaticChanged(const Entry& e) {
+    const Collider& c = *e.collider;
+    return e.transform->worldChanges() != e.transformChanges || !c.gameObject().isStatic() ||
+           AuthoredOf(c, e.shape.kind) != e.authored;
+  }
+
   void Build(Entry& e) {
     Collider& c = *e.collider;
     e.body = c.attachedRigidbody();
@@ -159,6 +200,7 @@ struct PhysicsWorld::Impl {
     e.position = c.transform().position();
     e.rotation = c.transform().rotation();
     e.trigger = c.isTrigger;
+    Remember(e);
     e.btShape = MakeShape(e.shape);
     int flags = 0;
     if (e.kind == BodyKind::Dynamic) {
@@ -246,6 +288,7 @@ struct PhysicsWorld::Impl {
       if (auto* rb = btRigidBody::upcast(e.object.get())) rb->setInterpolationWorldTransform(PoseOf(e));
       world.updateSingleAabb(e.object.get());
     }
+    if (full && e.kind == BodyKind::Static) Remember(e);
     if (e.kind == BodyKind::Dynamic && e.body->velocitySet_) {
       btRigidBody::upcast(e.object.get())->setLinearVelocity(Bt(e.body->velocity_));
       e.body->velocitySet_ = false;
@@ -263,8 +306,14 @@ struct PhysicsWorld::Impl {
     syncedVersion = runtime.transformVersion();
   }
 
-  void SyncAll() {
-    for (auto& e : entries) Sync(*e, true);
+  // The fixed step's sync: every entry that is not static in full, and of the static geometry only
+  // what moved or was edited since it was last synced (most maps hold hundreds of static colliders
+  // and a handful of bodies). Walked in the store's order: Bullet's tree, and so the order its pairs
+  // and contacts come in, depends on the order of the updates.
+  void SyncForStep() {
+    for (auto& e : entries) {
+      if (e->kind != BodyKind::Static || StaticChanged(*e)) Sync(*e, true);
+    }
     fresh.clear();
     syncedVersion = runtime.transformVersion();
   }
@@ -461,7 +510,7 @@ void PhysicsWorld::BodyChanged(GameObject& object) {
 }
 
 void PhysicsWorld::FixedStep() {
-  impl_->SyncAll();
+  impl_->SyncForStep();
   impl_->world.stepSimulation(static_cast<btScalar>(impl_->runtime.time().fixedDeltaTime()), 0);
   impl_->WriteBackDynamic();
   impl_->Contacts();

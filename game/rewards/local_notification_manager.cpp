@@ -10,18 +10,6 @@ namespace korvadine {
 
 namespace notify = services::notifications;
 
-namespace {
-
-// The app's one channel; registering it again is a no-op, so each send makes sure of it.
-notify::NotificationCenter& Center(engine::Runtime& rt) {
-  notify::NotificationCenter& center = notify::NotificationCenter::Of(rt);
-  const engine::DeviceFacts& facts = rt.device().facts();
-  center.RegisterChannel({facts.packageId, facts.productName, notify::Importance::High});
-  return center;
-}
-
-}  // namespace
-
 LocalNotificationManager& LocalNotificationManager::Instance() {
   return engine::Runtime::Current().Singleton<LocalNotificationManager>();
 }
@@ -46,11 +34,12 @@ void LocalNotificationManager::CancelAllNotifications() {
 int LocalNotificationManager::Send(const Info& info, double delaySeconds, double repeatSeconds) {
   engine::Runtime& rt = engine::Runtime::Current();
   try {
-    notify::NotificationCenter& center = Center(rt);
+    notify::NotificationCenter& center = notify::NotificationCenter::Of(rt);
     const engine::DeviceFacts& facts = rt.device().facts();
+    // The app's one channel, made sure of by each send in the same write as the notification.
+    const notify::Channel channel{facts.packageId, facts.productName, notify::Importance::High};
     notify::Notification n;
     n.id = center.NewNotificationId();
-    n.channelId = facts.packageId;
     n.title = info.title;
     n.text = info.message;
     n.ticker = info.ticker;
@@ -64,7 +53,7 @@ int LocalNotificationManager::Send(const Info& info, double delaySeconds, double
     n.smallIcon = std::string(kSmallIcon);
     n.smallIconColour = std::string(kSmallIconColour);
     n.largeIcon = std::string(kLargeIcon);
-    center.ScheduleAfter(n, delaySeconds);
+    center.ScheduleAfter(channel, n, delaySeconds);
     return n.id;
   } catch (const notify::NotificationFileError& e) {
     rt.log().Warningf("notification not scheduled: {}", e.what());

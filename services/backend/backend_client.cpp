@@ -30,7 +30,8 @@ void BackendClient::Configure(const BackendSettings& settings) {
 std::unique_ptr<BackendTransport> BackendClient::MakeTransport() const {
   if (settings_.transport == TransportKind::Http) return std::make_unique<HttpTransport>(settings_.url);
   const engine::RuntimeConfig& config = runtime_.config();
-  return std::make_unique<EmbeddedTransport>(config.dataFolder / BackendSettings::kDatabaseFile, config.contentRoot);
+  return std::make_unique<EmbeddedTransport>(config.dataFolder / BackendSettings::kDatabaseFile, config.contentRoot,
+                                             config.durability);
 }
 
 bool BackendClient::DrawFailure(Operation operation) {

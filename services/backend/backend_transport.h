@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/device/durability.h"
 #include "services/backend/backend_service.h"
 
 namespace services::backend {
@@ -30,12 +31,14 @@ class BackendTransport {
 // cannot be opened answers every request with InternalError (and is tried again next time).
 class EmbeddedTransport : public BackendTransport {
  public:
-  EmbeddedTransport(std::filesystem::path database, std::filesystem::path contentRoot);
+  EmbeddedTransport(std::filesystem::path database, std::filesystem::path contentRoot,
+                    engine::Durability durability = engine::Durability::Synced);
   void Send(Operation operation, const std::string& ticket, std::string body, Done done) override;
 
  private:
   std::filesystem::path database_;
   std::filesystem::path contentRoot_;
+  engine::Durability durability_;
   std::unique_ptr<BackendService> service_;
 };
 

@@ -120,12 +120,18 @@ PlayerRow ReadPlayer(sqlite3_stmt* s) {
 
 }  // namespace
 
-SqliteBackendStorage::SqliteBackendStorage(const std::filesystem::path& file) : path_(file) {
+SqliteBackendStorage::SqliteBackendStorage(const std::filesystem::path& file, engine::Durability durability)
+    : path_(file) {
   sq::Opened opened = sq::Open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (!opened.db) throw StorageError(fmt::format("backend database {}: {}", file.string(), opened.error));
   db_ = std::move(opened.db);
   sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
   int rc = SQLITE_OK;
+  // Before anything is written: a scratch database syncs none of its writes.
+  if (durability == engine::Durability::Scratch) {
+    rc = sq::Exec(db_.get(), "PRAGMA synchronous=OFF");
+    if (rc != SQLITE_OK) Fail("cannot be set up", rc);
+  }
   const std::optional<std::int64_t> appId = sq::QueryInt(db_.get(), "PRAGMA application_id", &rc);
   if (rc != SQLITE_OK) Fail("cannot be read", rc);
   const std::optional<std::int64_t> objects = sq::QueryInt(db_.get(), "SELECT count(*) FROM sqlite_master", &rc);
@@ -133,7 +139,9 @@ SqliteBackendStorage::SqliteBackendStorage(const std::filesystem::path& file) : 
   if (appId.value_or(0) != kApplicationId && objects.value_or(0) != 0) {
     throw StorageError(fmt::format("backend database {}: not a backend database; left as it is", file.string()));
   }
-  rc = sq::Exec(db_.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+  rc = sq::Exec(db_.get(), durability == engine::Durability::Synced
+                               ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
+                               : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
   if (rc != SQLITE_OK) Fail("cannot be set up", rc);
   SetUp();
   statements_.resize(kStmtCount);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/durability.h"
 #include "engine/device/sqlite.h"
 #include "services/backend/backend_storage.h"
 #include "services/backend/rank_index.h"
@@ -17,7 +18,9 @@ namespace services::backend {
 class SqliteBackendStorage : public BackendStorage {
  public:
   // Opens or creates `file`; a file that is not ours or is damaged is a StorageError naming it.
-  explicit SqliteBackendStorage(const std::filesystem::path& file);
+  // A scratch database commits without syncing.
+  explicit SqliteBackendStorage(const std::filesystem::path& file,
+                                engine::Durability durability = engine::Durability::Synced);
   ~SqliteBackendStorage() override;
 
   void Transaction(const std::function<void()>& work) override;

@@ -59,6 +59,28 @@ bool FiresBefore(const Notification& a, const Notification& b) {
   return a.fireTime != b.fireTime ? a.fireTime < b.fireTime : a.id < b.id;
 }
 
+// Adds the channel or updates the one with its id; false when it is there as it is.
+bool WithChannel(ScheduleFile& file, const Channel& channel) {
+  if (channel.id.empty()) throw std::invalid_argument("a notification channel needs an id");
+  auto it =
+      std::find_if(file.channels.begin(), file.channels.end(), [&](const Channel& c) { return c.id == channel.id; });
+  if (it != file.channels.end() && *it == channel) return false;
+  if (it != file.channels.end()) {
+    *it = channel;
+  } else {
+    file.channels.push_back(channel);
+  }
+  return true;
+}
+
+std::int64_t FireTimeAfter(std::int64_t now, double delaySeconds) {
+  if (!std::isfinite(delaySeconds) || delaySeconds < 0 || delaySeconds > kLongestDelay) {
+    throw std::invalid_argument(fmt::format("notification delay {} s is out of range", delaySeconds));
+  }
+  // Rounded up: never shown before the delay has passed.
+  return now + static_cast<std::int64_t>(std::ceil(delaySeconds));
+}
+
 // Reads one stored value, answering a wrong one with where it sits.
 class Reader {
  public:
@@ -297,15 +319,7 @@ void NotificationCenter::RegisterChannel(const Channel& channel) {
   ThrowIfUnusable();
   CatchUp();
   ScheduleFile next = schedule_;
-  auto it =
-      std::find_if(next.channels.begin(), next.channels.end(), [&](const Channel& c) { return c.id == channel.id; });
-  if (it != next.channels.end() && *it == channel) return;
-  if (it != next.channels.end()) {
-    *it = channel;
-  } else {
-    next.channels.push_back(channel);
-  }
-  Store(std::move(next));
+  if (WithChannel(next, channel)) Store(std::move(next));
 }
 
 int NotificationCenter::NewNotificationId() {
@@ -314,19 +328,34 @@ int NotificationCenter::NewNotificationId() {
   return schedule_.nextId++;
 }
 
-void NotificationCenter::Schedule(const Notification& notification) {
+void NotificationCenter::Schedule(const Notification& notification) { Add(notification, nullptr); }
+
+void NotificationCenter::ScheduleAfter(Notification notification, double delaySeconds) {
+  notification.fireTime = FireTimeAfter(runtime_.device().Now(), delaySeconds);
+  Add(notification, nullptr);
+}
+
+void NotificationCenter::ScheduleAfter(const Channel& channel, Notification notification, double delaySeconds) {
+  if (channel.id.empty()) throw std::invalid_argument("a notification channel needs an id");
+  notification.channelId = channel.id;
+  notification.fireTime = FireTimeAfter(runtime_.device().Now(), delaySeconds);
+  Add(notification, &channel);
+}
+
+void NotificationCenter::Add(const Notification& notification, const Channel* channel) {
   if (notification.id < 1) throw std::invalid_argument(fmt::format("notification id {} is below 1", notification.id));
   if (notification.fireTime < 0 || notification.fireTime > kLatestTime)
     throw std::invalid_argument(fmt::format("notification fire time {} is out of range", notification.fireTime));
   if (notification.repeatSeconds < 0 || notification.repeatSeconds > kLatestTime)
     throw std::invalid_argument(fmt::format("notification repeat {} s is out of range", notification.repeatSeconds));
   ThrowIfUnusable();
-  if (std::none_of(schedule_.channels.begin(), schedule_.channels.end(),
+  CatchUp();
+  ScheduleFile next = schedule_;
+  if (channel) WithChannel(next, *channel);
+  if (std::none_of(next.channels.begin(), next.channels.end(),
                    [&](const Channel& c) { return c.id == notification.channelId; })) {
     throw std::invalid_argument("notification channel '" + notification.channelId + "' is not registered");
   }
-  CatchUp();
-  ScheduleFile next = schedule_;
   std::erase_if(next.pending, [&](const Notification& n) { return n.id == notification.id; });
   next.pending.insert(std::upper_bound(next.pending.begin(), next.pending.end(), notification, FiresBefore),
                       notification);
@@ -334,15 +363,6 @@ void NotificationCenter::Schedule(const Notification& notification) {
   // One already due is shown at once, as the platform would.
   next.DeliverDue(runtime_.device().Now());
   Store(std::move(next));
-}
-
-void NotificationCenter::ScheduleAfter(Notification notification, double delaySeconds) {
-  if (!std::isfinite(delaySeconds) || delaySeconds < 0 || delaySeconds > kLongestDelay) {
-    throw std::invalid_argument(fmt::format("notification delay {} s is out of range", delaySeconds));
-  }
-  // Rounded up: never shown before the delay has passed.
-  notification.fireTime = runtime_.device().Now() + static_cast<std::int64_t>(std::ceil(delaySeconds));
-  Schedule(notification);
 }
 
 bool NotificationCenter::Cancel(int id) {
@@ -357,6 +377,8 @@ bool NotificationCenter::Cancel(int id) {
 void NotificationCenter::CancelAll() {
   ThrowIfUnusable();
   CatchUp();
+  // Nothing pending is nothing to cancel; what was delivered is derived again from the file.
+  if (schedule_.pending.empty()) return;
   ScheduleFile next = schedule_;
   next.pending.clear();
   Store(std::move(next));

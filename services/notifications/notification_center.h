@@ -91,8 +91,8 @@ struct ScheduleFile {
 };
 
 // The device's local notifications for one runtime. The schedule lives in the data folder,
-// written whole and atomically after every change, so the next run sees what this one scheduled
-// and a notification whose time passed while nothing ran shows as delivered.
+// written whole and atomically once per change (a call that changes nothing writes nothing), so the next run sees what
+// this one scheduled and a notification whose time passed while nothing ran shows as delivered.
 //
 // When the file is damaged or foreign the centre leaves it alone: openError() says why, the
 // lists read empty and every change throws that error.
@@ -118,6 +118,8 @@ class NotificationCenter : public engine::System {
   // A pending notification with the same id is replaced.
   void Schedule(const Notification& notification);  // at notification.fireTime
   void ScheduleAfter(Notification notification, double delaySeconds);
+  // On `channel`, registered or updated with the same write where it is new or changed.
+  void ScheduleAfter(const Channel& channel, Notification notification, double delaySeconds);
   // False when no notification with this id was pending.
   bool Cancel(int id);
   void CancelAll();
@@ -132,6 +134,7 @@ class NotificationCenter : public engine::System {
 
  private:
   void CatchUp();
+  void Add(const Notification& notification, const Channel* channel);
   void Store(ScheduleFile next);
   void ThrowIfUnusable() const;
 

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -73,6 +74,34 @@ TEST(BalanceTest, NamesTheSeedOfEveryMatchThatCrashedOrHung) {
   } else {
     unsetenv("TMPDIR");
   }
+}
+
+// Forked from content loaded once, on scratch folders, the matches play exactly as programs of
+// their own do, and a sweep that went well leaves no folder behind.
+TEST(BalanceTest, ForkedMatchesTabulateAsTheirOwnProcessesDo) {
+  TempDir temp;
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  setenv("TMPDIR", temp.path().c_str(), 1);
+  std::string tables[2];
+  const std::filesystem::path programs[] = {KORVADINE_EXE, ""};
+  for (int i = 0; i < 2; ++i) {
+    app::BalanceOptions options = Options(programs[i]);
+    options.modes = {GameType::Normal, GameType::Challenge};
+    std::ostringstream out, err;
+    EXPECT_EQ(app::RunBalance(options, out, err), 0) << programs[i] << err.str();
+    tables[i] = out.str();
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << programs[i];
+  }
+  if (before) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  const nlohmann::json table = nlohmann::json::parse(tables[1], nullptr, false);
+  ASSERT_TRUE(table.is_array()) << tables[1];
+  EXPECT_EQ(table.size(), 2u);
+  EXPECT_EQ(tables[1], tables[0]);
 }
 
 }  // namespace

@@ -357,4 +357,72 @@ TEST_F(PhysicsQueryTest, CollidersLeaveTheWorldWhenDisabledOrInactiveAndFollowFi
   EXPECT_FALSE(world().Raycast(Vec3(0), engine::kForward, 100));
 }
 
+// Static geometry is read again at a fixed step only where it changed: each way a static
+// collider can change is seen from the next step on, and not before.
+struct StaticEditCase {
+  const char* name;
+  void (*edit)(GameObject& site, GameObject& wall, BoxCollider& box);
+  float distance;  // along +Z from the origin once seen; negative: no hit
+};
+
+const StaticEditCase kStaticEditCases[] = {
+    {"ParentMoved", [](GameObject& site, GameObject&, BoxCollider&) { site.transform().SetPosition(Vec3(0, 0, 5)); },
+     14},
+    {"ParentScaled", [](GameObject& site, GameObject&, BoxCollider&) { site.transform().SetLocalScale(Vec3(1, 1, 2)); },
+     18},
+    {"ParentTurned",
+     [](GameObject& site, GameObject&, BoxCollider&) { site.transform().SetEulerAngles(Vec3(0, 180, 0)); }, -1},
+    {"OwnPositionMoved",
+     [](GameObject&, GameObject& wall, BoxCollider&) { wall.transform().SetLocalPosition(Vec3(0, 0, 20)); }, 19},
+    {"SizeEdited", [](GameObject&, GameObject&, BoxCollider& box) { box.size = Vec3(4, 4, 6); }, 7},
+    {"CentreEdited", [](GameObject&, GameObject&, BoxCollider& box) { box.center = Vec3(0, 0, -3); }, 6},
+    {"TurnedTrigger", [](GameObject&, GameObject&, BoxCollider& box) { box.isTrigger = true; }, -1},
+    {"NoLongerStaticAndMoved",
+     [](GameObject&, GameObject& wall, BoxCollider&) {
+       wall.SetStatic(false);
+       wall.transform().SetLocalPosition(Vec3(0, 0, 30));
+     },
+     29},
+};
+
+class StaticEditTest : public PhysicsQueryTest, public ::testing::WithParamInterface<StaticEditCase> {};
+
+TEST_P(StaticEditTest, IsSeenFromTheNextFixedStep) {
+  const StaticEditCase& c = GetParam();
+  GameObject* site = rt().CreateGameObject("Site");
+  GameObject* wall = rt().CreateGameObject("Wall", &site->transform());
+  wall->SetStatic(true);
+  wall->transform().SetLocalPosition(Vec3(0, 0, 10));
+  auto* box = wall->AddComponent<BoxCollider>();
+  box->size = Vec3(4, 4, 2);
+  // A bystander that nothing touches keeps answering the same throughout.
+  GameObject* other = Box("Other", Vec3(10, 0, 0), Vec3(2, 4, 4));
+  auto ahead = [&] {
+    return world().Raycast(Vec3(0), engine::kForward, 100, engine::kAllLayers, QueryTriggers::Ignore);
+  };
+  auto aside = [&] { return world().Raycast(Vec3(0), engine::kRight, 100); };
+  Frames(3);
+  ASSERT_TRUE(ahead());
+  ASSERT_NEAR(ahead()->distance, 9, 1e-3f);
+
+  c.edit(*site, *wall, *box);
+  ASSERT_TRUE(ahead()) << "static geometry waits for the fixed step";
+  EXPECT_NEAR(ahead()->distance, 9, 1e-3f);
+  Frames(2);
+  const auto hit = ahead();
+  if (c.distance < 0) {
+    EXPECT_FALSE(hit) << hit->distance;
+  } else {
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, box);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+  }
+  ASSERT_TRUE(aside());
+  EXPECT_EQ(aside()->collider, other->GetComponent<BoxCollider>());
+  EXPECT_NEAR(aside()->distance, 9, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, StaticEditTest, ::testing::ValuesIn(kStaticEditCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "services/notifications/notification_center.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -231,6 +233,64 @@ TEST_F(NotificationCenterTest, AProgrammingErrorIsRefusedAndStoresNothing) {
   EXPECT_THROW(center().RegisterChannel(Channel{}), std::invalid_argument);
   EXPECT_TRUE(center().Pending().empty());
   EXPECT_EQ(FileBytes(), before);
+}
+
+// Each change is one whole write; a call that changes nothing leaves the file alone. A mark
+// appended to the file (JSON allows trailing blanks) survives exactly the calls that write nothing.
+TEST_F(NotificationCenterTest, WritesOncePerChangeAndNotAtAllWithoutOne) {
+  const Channel renamed{channel_.id, "Korvadine 2", Importance::Default};
+  struct Step {
+    const char* what;
+    std::function<void(NotificationCenter&)> call;
+    bool writes;
+  };
+  const std::vector<Step> steps = {
+      {"register", [&](NotificationCenter& c) { c.RegisterChannel(channel_); }, true},
+      {"register again", [&](NotificationCenter& c) { c.RegisterChannel(channel_); }, false},
+      {"cancel all, nothing pending", [](NotificationCenter& c) { c.CancelAll(); }, false},
+      {"schedule", [&](NotificationCenter& c) { c.ScheduleAfter(Reminder(1, "T1", "x"), kDay); }, true},
+      {"cancel an unknown id", [](NotificationCenter& c) { EXPECT_FALSE(c.Cancel(99)); }, false},
+      {"cancel all", [](NotificationCenter& c) { c.CancelAll(); }, true},
+      {"cancel all again", [](NotificationCenter& c) { c.CancelAll(); }, false},
+      {"schedule on a changed channel",
+       [&](NotificationCenter& c) { c.ScheduleAfter(renamed, Reminder(2, "T2", "y"), kDay); }, true},
+      {"schedule on it as it is",
+       [&](NotificationCenter& c) { c.ScheduleAfter(renamed, Reminder(3, "T3", "z"), kDay); }, true},
+  };
+  constexpr const char* kMark = "   \n";
+  for (const Step& step : steps) {
+    if (std::filesystem::exists(File())) std::ofstream(File(), std::ios::app) << kMark;
+    const std::string before = FileBytes();
+    step.call(center());
+    const std::string after = FileBytes();
+    if (step.writes) {
+      EXPECT_NE(after, before) << step.what;
+      EXPECT_FALSE(after.ends_with(kMark)) << step.what;
+    } else {
+      EXPECT_EQ(after, before) << step.what;
+    }
+  }
+  Restart(kNow);
+  EXPECT_EQ(Ids(center().Pending()), (std::vector<int>{2, 3}));
+  EXPECT_EQ(center().Channels(), std::vector<Channel>{renamed});
+}
+
+// Registering the channel and scheduling on it is one write: refused, it leaves no channel behind.
+TEST_F(NotificationCenterTest, ARefusedScheduleOnANewChannelRegistersNothing) {
+  EXPECT_THROW(center().ScheduleAfter(channel_, Reminder(1, "\xff\xfe", "x"), kDay), std::invalid_argument);
+  EXPECT_THROW(center().ScheduleAfter(Channel{}, Reminder(1, "t", "x"), kDay), std::invalid_argument);
+  EXPECT_THROW(center().ScheduleAfter(channel_, Reminder(1, "t", "x"), -1), std::invalid_argument);
+  EXPECT_TRUE(center().Channels().empty());
+  EXPECT_FALSE(std::filesystem::exists(File()));
+
+  Notification elsewhere = Reminder(1, "on the given channel", "x");
+  elsewhere.channelId = "ignored";
+  center().ScheduleAfter(channel_, elsewhere, kDay);
+  Restart(kNow);
+  ASSERT_EQ(center().Pending().size(), 1u);
+  EXPECT_EQ(center().Pending()[0].channelId, channel_.id);
+  EXPECT_EQ(center().Pending()[0].fireTime, kNow + kDay);
+  EXPECT_EQ(center().Channels(), std::vector<Channel>{channel_});
 }
 
 }  // namespace
