@@ -46,7 +46,7 @@ run: program
 # and the release program for the tests that start the command line as a process.
 check: program
 	@cmake -S . -B $(CHECK) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVADINE_SANITIZE=ON -DKORVADINE_BENCH=OFF \
-		-DKORVADINE_CLI_EXE=$(PROGRAM) >/dev/null
+		-DKORVADINE_WERROR=ON -DKORVADINE_CLI_EXE=$(PROGRAM) >/dev/null
 	@echo "building the tests under ASan + UBSan ($(CHECK))"
 	@cmake --build $(CHECK) -j $(JOBS) -- --quiet
 

@@ -423,6 +423,6 @@ TEST_P(StaticEditTest, IsSeenFromTheNextFixedStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, StaticEditTest, ::testing::ValuesIn(kStaticEditCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& edit) { return std::string(edit.param.name); });
 
 }  // namespace
