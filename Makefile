@@ -43,8 +43,10 @@ run: program
 	@$(RELEASE)/app/korvadine run
 
 # The test tree: every library and test under ASan + UBSan, the fuzz harnesses as replay programs,
-# and the release program for the tests that start the command line as a process.
+# and the release program for the tests that start the command line as a process. The benchmarks
+# are built too, so a change that breaks them shows.
 check: program
+	@cmake --build $(RELEASE) -j $(JOBS) --target korvadine_bench -- --quiet
 	@cmake -S . -B $(CHECK) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVADINE_SANITIZE=ON -DKORVADINE_BENCH=OFF \
 		-DKORVADINE_WERROR=ON -DKORVADINE_CLI_EXE=$(PROGRAM) >/dev/null
 	@echo "building the tests under ASan + UBSan ($(CHECK))"

@@ -24,7 +24,7 @@ namespace {
 
 using korvadine::GameType;
 
-constexpr int kLevel = 40;
+constexpr int kFrameLevel = 40;
 
 struct LiveMatch {
   korvadine::bench::BenchRuntime br;
@@ -33,7 +33,7 @@ struct LiveMatch {
     const korvadine::MapTable table = korvadine::MapTable::Load(rt.resources());
     auto& sel = *korvadine::GameConst::GetInstance();
     sel.currentGameType = mode;
-    sel.currentMapLevel = kLevel;
+    sel.currentMapLevel = kFrameLevel;
     sel.currentMapName = korvadine::ModeMapButtonName(mode, 1);
     sel.currentTargetSceneName = *table.SceneOf(mode, 1);
     korvadine::ArchiveData::GetInstance()->SetIsAutoAttack(true);

@@ -13,7 +13,7 @@ namespace {
 struct Holder : engine::Component {};
 
 engine::Routine Sleeper(double seconds) { co_await engine::Wait(seconds); }
-engine::Routine Ticker(int* ticks) {
+engine::Routine RoutineTicker(int* ticks) {
   for (;;) {
     co_await engine::NextFrame();
     ++*ticks;
@@ -26,7 +26,7 @@ void BM_FrameAmongWaitingRoutines(benchmark::State& state) {
   auto* owner = b.rt->CreateGameObject("Owner")->AddComponent<Holder>();
   for (int64_t i = 0; i < state.range(0); ++i) owner->StartCoroutine(Sleeper(1e6 + static_cast<double>(i)));
   int ticks = 0;
-  for (int i = 0; i < 100; ++i) owner->StartCoroutine(Ticker(&ticks));
+  for (int i = 0; i < 100; ++i) owner->StartCoroutine(RoutineTicker(&ticks));
   b.rt->Step();
   for (auto _ : state) b.rt->Step();
   benchmark::DoNotOptimize(ticks);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails listing every name that two source files of one library give to file-local things.
+"""Fails listing every name that two source files of one library (or program) give to file-local things.
 
 A unity build compiles a library's sources a few at a time as one file, so two anonymous
 namespaces (or two `static` definitions) in one namespace become one: the same name twice is a
@@ -27,7 +27,7 @@ SKIP = ("return", "if ", "for ", "while ", "else", "TEST", "namespace", "}", "#"
 
 def targets():
     """Each library's folder: the top folders, but one per subfolder of game/ and tests/."""
-    for top in ("engine", "kits", "services", "app"):
+    for top in ("engine", "kits", "services", "app", "bench"):
         yield top, [top]
     for parent in ("game", "tests"):
         for sub in sorted(os.listdir(os.path.join(ROOT, parent))):
