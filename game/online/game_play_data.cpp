@@ -17,6 +17,7 @@
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
+#include "game/core/mode_table.h"
 #include "game/online/play_fab_manager.h"
 #include "services/backend/backend_types.h"
 
@@ -31,12 +32,13 @@ struct LevelList {
   int mapCount;
   bool required;
 };
-constexpr std::array kLevelLists{
-    LevelList{GamePlayData::mapLevel, GameType::Normal, GameConfig::totalMapNum, true},
-    LevelList{GamePlayData::mapLevel_Team, GameType::Team, GameConfig::totalMapNum_Team, false},
-    LevelList{GamePlayData::mapLevel_Defuse, GameType::Defuse, GameConfig::totalMapNum_Defuse, false},
-    LevelList{GamePlayData::mapLevel_Zombie, GameType::Zombie, GameConfig::totalMapNum_Zombie, false},
-};
+constexpr LevelList LevelListOf(GameType mode) {
+  const ModeRow& row = ModeOf(mode);
+  return {row.levelKey, mode, row.mapCount, row.levelKeyRequired};
+}
+// In the order the record is written.
+constexpr std::array kLevelLists{LevelListOf(GameType::Normal), LevelListOf(GameType::Team),
+                                 LevelListOf(GameType::Defuse), LevelListOf(GameType::Zombie)};
 
 struct FieldRule {
   std::string_view key;
