@@ -25,7 +25,7 @@ namespace korvadine {
 
 namespace {
 
-// The modes whose map levels the record carries as lists.
+// One mode's map levels as the record carries them: a list under the mode's key.
 struct LevelList {
   std::string_view key;
   GameType mode;
@@ -36,9 +36,11 @@ constexpr LevelList LevelListOf(GameType mode) {
   const ModeRow& row = ModeOf(mode);
   return {row.levelKey, mode, row.mapCount, row.levelKeyRequired};
 }
-// In the order the record is written.
-constexpr std::array kLevelLists{LevelListOf(GameType::Normal), LevelListOf(GameType::Team),
-                                 LevelListOf(GameType::Defuse), LevelListOf(GameType::Zombie)};
+constexpr auto kLevelLists = [] {
+  std::array<LevelList, GamePlayData::levelListModes.size()> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = LevelListOf(GamePlayData::levelListModes[i]);
+  return out;
+}();
 
 struct FieldRule {
   std::string_view key;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class GamePlayData {
   static constexpr std::string_view mapLevel_Team = ModeOf(GameType::Team).levelKey;
   static constexpr std::string_view mapLevel_Defuse = ModeOf(GameType::Defuse).levelKey;
   static constexpr std::string_view mapLevel_Zombie = ModeOf(GameType::Zombie).levelKey;
+  // The modes whose map levels the record carries, in the order it writes them.
+  static constexpr std::array<GameType, 4> levelListModes{GameType::Normal, GameType::Team, GameType::Defuse,
+                                                          GameType::Zombie};
   static constexpr std::string_view defuseBombNums = "DefuseBombNums";
   static constexpr std::string_view medicalKitNums = "PlayerMedicalKitNum";
   static constexpr std::string_view apiLevel = "APILevel";
