@@ -78,14 +78,17 @@ record() {
     exit 1
   }
   echo "recording ${#list[@]} matches and the balance table of $program in $out" >&2
+  # shellcheck disable=SC2016 # the inner shell expands them
   printf '%s\n' "${list[@]}" |
     cpus=$cpus xargs -P "$jobs" -L 1 bash -c 'record_match "$0" "$1" $2 $3 $4 $5' "$program" "$out"
-  local data format
+  local data format flags
   for format in json table; do
     data=$(mktemp -d)
+    flags=()
+    [ "$format" = json ] && flags=(--json)
     # Its progress bar goes to standard error, which is not compared.
     taskset -c "$cpus" "$program" --data "$data" balance --levels 1,10,20,40 --seeds 20 --jobs "$jobs" \
-      $([ $format = json ] && echo --json) 2>/dev/null | strip_wall >"$out/balance.$format"
+      "${flags[@]}" 2>/dev/null | strip_wall >"$out/balance.$format"
     rm -rf "$data"
   done
 }
