@@ -122,6 +122,7 @@ void GameManager::Start() {
     LoadTeamerPrefabAndPosionInfos();
     DelayTimeCallBack(1.0, [this] { SpawnTeamPlayer(); });
   }
+  // A match against human zombies opens without the squad's call.
   DelayTimeCallBack(0.3, [this] {
     if (ModeOf(_currentGameType).enemies != EnemySet::HumanZombies) PlaySound(SoundType::Let_Us_Go);
   });
