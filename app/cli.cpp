@@ -25,6 +25,7 @@
 #include "game/core/build_settings.h"
 #include "game/core/game_config.h"
 #include "game/core/game_types.h"
+#include "game/core/mode_table.h"
 #include "game/register_game.h"
 #include "services/ads/simulated_ad_network.h"
 #include "services/backend/backend_settings.h"
@@ -291,10 +292,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   // Every mode but Unknown can be played; the names and map ranges come from the game's tables.
   std::vector<std::string> modeNames;
   std::string mapRanges;
-  for (GameType mode : EnumValues<GameType>()) {
-    if (mode == GameType::Unknown) continue;
+  for (GameType mode : kPlayableModes) {
     modeNames.emplace_back(ToString(mode));
-    const int maps = GameConfig::MapCount(mode);
+    const int maps = ModeOf(mode).mapCount;
     mapRanges += fmt::format("{}{} {}", mapRanges.empty() ? "" : ", ", ToString(mode),
                              maps == 1 ? std::string("1") : fmt::format("1-{}", maps));
   }
@@ -437,9 +437,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   if (playing) matchOptions.mode = *ParseEnum<GameType>(modeName);
   // The main job starts as a phone does.
   if (*run) matchOptions.fromSplash = true;
-  if (playing && (matchOptions.map < 1 || matchOptions.map > GameConfig::MapCount(matchOptions.mode))) {
+  if (playing && (matchOptions.map < 1 || matchOptions.map > ModeOf(matchOptions.mode).mapCount)) {
     fmt::print(err, "korvadine {}: --map must be 1..{} for {}\n", *run ? "run" : "match",
-               GameConfig::MapCount(matchOptions.mode), ToString(matchOptions.mode));
+               ModeOf(matchOptions.mode).mapCount, ToString(matchOptions.mode));
     return 2;
   }
 

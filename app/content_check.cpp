@@ -15,6 +15,7 @@
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
 #include "game/core/map_table.h"
+#include "game/core/mode_table.h"
 #include "game/core/resource_catalogue.h"
 #include "game/core/resource_manager.h"
 #include "game/match/random_player_position.h"
@@ -102,6 +103,7 @@ void CollectMarkers(const engine::TemplateNode& node, Markers& out) {
 // What the spawner and the player's start need of the scene one map of `mode` plays, each fault as
 // the missing marker's name (or a short description).
 std::vector<std::string> MissingMarkers(const std::string& scene, GameType mode, const Markers& markers) {
+  const ModeRow& row = ModeOf(mode);
   static const std::vector<Marker> kNone;
   const auto of = [&](std::string_view tag) -> const std::vector<Marker>& {
     const auto it = markers.find(tag);
@@ -127,7 +129,7 @@ std::vector<std::string> MissingMarkers(const std::string& scene, GameType mode,
       if (std::none_of(of(kPlayerPositionTag).begin(), of(kPlayerPositionTag).end(), inArena))
         missing.push_back(fmt::format("\"{}-{}\"", kPlayerPositionTag, arena));
     }
-  } else if (mode == GameType::Challenge) {
+  } else if (row.enemies == EnemySet::WaveZombies) {
     need(kZombieAreaTag);
     for (const Marker& area : of(kZombieAreaTag)) {
       if (area.children == 0)
@@ -143,8 +145,8 @@ std::vector<std::string> MissingMarkers(const std::string& scene, GameType mode,
       missing.push_back(fmt::format("\"{}\" without \"2\" in its name", kSpawnTag));
     need(kPlayerPositionTag);
   }
-  if (mode == GameType::Team) need(kTeamerSpawnTag);
-  if (mode == GameType::Defuse) need(kC4DefusePointTag);
+  if (row.teammates) need(kTeamerSpawnTag);
+  if (row.bombs) need(kC4DefusePointTag);
   return missing;
 }
 
@@ -160,11 +162,10 @@ std::vector<std::string> CheckMapScenes(engine::Resources& resources) {
     return errors;
   }
   const std::string tableFile = resources.FileOf(engine::AssetKind::TextAsset, MapTable::kPath).generic_string();
-  for (GameType mode : EnumValues<GameType>()) {
-    if (mode == GameType::Unknown) continue;
-    if (table.MapCount(mode) != GameConfig::MapCount(mode)) {
+  for (GameType mode : kPlayableModes) {
+    if (table.MapCount(mode) != ModeOf(mode).mapCount) {
       errors.push_back(fmt::format("{}: {} has {} map(s), the game has {}", tableFile, ToString(mode),
-                                   table.MapCount(mode), GameConfig::MapCount(mode)));
+                                   table.MapCount(mode), ModeOf(mode).mapCount));
     }
   }
   const std::vector<std::string> names = resources.SceneNames();

@@ -24,6 +24,7 @@
 #include "game/core/game_const.h"
 #include "game/core/game_utility.h"
 #include "game/core/map_table.h"
+#include "game/core/mode_table.h"
 #include "game/core/resource_catalogue.h"
 #include "game/match/game_manager.h"
 #include "game/ui/loading_game.h"
@@ -142,7 +143,8 @@ std::string PlainSummary(const nlohmann::ordered_json& s) {
   text += fmt::format("Result: {} ({}), {} s left on the clock\n", s.at("result").get<std::string>(),
                       s.at("ended_by").get<std::string>(), number("time_left"));
   // The waves are the score of a mode whose enemies come in waves; the wave named is the one in progress.
-  if (s.at("mode") == ToString(GameType::Challenge)) {
+  const std::optional<GameType> mode = ParseEnum<GameType>(s.at("mode").get<std::string>());
+  if (mode && ModeOf(*mode).zombieWaves) {
     text += fmt::format("Score: {} cleared, {} killed\n",
                         Counted(std::max(0LL, number("zombie_wave") - 1), "wave", "waves"),
                         Counted(number("zombies_killed"), "zombie", "zombies"));
@@ -257,7 +259,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
       {"frames", matchFrames},
       {"game_seconds", std::round(matchSeconds * 1000) / 1000},
   };
-  if (options.mode == GameType::Defuse) summary["bombs_left"] = driver->C4BombNum();
+  if (ModeOf(options.mode).bombs) summary["bombs_left"] = driver->C4BombNum();
   if (options.fromSplash) {
     summary["loading_seconds"] = std::round(loading.seconds * 1000) / 1000;
     summary["loading_banner"] = loading.banner;

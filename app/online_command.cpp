@@ -20,6 +20,7 @@
 #include "game/core/archive_data.h"
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
+#include "game/core/mode_table.h"
 #include "game/online/game_play_data.h"
 #include "game/online/leader_board.h"
 #include "game/online/leader_board_item.h"
@@ -203,9 +204,9 @@ int RunProfileShow(engine::Runtime& rt, bool json, std::ostream& out) {
   }
 
   nlohmann::ordered_json levels = nlohmann::ordered_json::object();
-  for (GameType mode : {GameType::Normal, GameType::Team, GameType::Defuse, GameType::Zombie}) {
+  for (GameType mode : GamePlayData::levelListModes) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (int map = 1; map <= GameConfig::MapCount(mode); ++map) {
+    for (int map = 1; map <= ModeOf(mode).mapCount; ++map) {
       list.push_back(archive->GetMapLevel(ModeMapButtonName(mode, map), mode));
     }
     levels[ToString(mode)] = std::move(list);

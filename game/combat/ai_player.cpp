@@ -9,6 +9,7 @@
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_const.h"
+#include "game/core/mode_table.h"
 #include "game/core/resource_manager.h"
 #include "game/match/game_manager.h"
 #include "kits/creature_ai/zombie_body.h"
@@ -43,7 +44,7 @@ void AIPlayer::Start() {
   if (auto* aim = body->GetComponentInChildren<kits::AimRotation>(true)) {
     aim->highQuality = ArchiveData::GetInstance()->GetIsUseHighAIQuality();
   }
-  if (_currentGameType != GameType::Zombie) return;
+  if (ModeOf(_currentGameType).enemies != EnemySet::HumanZombies) return;
   DelayTimeCallBack(kBoneColliderDelay, [this] {
     if (kits::RagdollManager* ragdoll = BodyRagdoll(AI_Player.get())) ragdoll->EnableBoneColliders();
   });
@@ -62,7 +63,7 @@ void AIPlayer::OnDisable() { Events().RemoveEventListener(EventStringEnum::OnGam
 void AIPlayer::SetAIPlayerHp(float targetHp) {
   _maxAIHp = targetHp;
   _enemyHealth = targetHp;
-  if (_currentGameType == GameType::Zombie) {
+  if (ModeOf(_currentGameType).enemies == EnemySet::HumanZombies) {
     if (ZombieHealth* zombie = BodyZombie(AI_Player.get())) zombie->SetZombieHpNum(static_cast<int>(targetHp));
   } else if (kits::SoldierHealth* health = BodyHealth(AI_Player.get())) {
     health->SetHealth(targetHp);
@@ -77,7 +78,7 @@ float AIPlayer::GetHealthPrecent() const {
 float AIPlayer::ApplyDamage(float damage) {
   if (engine::GameObject* body = AI_Player.get()) {
     applyingDamage_ = true;
-    if (_currentGameType == GameType::Zombie) {
+    if (ModeOf(_currentGameType).enemies == EnemySet::HumanZombies) {
       if (ZombieHealth* zombie = BodyZombie(body)) {
         zombie->Damage(damage, false);
         _enemyHealth = static_cast<float>(zombie->CurrentHealth());
@@ -153,7 +154,7 @@ void AIPlayer::SetIsAIDead(bool value) {
       _audioSource->clip = _deathClip;
       _audioSource->Play();
     }
-    const bool zombieMatch = _currentGameType == GameType::Zombie;
+    const bool zombieMatch = ModeOf(_currentGameType).enemies == EnemySet::HumanZombies;
     if (zombieMatch) {
       DelayTimeCallBack(kZombieDropDelay, [this] {
         deathPosition = transform().position();

@@ -10,6 +10,7 @@
 #include "game/combat/ai_player.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_const.h"
+#include "game/core/mode_table.h"
 #include "kits/creature_ai/zombie_body.h"
 #include "kits/fpc/player_event_hub.h"
 #include "kits/ragdoll/hit_box.h"
@@ -94,7 +95,7 @@ void CrossHairHp::Update() {
   engine::Transform* target = m_CurrentTrackedEnemy.get();
   label->SetEnabled(target != nullptr);
   if (!target) return;
-  if (_currentGameType == GameType::Zombie) {
+  if (ModeOf(_currentGameType).enemies == EnemySet::HumanZombies) {
     const kits::ZombieBody* body = TrackedZombie(*target);
     label->text = body && body->currentHealth > 0 && body->startingHealth > 0
                       ? HealthLabelText(100.0f * static_cast<float>(body->currentHealth) /

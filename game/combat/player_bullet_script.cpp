@@ -11,6 +11,7 @@
 #include "game/combat/zombie_box.h"
 #include "game/core/archive_data.h"
 #include "game/core/game_const.h"
+#include "game/core/mode_table.h"
 #include "game/core/resource_manager.h"
 #include "game/match/game_manager.h"
 #include "kits/fpc/camera_shake.h"
@@ -102,8 +103,9 @@ void PlayerBulletScript::TrySpawnFX() {
 
 bool PlayerBulletScript::HitBody(engine::GameObject& hitObject) {
   const engine::RaycastHit hit = *m_Hit;
-  const engine::Template* blood =
-      _currentGameType == GameType::Zombie && _bloodEffect_Zombie ? _bloodEffect_Zombie : _bloodEffect;
+  const engine::Template* blood = ModeOf(_currentGameType).enemies == EnemySet::HumanZombies && _bloodEffect_Zombie
+                                      ? _bloodEffect_Zombie
+                                      : _bloodEffect;
   // A wave zombie's volume: the bullet is the blow the creature kit feels.
   if (auto* box = hitObject.GetComponent<ZombieBox>(); box && !hitObject.GetComponent<kits::HitBox>()) {
     if (isFromEnemy || box->isDead) return false;
@@ -122,7 +124,7 @@ bool PlayerBulletScript::HitBody(engine::GameObject& hitObject) {
   auto* target = hitBox->transform().root().gameObject().GetComponentInChildren<AIPlayer>(true);
   if (!target) return false;
   if (isFromEnemy && !target->isTeamer) return false;
-  if (!isFromEnemy && target->isTeamer && _currentGameType == GameType::Team &&
+  if (!isFromEnemy && target->isTeamer && ModeOf(_currentGameType).teammates &&
       !ArchiveData::GetInstance()->GetTeamHurtIsOn()) {
     return false;
   }

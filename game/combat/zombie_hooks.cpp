@@ -1,5 +1,6 @@
 #include "game/combat/zombie_hooks.h"
 
+#include "game/core/mode_table.h"
 #include "game/match/game_manager.h"
 
 namespace korvadine {
@@ -11,7 +12,7 @@ void OnZombieMeleeHit(kits::ZombieBody&, engine::GameObject&, float damage) {
 void OnZombieDied(kits::ZombieBody&) {
   // Every zombie of a Challenge match belongs to a wave.
   GameManager* driver = GameManager::Instance.get();
-  if (driver && driver->CurrentGameType() == GameType::Challenge) driver->OnZombieDeath();
+  if (driver && ModeOf(driver->CurrentGameType()).zombieWaves) driver->OnZombieDeath();
 }
 
 }  // namespace korvadine

@@ -12,6 +12,7 @@
 #include "game/core/enum_names.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_config.h"
+#include "game/core/mode_table.h"
 
 namespace korvadine {
 
@@ -48,9 +49,9 @@ constexpr std::string_view Fixed() {
   return {kFixedKey<S>.data(), kFixedKey<S>.size()};
 }
 
-// Keys per game mode: the chosen-map key has no mode name for Normal, the mode-tips key always
-// has one. Built once, on first use; a value outside the mode table has no name (the bare key).
-enum class ModeName { NormalBare, Always };
+// Keys per game mode: the chosen-map key carries the mode's name where its row says so, the
+// mode-tips key always does. Built once, on first use; a value outside GameType has no name (the bare key).
+enum class ModeName { ByRow, Always };
 template <Suffix Base, ModeName Naming>
 std::string_view ModeKey(GameType type) {
   static constexpr auto kModes = EnumValues<GameType>();
@@ -58,7 +59,7 @@ std::string_view ModeKey(GameType type) {
     std::array<std::string, kModes.size()> out;
     for (std::size_t i = 0; i < kModes.size(); ++i) {
       out[i] = std::string(Fixed<Base>());
-      if (Naming == ModeName::Always || kModes[i] != GameType::Normal) out[i] += ToString(kModes[i]);
+      if (Naming == ModeName::Always || ModeOf(kModes[i]).chosenMapKeyNamed) out[i] += ToString(kModes[i]);
     }
     return out;
   }();
@@ -177,10 +178,10 @@ GameType ArchiveData::GetGameType() const {
 }
 void ArchiveData::SetGameType(GameType gameType) { Write(Fixed<"DefaultGameType">(), static_cast<int>(gameType)); }
 std::string ArchiveData::GetChooseMapName(GameType gameType) const {
-  return Read(ModeKey<"ChooseMapName", ModeName::NormalBare>(gameType), "");
+  return Read(ModeKey<"ChooseMapName", ModeName::ByRow>(gameType), "");
 }
 void ArchiveData::SetChooseMapName(std::string_view mapName, GameType gameType) {
-  Write(ModeKey<"ChooseMapName", ModeName::NormalBare>(gameType), mapName);
+  Write(ModeKey<"ChooseMapName", ModeName::ByRow>(gameType), mapName);
 }
 int ArchiveData::GetMapLevel(std::string_view mapName, GameType) const {
   return std::clamp(GetLocalArchiveData(mapName, 1), 1, GameConfig::eachMapLevelCount);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/game_types.h"
+#include "game/core/mode_table.h"
 
 namespace korvadine {
 
@@ -23,23 +23,13 @@ struct GameConfig {
   static inline const std::string RateGameIosUrl = MoreGameIOSUrl;
 
   static constexpr int watchVideoRewardNum = 1000;
-  static constexpr int totalMapNum = 4;
-  static constexpr int totalMapNum_Team = 3;
-  static constexpr int totalMapNum_Defuse = 3;
-  static constexpr int totalMapNum_Zombie = 3;
+  static constexpr int totalMapNum = ModeOf(GameType::Normal).mapCount;
+  static constexpr int totalMapNum_Team = ModeOf(GameType::Team).mapCount;
+  static constexpr int totalMapNum_Defuse = ModeOf(GameType::Defuse).mapCount;
+  static constexpr int totalMapNum_Zombie = ModeOf(GameType::Zombie).mapCount;
   static constexpr int eachMapLevelCount = 40;
-  // Maps per mode on the level-select panel; Challenge plays on one.
-  static constexpr int MapCount(GameType mode) {
-    switch (mode) {
-      case GameType::Normal: return totalMapNum;
-      case GameType::Team: return totalMapNum_Team;
-      case GameType::Zombie: return totalMapNum_Zombie;
-      case GameType::Defuse: return totalMapNum_Defuse;
-      case GameType::Challenge:
-      case GameType::Unknown: break;
-    }
-    return 1;
-  }
+  // Maps per mode on the level-select panel.
+  static constexpr int MapCount(GameType mode) { return ModeOf(mode).mapCount; }
   static constexpr int interAdsToVideoAdsPer = 3;
   static constexpr bool isShowCornerMark = false;
   static constexpr float realScreenWidth = 1334.0f;

@@ -5,6 +5,7 @@
 #include "engine/runtime.h"
 #include "game/core/archive_data.h"
 #include "game/core/game_const.h"
+#include "game/core/mode_table.h"
 
 namespace korvadine {
 
@@ -33,7 +34,7 @@ int GameConst::DownMapIndexUnlockLevelNum(int mapIndex) const {
 }
 
 bool GameConst::GetIsNeedShowModeTips() const {
-  if (currentGameType == GameType::Challenge) return false;
+  if (!ModeOf(currentGameType).showsModeTips) return false;
   const ArchiveData* archive = ArchiveData::GetInstance();
   return archive->GetMapLevel(currentMapName, currentGameType) <= 2 && archive->GetShowModeTipsNum(currentGameType) < 2;
 }

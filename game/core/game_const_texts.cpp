@@ -2,6 +2,7 @@
 #include "engine/runtime.h"
 #include "game/core/game_const.h"
 #include "game/core/game_language.h"
+#include "game/core/mode_table.h"
 
 namespace korvadine {
 
@@ -71,35 +72,35 @@ constexpr Texts kDefuseWinTips{
     "No modo atual, você precisa remover todas as bombas para ganhar!",
 };
 
+// The mode table names its texts; these are they.
+const Texts& TextOf(ModeText text) {
+  switch (text) {
+    case ModeText::NormalName: return kNormalName;
+    case ModeText::TeamName: return kTeamName;
+    case ModeText::ZombieName: return kZombieName;
+    case ModeText::DefuseName: return kDefuseName;
+    case ModeText::ChallengeName: return kChallengeName;
+    case ModeText::NormalTips: return kNormalTips;
+    case ModeText::TeamTips: return kTeamTips;
+    case ModeText::DefuseTips: return kDefuseTips;
+    case ModeText::ChallengeTips: return kChallengeTips;
+  }
+  return kNormalName;
+}
+
 }  // namespace
 
 std::string GameConst::GetGameModeName() const {
   const GameLanguage language = CurrentGameLanguage();
   if (!IsKnownLanguage(language)) return "Normal";
-  switch (currentGameType) {
-    case GameType::Team: return Pick(kTeamName, language);
-    case GameType::Zombie: return Pick(kZombieName, language);
-    case GameType::Defuse: return Pick(kDefuseName, language);
-    case GameType::Challenge: return Pick(kChallengeName, language);
-    case GameType::Normal:
-    case GameType::Unknown: break;
-  }
-  return Pick(kNormalName, language);
+  return Pick(TextOf(ModeOf(currentGameType).name), language);
 }
 
 std::string GameConst::GetModeTips() const {
   const GameLanguage language = CurrentGameLanguage();
   // An unknown language falls back to the English bomb text, whatever the mode.
   if (!IsKnownLanguage(language)) return kDefuseTips.english;
-  switch (currentGameType) {
-    case GameType::Normal: return Pick(kNormalTips, language);
-    case GameType::Team: return Pick(kTeamTips, language);
-    case GameType::Challenge: return Pick(kChallengeTips, language);
-    case GameType::Zombie:
-    case GameType::Defuse:
-    case GameType::Unknown: break;
-  }
-  return Pick(kDefuseTips, language);
+  return Pick(TextOf(ModeOf(currentGameType).tips), language);
 }
 
 std::string GameConst::GetDefuseModeWinTips() const { return Pick(kDefuseWinTips, CurrentGameLanguage()); }

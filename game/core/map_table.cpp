@@ -6,6 +6,7 @@
 
 #include "engine/content_json.h"
 #include "engine/resources.h"
+#include "game/core/mode_table.h"
 
 namespace korvadine {
 
@@ -31,7 +32,7 @@ MapTable MapTable::Parse(const std::filesystem::path& file, const std::string& t
   for (auto it = maps->begin(); it != maps->end(); ++it) {
     const std::string place = content::Join("maps", it.key());
     const auto mode = ParseEnum<GameType>(it.key());
-    if (!mode || *mode == GameType::Unknown) content::Fail(file, place, "not a mode that can be played");
+    if (!mode || !ModeOf(*mode).playable) content::Fail(file, place, "not a mode that can be played");
     if (!it->is_array() || it->empty()) content::Fail(file, place, "expected a list of scene names, map 1 first");
     for (std::size_t i = 0; i < it->size(); ++i) {
       const nlohmann::json& scene = (*it)[i];

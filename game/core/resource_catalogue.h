@@ -7,6 +7,7 @@
 
 #include "engine/asset.h"
 #include "game/core/game_types.h"
+#include "game/core/mode_table.h"
 
 // Where every asset the game fetches lives, written once: the resource manager's getters read
 // these entries, and the content check walks the same table.
@@ -41,9 +42,7 @@ constexpr auto Concat(const std::array<const char*, A>& a, const std::array<cons
 
 inline constexpr auto kHitEffectNames = NamesOf<HitEffect>();
 inline constexpr auto kClipNames = Concat(NamesOf<SoundType>(), NamesOf<MusicType>());
-// The level-select modes carry a star sprite; Challenge has no map of its own.
-inline constexpr std::array<const char*, 4> kStarModeNames{ToString(GameType::Normal), ToString(GameType::Team),
-                                                           ToString(GameType::Zombie), ToString(GameType::Defuse)};
+inline constexpr auto kStarModeNames = kStarSpriteModeNames;
 inline constexpr auto kWeaponTypeNames = NamesOf<WeaponType>();
 inline constexpr auto kGiftTypeNames = NamesOf<SignInGiftType>();
 inline constexpr auto kBoardTypeNames = NamesOf<LeaderBoardType>();

@@ -11,6 +11,7 @@
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_const.h"
 #include "game/core/match_link.h"
+#include "game/core/mode_table.h"
 #include "game/core/type_names.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_screens.h"
@@ -59,16 +60,13 @@ void GameManager::Awake() {
 }
 
 void GameManager::StartSetGameState() {
-  _currentGameType = GameConst::GetInstance()->currentGameType;
-  switch (_currentGameType) {
-    case GameType::Normal:
-    case GameType::Zombie: _timeLeft = 600; break;
-    case GameType::Defuse:
-      DefuseModeGame();  // sets the clock from the level and plants the bombs
-      break;
-    case GameType::Challenge: _timeLeft = 900; break;
-    case GameType::Team:
-    case GameType::Unknown: break;
+  const GameConst& selection = *GameConst::GetInstance();
+  _currentGameType = selection.currentGameType;
+  const ModeRow& mode = ModeOf(_currentGameType);
+  if (mode.bombs) {
+    DefuseModeGame();  // sets the clock from the level and plants the bombs
+  } else {
+    _timeLeft = mode.clock.SecondsAt(selection.currentMapLevel);
   }
 }
 
@@ -108,24 +106,25 @@ void GameManager::Start() {
 
   EnemyCountDeal();
   LoadAIRoleInstantiateInfos();
-  if (_currentGameType == GameType::Challenge) {
+  if (ModeOf(_currentGameType).zombieWaves) {
     SendAnalytics(Analytics::playChallengeStart);
     DelayTimeCallBack(1.0, [] { Events().TriggerEvent(EventStringEnum::OnChallengeWaveChanged, 1); });
   }
   DelayTimeCallBack(2.0, [this] {
-    if (_currentGameType == GameType::Challenge) {
+    if (ModeOf(_currentGameType).zombieWaves) {
       LoadZombieWaveTemplates();
       SpawnZombies();
     } else {
       SpawnEnemy();
     }
   });
-  if (_currentGameType == GameType::Team) {
+  if (ModeOf(_currentGameType).teammates) {
     LoadTeamerPrefabAndPosionInfos();
     DelayTimeCallBack(1.0, [this] { SpawnTeamPlayer(); });
   }
+  // A match against human zombies opens without the squad's call.
   DelayTimeCallBack(0.3, [this] {
-    if (_currentGameType != GameType::Zombie) PlaySound(SoundType::Let_Us_Go);
+    if (ModeOf(_currentGameType).enemies != EnemySet::HumanZombies) PlaySound(SoundType::Let_Us_Go);
   });
 }
 
@@ -154,7 +153,7 @@ void GameManager::GameTimeCounter() {
 void GameManager::CheckGameState() {
   const bool allEnemiesDown = _enemyDeathCount >= _alreadySpawnEnemyCount && _alreadySpawnEnemyCount >= _enemiesCount;
   if (allEnemiesDown) {
-    if (_currentGameType == GameType::Defuse && _c4BombNum > 0) {
+    if (ModeOf(_currentGameType).bombs && _c4BombNum > 0) {
       if (!isShowModeTips && ArchiveData::GetInstance()->GetDefuseNum() <= 4) {
         isShowModeTips = true;
         DelayTimeCallBack(2.0, [this] { ShowTips(GameConst::GetInstance()->GetDefuseModeWinTips()); });

@@ -11,6 +11,7 @@
 #include "game/core/boot_state.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_const.h"
+#include "game/core/mode_table.h"
 #include "game/core/resource_manager.h"
 #include "game/match/combat_link.h"
 #include "game/match/game_manager.h"
@@ -69,15 +70,15 @@ void GameManager::EnemyCountDeal() {
 
   ArchiveData& archive = *ArchiveData::GetInstance();
   _eachPerEnemy = level < 10 ? 3 : (archive.GetIsHighEnemyNum() == 1 ? 5 : 3);
-  if (_currentGameType != GameType::Zombie && archive.GetIsLowEnemyNum() == 1) _eachPerEnemy = 2;
+  if (ModeOf(_currentGameType).enemies != EnemySet::HumanZombies && archive.GetIsLowEnemyNum() == 1) _eachPerEnemy = 2;
   runtime().log().Infof("level    {}", level);
 }
 
 void GameManager::LoadAIRoleInstantiateInfos() {
   engine::Runtime& rt = runtime();
   ResourceManager& resources = *ResourceManager::GetInstance();
-  enemiesObjects =
-      _currentGameType == GameType::Zombie ? resources.GetZombie_HumanObjects() : resources.GetEnemyObjects();
+  enemiesObjects = ModeOf(_currentGameType).enemies == EnemySet::HumanZombies ? resources.GetZombie_HumanObjects()
+                                                                              : resources.GetEnemyObjects();
   enemiesSpwanPosition.clear();
   enemiesSpwanPosition_Used.clear();
 
@@ -90,7 +91,7 @@ void GameManager::LoadAIRoleInstantiateInfos() {
       rt.log().Infof(" current string level   {}   toTargetLevel   {}", arena, target);
       if (arena == target) enemiesSpwanPosition.push_back(marker->transform().position());
     }
-  } else if (_currentGameType == GameType::Challenge) {
+  } else if (ModeOf(_currentGameType).zombieWaves) {
     std::vector<engine::GameObject*> areas = rt.FindGameObjectsWithTag(kZombieAreaTag);
     std::sort(areas.begin(), areas.end(), ByName);
     _zombieCreatePos.assign(areas.begin(), areas.end());
@@ -102,7 +103,7 @@ void GameManager::LoadAIRoleInstantiateInfos() {
       enemiesSpwanPosition.push_back(marker->transform().position());
     }
   }
-  if (_currentGameType != GameType::Challenge && enemiesSpwanPosition.empty()) {
+  if (!ModeOf(_currentGameType).zombieWaves && enemiesSpwanPosition.empty()) {
     rt.log().Errorf("scene \"{}\" has no \"{}\" marker for level {}: no enemy can enter", rt.activeScene().name(),
                     kSpawnTag, level);
   }
@@ -122,7 +123,7 @@ void GameManager::SpawnEnemy() {
     engine::GameObject* body = rt.Instantiate(*tmpl, point, engine::Quat(1, 0, 0, 0));
     body->SetActive(true);
     GiveHealth(*body, enemyHealth);
-    if (_currentGameType != GameType::Zombie) {
+    if (ModeOf(_currentGameType).enemies != EnemySet::HumanZombies) {
       SetIdleSearch(*body, rt.random().Range(0, 100) <= 60);
     }
     SwitchOnAgent(*body);
@@ -284,7 +285,7 @@ void GameManager::GetC4DefusePoints() {
   }
 }
 
-int GameManager::GetDefuseModeGameTime(int level) { return std::min(level * 20 + 180, 640); }
+int GameManager::GetDefuseModeGameTime(int level) { return ModeOf(GameType::Defuse).clock.SecondsAt(level); }
 
 int GameManager::GetC4BombNum(int level) {
   if (level % 3 == 0) return 3;

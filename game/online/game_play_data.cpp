@@ -17,6 +17,7 @@
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
+#include "game/core/mode_table.h"
 #include "game/online/play_fab_manager.h"
 #include "services/backend/backend_types.h"
 
@@ -24,19 +25,22 @@ namespace korvadine {
 
 namespace {
 
-// The modes whose map levels the record carries as lists.
+// One mode's map levels as the record carries them: a list under the mode's key.
 struct LevelList {
   std::string_view key;
   GameType mode;
   int mapCount;
   bool required;
 };
-constexpr std::array kLevelLists{
-    LevelList{GamePlayData::mapLevel, GameType::Normal, GameConfig::totalMapNum, true},
-    LevelList{GamePlayData::mapLevel_Team, GameType::Team, GameConfig::totalMapNum_Team, false},
-    LevelList{GamePlayData::mapLevel_Defuse, GameType::Defuse, GameConfig::totalMapNum_Defuse, false},
-    LevelList{GamePlayData::mapLevel_Zombie, GameType::Zombie, GameConfig::totalMapNum_Zombie, false},
-};
+constexpr LevelList LevelListOf(GameType mode) {
+  const ModeRow& row = ModeOf(mode);
+  return {row.levelKey, mode, row.mapCount, row.levelKeyRequired};
+}
+constexpr auto kLevelLists = [] {
+  std::array<LevelList, GamePlayData::levelListModes.size()> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = LevelListOf(GamePlayData::levelListModes[i]);
+  return out;
+}();
 
 struct FieldRule {
   std::string_view key;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "game/core/mode_table.h"
 
 namespace services::backend {
 struct UserDataResult;
@@ -19,16 +22,19 @@ class GamePlayData {
   static constexpr std::string_view savedDataVersion = "SavedDataVersion";
   static constexpr std::string_view weapon = "Weapon";
   static constexpr std::string_view money = "PlayerMoney";
-  static constexpr std::string_view mapLevel = "PlayerMapLevel";
+  static constexpr std::string_view mapLevel = ModeOf(GameType::Normal).levelKey;
   static constexpr std::string_view mapIsLocked = "MapIsUnlocked";
   static constexpr std::string_view headshotNum = "HeadshotNum";
   static constexpr std::string_view killNum = "KillNum";
   static constexpr std::string_view headIndex = "HeadIndex";
   static constexpr std::string_view isNeedDownLoadLeaderboard = "IsNeedDownLoadLeaderboard";
   static constexpr std::string_view grenadeNum = "Grenade";
-  static constexpr std::string_view mapLevel_Team = "PlayerMapLevel_Team";
-  static constexpr std::string_view mapLevel_Defuse = "PlayerMapLevel_Defuse";
-  static constexpr std::string_view mapLevel_Zombie = "PlayerMapLevel_Zombie";
+  static constexpr std::string_view mapLevel_Team = ModeOf(GameType::Team).levelKey;
+  static constexpr std::string_view mapLevel_Defuse = ModeOf(GameType::Defuse).levelKey;
+  static constexpr std::string_view mapLevel_Zombie = ModeOf(GameType::Zombie).levelKey;
+  // The modes whose map levels the record carries, in the order it writes them.
+  static constexpr std::array<GameType, 4> levelListModes{GameType::Normal, GameType::Team, GameType::Defuse,
+                                                          GameType::Zombie};
   static constexpr std::string_view defuseBombNums = "DefuseBombNums";
   static constexpr std::string_view medicalKitNums = "PlayerMedicalKitNum";
   static constexpr std::string_view apiLevel = "APILevel";

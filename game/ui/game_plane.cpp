@@ -21,6 +21,7 @@
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
 #include "game/core/game_utility.h"
+#include "game/core/mode_table.h"
 #include "game/core/resource_manager.h"
 #include "game/core/reward_video.h"
 #include "game/match/game_manager.h"
@@ -106,7 +107,7 @@ void GamePlane::OnEnable() {
   engine::Delay(*this, kAutoAttackLookDelay,
                 [this] { SetIsAutoAttack(ArchiveData::GetInstance()->GetIsAutoAttack()); });
   UpdateWaveText();
-  if (_currentGameType == GameType::Challenge) {
+  if (ModeOf(_currentGameType).zombieWaves) {
     Show(kZombieUI, true);
     Show(kImageWaveChanged, false);
     Show(kImageBossComing, false);
@@ -116,8 +117,8 @@ void GamePlane::OnEnable() {
   _c4_DefuseSlideMiddleNum = 0;
   if (auto* fill = Get<engine::ui::Image>(kImageC4SliderDefuse)) fill->SetFillAmount(0);
   Show(kC4SliderDefuse, false);
-  Show(kImageC4Bomb, _currentGameType == GameType::Defuse);
-  if (_currentGameType == GameType::Defuse) OnC4BombNumChanged();
+  Show(kImageC4Bomb, ModeOf(_currentGameType).bombs);
+  if (ModeOf(_currentGameType).bombs) OnC4BombNumChanged();
   Show(kRevivalPlane, false);
   OnGrenadeNumChanged();
   OnMedicalKitNumChanged();
@@ -175,7 +176,7 @@ void GamePlane::RefreshCounters() {
   int total = gm->EnemiesCount();
   const bool live = gm->GetCurrentGameState() == GameState::Gaming && WeaponHandleControl::Instance;
   if (live) {
-    if (_currentGameType == GameType::Challenge) {
+    if (ModeOf(_currentGameType).zombieWaves) {
       left = gm->CurrentLiveZombieNum();
       total = gm->CurrentLevelTotalZombieNum();
     } else {
@@ -230,7 +231,7 @@ void GamePlane::RefreshWeapon() {
 }
 
 void GamePlane::UpdateWaveText() {
-  if (_currentGameType == GameType::Challenge) {
+  if (ModeOf(_currentGameType).zombieWaves) {
     SetText(kTextWave, "Wave:");
     SetText(kTextWaveOrLevel,
             std::to_string(std::min(_currentChallengeWave, kChallengeWaves)) + "/" + std::to_string(kChallengeWaves));
@@ -295,8 +296,8 @@ void GamePlane::OnMedicalKitBtnClick() {
 
 void GamePlane::OnHeadshotEnemy() {
   if (AudioManager* audio = AudioManager::instance.get()) {
-    audio->PlayEffect(_currentGameType == GameType::Zombie ? SoundType::Sound_HeadShoot_Zombie
-                                                           : SoundType::Sound_HeadShoot);
+    audio->PlayEffect(ModeOf(_currentGameType).enemies == EnemySet::HumanZombies ? SoundType::Sound_HeadShoot_Zombie
+                                                                                 : SoundType::Sound_HeadShoot);
   }
   engine::GameObject* banner = _widgets[kImageHeadshot];
   if (!banner || banner->activeSelf()) return;

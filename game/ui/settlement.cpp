@@ -23,6 +23,7 @@
 #include "game/core/game_const.h"
 #include "game/core/game_language.h"
 #include "game/core/game_utility.h"
+#include "game/core/mode_table.h"
 #include "game/core/online_reports.h"
 #include "game/match/game_manager.h"
 #include "game/ui/event_trigger_listener.h"
@@ -160,7 +161,7 @@ void Settlement::SetGameEndValue(bool isSuccess, int gameTime) {
 
   DealMapLevel(isSuccess);
 
-  const bool isZombie = _currentGameType == GameType::Zombie;
+  const bool isZombie = ModeOf(_currentGameType).enemies == EnemySet::HumanZombies;
   if (isSuccess) {
     PlayEffect(isZombie ? SoundType::Zombie_WinSound : SoundType::WinSound);
   } else {
@@ -196,7 +197,7 @@ void Settlement::SetGameEndValue(bool isSuccess, int gameTime) {
     }
     OnlineReports::ReportLeaderboard(kills, LeaderBoardType::Kill);
     isUploadNum = true;
-    if (_currentGameType == GameType::Defuse) {
+    if (ModeOf(_currentGameType).bombs) {
       engine::Delay(*this, kDefuseReportDelay,
                     [defused] { OnlineReports::ReportLeaderboard(defused, LeaderBoardType::Defuse); });
     }
@@ -223,7 +224,7 @@ void Settlement::DealMapLevel(bool isSuccess) {
   selection->currentMapLevel = level;
   if (archive->GetMapLevel(selection->currentMapName, _currentGameType) >= level) return;
   archive->SetMapLevel(selection->currentMapName, level, _currentGameType);
-  if (!archive->GetIsRewardAWP() && level == 2 && _currentGameType != GameType::Challenge) {
+  if (!archive->GetIsRewardAWP() && level == 2 && !ModeOf(_currentGameType).zombieWaves) {
     engine::Delay(*this, kFirstWinGiftDelay, [this] {
       ArchiveData* store = ArchiveData::GetInstance();
       if (store->GetIsRewardAWP()) return;  // a showing in between gave it
@@ -262,7 +263,7 @@ engine::Routine Settlement::DynamicDisplayMoeny(int to, int from, int frames) {
 }
 
 void Settlement::DefuseModeContent() {
-  const bool isDefuse = _currentGameType == GameType::Defuse;
+  const bool isDefuse = ModeOf(_currentGameType).bombs;
   Show(kImageDefuse, isDefuse);
   if (!isDefuse) return;
   const GameManager* gm = GameManager::Instance.get();
