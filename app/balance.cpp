@@ -27,6 +27,7 @@
 #include "game/core/build_settings.h"
 #include "game/core/enum_names.h"
 #include "game/core/game_config.h"
+#include "game/core/mode_table.h"
 
 extern char** environ;
 
@@ -164,11 +165,7 @@ struct Row {
 
 int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<GameType> modes = options.modes;
-  if (modes.empty()) {
-    for (GameType m : EnumValues<GameType>()) {
-      if (m != GameType::Unknown) modes.push_back(m);
-    }
-  }
+  if (modes.empty()) modes.assign(kPlayableModes.begin(), kPlayableModes.end());
   const fs::path root = fs::temp_directory_path() / fmt::format("korvadine-balance-{}", getpid());
   std::vector<Job> jobs;
   for (GameType mode : modes) {
@@ -280,8 +277,8 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
   for (const auto& [key, r] : rows) {
     const auto mode = static_cast<GameType>(key.first);
     const double n = std::max(1, r.matches);
-    const bool waves = mode == GameType::Challenge;
-    const bool bombs = mode == GameType::Defuse;
+    const bool waves = ModeOf(mode).zombieWaves;
+    const bool bombs = ModeOf(mode).bombs;
     if (options.json) {
       nlohmann::ordered_json row = {{"mode", ToString(mode)},
                                     {"level", key.second},

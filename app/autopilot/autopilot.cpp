@@ -13,6 +13,7 @@
 #include "game/combat/weapon_handle_control.h"
 #include "game/combat/weapon_item.h"
 #include "game/core/game_const.h"
+#include "game/core/mode_table.h"
 #include "game/match/game_manager.h"
 #include "game/match/spawn_markers.h"
 #include "kits/creature_ai/creature_registry.h"
@@ -480,7 +481,7 @@ void Autopilot::ReadBombs(double now) {
 }
 
 bool Autopilot::Defuse(double now, bool enemyInSight) {
-  if (GameConst::GetInstance()->currentGameType != GameType::Defuse || !hud_.bound()) return false;
+  if (!ModeOf(GameConst::GetInstance()->currentGameType).bombs || !hud_.bound()) return false;
   ReadBombs(now);
   // A drop of the counter is the bar's work done: that bomb is gone.
   if (const std::optional<int> left = hud_.Number(HudWidget::kTextC4BombNum)) {
