@@ -156,7 +156,9 @@ TEST_F(BackendServiceTest, APlayerWritesOnlyItsOwnDataAndReadsOthersPublicDataOn
 TEST_F(BackendServiceTest, StatisticsMustBeWholeNumbersAndARefusedListWritesNothing) {
   const auto [id, ticket] = Login("alice");
   SetStat(ticket, "Kills", 5);
-  const Json bad[] = {3.5, "7", true, nullptr, 2147483648LL, Json::object()};
+  // The largest unsigned 64-bit value reads back as -1 when taken as signed.
+  const Json bad[] = {3.5,           "7",           true, nullptr, 2147483648LL, -2147483649LL, 18446744073709551615ULL,
+                      4294967295ULL, Json::object()};
   for (const Json& value : bad) {
     SCOPED_TRACE(value.dump());
     const Json body = {{"statistics", Json::array({{{"statisticName", "Headshots"}, {"value", 1}},
@@ -230,10 +232,34 @@ TEST_F(BackendServiceTest, ProfilesTitleDataAndContentFromTheSeed) {
   EXPECT_EQ(renamed.data.at("displayName"), "ab   ");
   profile = Call(Operation::GetPlayerProfile, ticket, {{"playerId", id}, {"showDisplayName", true}});
   EXPECT_EQ(profile.data.at("displayName"), "ab   ");
-  for (const char* name : {"ab", "", "12345678901234567890123456"}) {
+  // A name must read as it is shown: no controls, no direction overrides, nothing invisible.
+  const char* refused[] = {"ab",
+                           "",
+                           "12345678901234567890123456",
+                           "tab\there",
+                           "del\x7fete",
+                           "c1\xc2\x85control",
+                           "\xe2\x80\xaeevil.exe",  // right-to-left override
+                           "left\xe2\x80\x8fmark",  // right-to-left mark
+                           "iso\xe2\x81\xa6late",   // left-to-right isolate
+                           "zero\xe2\x80\x8bwidth",
+                           "join\xe2\x80\x8der",
+                           "word\xe2\x81\xa0joiner",
+                           "\xef\xbb\xbfbom",
+                           "soft\xc2\xadhyphen",
+                           "bad\xffutf8",
+                           "cut\xe2\x80",
+                           "long\xc0\xafform"};
+  for (const char* name : refused) {
     EXPECT_EQ(CodeOf(Call(Operation::UpdateUserTitleDisplayName, ticket, {{"displayName", name}})),
               ErrorCode::InvalidDisplayName)
         << name;
+  }
+  for (const char* name : {"Player 123", "J\xc3\xbcrgen", "\xe7\x8e\xa9\xe5\xae\xb6\xe4\xb8\x80",
+                           "\xd7\xa9\xd7\x97\xd7\xa7\xd7\x9f", "Gamer \xf0\x9f\x8e\xae"}) {
+    const Answer ok = Call(Operation::UpdateUserTitleDisplayName, ticket, {{"displayName", name}});
+    ASSERT_FALSE(ok.error) << name << ": " << ok.error->GenerateErrorReport();
+    EXPECT_EQ(ok.data.at("displayName"), name);
   }
 
   const Answer title = Call(Operation::GetTitleData, ticket, {{"keys", {"IsLogEnabled", "Missing"}}});
