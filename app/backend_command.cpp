@@ -41,7 +41,7 @@ int RunBackendServe(const std::string& host, int port, const std::filesystem::pa
   const int bound = server.Start(host, port);
   if (bound < 0) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    fmt::print(err, "korvadine backend serve: cannot listen on {}:{}\n", host, port);
+    fmt::print(err, "korvadine backend serve: {}\n", server.error());
     return 1;
   }
   fmt::print(out, "backend serving http://{}:{} from {} (SIGINT or SIGTERM stops)\n", host, bound, db.string());

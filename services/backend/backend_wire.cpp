@@ -106,6 +106,8 @@ Json Answer::ToJson() const {
   return {{wire::kData, data}};
 }
 
+std::string Answer::ToText() const { return ToJson().dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 Answer Answer::FromText(std::string_view text, int httpStatus) {
   const Json parsed = Json::parse(text, nullptr, false);
   if (parsed.is_object()) {

@@ -58,6 +58,8 @@ struct Answer {
   }
   // {"data": ...} or {"error": ...}
   nlohmann::json ToJson() const;
+  // ToJson() as text; never throws on text that is not UTF-8 (such bytes are replaced).
+  std::string ToText() const;
   // An answer text as a transport received it; a text that is not an answer is a ConnectionError.
   static Answer FromText(std::string_view text, int httpStatus);
 };

@@ -30,6 +30,7 @@ class HttpBackendServer {
   // Stops serving and waits for the thread; also done by the destructor.
   void Stop();
   int port() const { return port_; }
+  const std::string& error() const { return error_; }
 
  private:
   BackendService& service_;
@@ -37,6 +38,7 @@ class HttpBackendServer {
   std::mutex serviceMutex_;
   std::thread thread_;
   int port_ = -1;
+  std::string error_;
 };
 
 }  // namespace services::backend
