@@ -19,11 +19,13 @@ namespace korvadine::app {
 namespace be = services::backend;
 
 int RunBackendServe(const std::string& host, int port, const std::filesystem::path& db,
-                    const std::filesystem::path& contentRoot, std::ostream& out, std::ostream& err) {
+                    const std::filesystem::path& contentRoot, std::int64_t ticketLifetime, std::ostream& out,
+                    std::ostream& err) {
   std::unique_ptr<be::BackendService> service;
   try {
     service = std::make_unique<be::BackendService>(std::make_unique<be::SqliteBackendStorage>(db),
-                                                   be::LoadSeedFromContent(contentRoot));
+                                                   be::LoadSeedFromContent(contentRoot), be::BackendService::Clock{},
+                                                   ticketLifetime);
   } catch (const std::exception& e) {
     fmt::print(err, "korvadine backend serve: {}\n", e.what());
     return 1;

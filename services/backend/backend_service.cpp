@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -166,8 +167,10 @@ void RefuseOthers(const Json& body, const PlayerRow& self) {
 
 }  // namespace
 
-BackendService::BackendService(std::unique_ptr<BackendStorage> storage, const BackendSeed& seed, Clock clock)
-    : storage_(std::move(storage)), clock_(std::move(clock)) {
+BackendService::BackendService(std::unique_ptr<BackendStorage> storage, const BackendSeed& seed, Clock clock,
+                               std::int64_t ticketLifetime)
+    : storage_(std::move(storage)), clock_(std::move(clock)), ticketLifetime_(ticketLifetime) {
+  if (ticketLifetime_ < 1) throw std::invalid_argument("a session ticket lives at least one second");
   if (!clock_) {
     clock_ = [] {
       return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -238,6 +241,10 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
       player = s.CreatePlayer(id, customId, now);
     }
     if (!country.empty()) s.SetCountry(player->row, country);
+    // The player's expired sessions go at each login; asked for, the live ones go too.
+    s.RemoveTickets(player->row, Flag(body, wire::kLogOutOtherSessions, false)
+                                     ? std::numeric_limits<std::int64_t>::max()
+                                     : now - ticketLifetime_ + 1);
     const std::string ticketText = NewSessionTicket();
     s.AddTicket(Sha256(ticketText), player->row, now);
     return {{wire::kPlayerId, player->playerId}, {wire::kSessionTicket, ticketText}, {wire::kNewlyCreated, created}};
@@ -245,9 +252,12 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
 
   if (ticket.empty()) Refuse(ErrorCode::NotAuthenticated, "a session ticket is required");
   // Looked up by its hash: the ticket itself is never stored nor compared.
-  const std::optional<PlayerRow> found = s.PlayerByTicket(Sha256(ticket));
-  if (!found) Refuse(ErrorCode::NotAuthenticated, "the session ticket is not valid");
-  const PlayerRow& self = *found;
+  const std::optional<SessionRow> session = s.SessionByTicket(Sha256(ticket));
+  if (!session) Refuse(ErrorCode::NotAuthenticated, "the session ticket is not valid");
+  if (now - session->created >= ticketLifetime_) {
+    Refuse(ErrorCode::NotAuthenticated, "the session ticket has expired; log in again");
+  }
+  const PlayerRow& self = session->player;
   auto playerNamed = [&](const char* key, bool required) -> PlayerRow {
     const std::string id = Text(body, key, required);
     if (id.empty() || id == self.playerId) return self;

@@ -30,12 +30,14 @@ class BackendTransport {
 // cannot be opened answers every request with InternalError (and is tried again next time).
 class EmbeddedTransport : public BackendTransport {
  public:
-  EmbeddedTransport(std::filesystem::path database, std::filesystem::path contentRoot);
+  EmbeddedTransport(std::filesystem::path database, std::filesystem::path contentRoot,
+                    std::int64_t ticketLifetime = Limits::kTicketLifetimeSeconds);
   void Send(Operation operation, const std::string& ticket, std::string body, Done done) override;
 
  private:
   std::filesystem::path database_;
   std::filesystem::path contentRoot_;
+  std::int64_t ticketLifetime_;
   std::unique_ptr<BackendService> service_;
 };
 

@@ -123,6 +123,7 @@ Answer Answer::FromText(std::string_view text, int httpStatus) {
 Json ToJson(const LoginWithCustomIdRequest& r, std::string_view countryCode) {
   Json out = {{wire::kCustomId, r.customId}, {wire::kCreateAccount, r.createAccount}};
   if (!countryCode.empty()) out[wire::kCountryCode] = countryCode;
+  if (r.logOutOtherSessions) out[wire::kLogOutOtherSessions] = true;
   return out;
 }
 Json ToJson(const GetPlayerProfileRequest& r) {

@@ -16,6 +16,7 @@ inline constexpr const char* kCreateAccount = "createAccount";
 inline constexpr const char* kCountryCode = "countryCode";
 inline constexpr const char* kPlayerId = "playerId";
 inline constexpr const char* kSessionTicket = "sessionTicket";
+inline constexpr const char* kLogOutOtherSessions = "logOutOtherSessions";
 inline constexpr const char* kNewlyCreated = "newlyCreated";
 inline constexpr const char* kShowDisplayName = "showDisplayName";
 inline constexpr const char* kShowLocations = "showLocations";
