@@ -18,6 +18,12 @@ constexpr const char* kJson = "application/json";
 // own, smaller limit answers what is kept.
 constexpr std::size_t kTransportLimit = 4 * Limits::kMaxBodyBytes;
 
+// Each connection holds a worker while it is open and idle, so an idle client costs a worker
+// for up to the keep-alive time; more workers and a shorter wait keep a few dozen idle
+// connections from queueing a login behind them.
+constexpr std::size_t kWorkers = 64;
+constexpr time_t kKeepAliveSeconds = 2;
+
 void Reply(httplib::Response& res, const Answer& answer) {
   res.status = answer.error ? HttpStatus(answer.error->code) : 200;
   res.set_content(answer.ToText(), kJson);
@@ -37,6 +43,8 @@ HttpBackendServer::HttpBackendServer(BackendService& service)
   server_->set_payload_max_length(kTransportLimit);
   server_->set_tcp_nodelay(true);
   server_->set_socket_options(SocketOptions);
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  server_->set_keep_alive_timeout(kKeepAliveSeconds);
   server_->Post(R"(/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res,
                                           const httplib::ContentReader& content) {
     // A chunked body has no length to refuse up front, so every body is taken piece by piece
