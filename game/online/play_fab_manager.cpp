@@ -234,7 +234,9 @@ void PlayFabManager::LogError(const backend::BackendError& error) {
 }
 
 void PlayFabManager::LogInAgain() {
-  if (_isLoggingIn) return;  // one new login for all the requests its old ticket failed
+  // One new login for all the requests the old ticket failed; none after the credentials were
+  // dropped on purpose (the back key), when requests go out without a ticket.
+  if (_isLoggingIn || !backend::BackendClient::Of(runtime()).IsClientLoggedIn()) return;
   _isLoginedPlayFab = false;
   backend::BackendClient::Of(runtime()).ForgetAllCredentials();
   LoginPlayFab_Local();

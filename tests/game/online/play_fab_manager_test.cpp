@@ -333,10 +333,18 @@ TEST_F(PlayFabManagerTest, AReadForAnotherComponentReachesItOnlyWhileItExists) {
 }
 
 TEST_F(PlayFabManagerTest, TheBackKeyForgetsTheLogin) {
+  test::EventWatcher events;
+  events.Watch(EventStringEnum::OnPlayFabLoginSuccess);
   PlayFabManager* manager = RunManager();
   MenuBackKeyHooks::InstalledBackend()->ClearPlayFabData();
   EXPECT_FALSE(client().IsClientLoggedIn());
   EXPECT_TRUE(manager->IsLoginedPlayFab());  // the component's own state stays
+  // A request without a ticket is refused, and that is no reason to log in again.
+  manager->GetSelfData();
+  Frames(20);
+  EXPECT_EQ(ErrorsStartingWith("PlayFab Error CallBack 1001"), 1);
+  EXPECT_EQ(events.Count(EventStringEnum::OnPlayFabLoginSuccess), 1u);
+  EXPECT_FALSE(client().IsClientLoggedIn());
 }
 
 // A session ended elsewhere (a login on another device that logs the others out, or a ticket past
