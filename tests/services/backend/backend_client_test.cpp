@@ -466,6 +466,7 @@ TEST(BackendHttpServerTest, AChunkedBodyIsBoundedLikeOneWithALength) {
     SCOPED_TRACE(c.bytes);
     ResetPeakMemory();
     const std::size_t before = Memory("VmRSS:");
+    if (Memory("VmHWM:") > before + kLarge / 8) GTEST_SKIP() << "this system does not reset the peak memory";
     ASSERT_TRUE(connection.SendChunked("/GetTitleData", c.bytes));
     const auto [status, body] = connection.Receive();
     EXPECT_EQ(status, c.status);
