@@ -22,6 +22,7 @@
 #include "engine/runtime.h"
 #include "services/backend/http_backend_server.h"
 #include "services/backend/sqlite_backend_storage.h"
+#include "services/backend/ticket.h"
 #include "tests/common/test_runtime.h"
 
 namespace services::backend {
@@ -164,6 +165,28 @@ TEST_P(BackendClientTest, LoginIsKeptForLaterRequestsUntilTheCredentialsAreForgo
   const LoginResult again = Login("device-1");
   EXPECT_FALSE(again.newlyCreated);
   EXPECT_EQ(again.playFabId, login.value().playFabId);
+}
+
+TEST_P(BackendClientTest, ALoginCanLogTheAccountsOtherSessionsOut) {
+  const LoginResult phone = Login("device-1");
+  const LoginResult tablet = Login("device-1");
+  const LoginResult elsewhere = Login("device-2");
+  Heard<LoginResult> takeOver;
+  client().LoginWithCustomId({"device-1", true, true}, Into(*asker_, takeOver));
+  ASSERT_TRUE(Wait(takeOver).ok());
+  const auto live = [&](const std::string& ticket) {
+    bool found = false;
+    storage().Transaction([&] { found = storage().SessionByTicket(Sha256(ticket)).has_value(); });
+    return found;
+  };
+  EXPECT_FALSE(live(phone.sessionTicket));
+  EXPECT_FALSE(live(tablet.sessionTicket));
+  EXPECT_TRUE(live(elsewhere.sessionTicket));
+  EXPECT_TRUE(live(takeOver.value().sessionTicket));
+  // The client goes on with the new ticket.
+  Heard<UserDataResult> data;
+  client().GetUserData({}, Into(*asker_, data));
+  EXPECT_TRUE(Wait(data).ok());
 }
 
 TEST_P(BackendClientTest, UserDataStatisticsAndBoardsRoundTrip) {
