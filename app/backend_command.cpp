@@ -19,11 +19,13 @@ namespace korvadine::app {
 namespace be = services::backend;
 
 int RunBackendServe(const std::string& host, int port, const std::filesystem::path& db,
-                    const std::filesystem::path& contentRoot, std::ostream& out, std::ostream& err) {
+                    const std::filesystem::path& contentRoot, std::int64_t ticketLifetime, std::ostream& out,
+                    std::ostream& err) {
   std::unique_ptr<be::BackendService> service;
   try {
     service = std::make_unique<be::BackendService>(std::make_unique<be::SqliteBackendStorage>(db),
-                                                   be::LoadSeedFromContent(contentRoot));
+                                                   be::LoadSeedFromContent(contentRoot), be::BackendService::Clock{},
+                                                   ticketLifetime);
   } catch (const std::exception& e) {
     fmt::print(err, "korvadine backend serve: {}\n", e.what());
     return 1;
@@ -41,7 +43,7 @@ int RunBackendServe(const std::string& host, int port, const std::filesystem::pa
   const int bound = server.Start(host, port);
   if (bound < 0) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    fmt::print(err, "korvadine backend serve: cannot listen on {}:{}\n", host, port);
+    fmt::print(err, "korvadine backend serve: {}\n", server.error());
     return 1;
   }
   fmt::print(out, "backend serving http://{}:{} from {} (SIGINT or SIGTERM stops)\n", host, bound, db.string());

@@ -457,7 +457,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     // A new database may go into a folder that does not exist yet, as a data folder does.
     std::error_code ec;
     if (backendDb.has_parent_path()) fs::create_directories(backendDb.parent_path(), ec);
-    if (*serve) return RunBackendServe(serveHost, servePort, backendDb, options.content, out, err);
+    if (*serve) {
+      const std::int64_t ticketLifetime = ParseBackendOptions(options.backend, options.backendSettings).ticketLifetime;
+      return RunBackendServe(serveHost, servePort, backendDb, options.content, ticketLifetime, out, err);
+    }
     return RunBackendSeed(seedPlayers, backendDb, options.content, options.seed, out, err);
   }
   if (*notifications) return ListNotifications(options.data, std::time(nullptr), notificationsJson, out, err);

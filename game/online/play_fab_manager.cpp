@@ -229,6 +229,17 @@ void PlayFabManager::OnDestroy() {
 void PlayFabManager::LogError(const backend::BackendError& error) {
   engine::Runtime::Current().log().Error("PlayFab Error CallBack " + std::to_string(error.Code()) +
                                          " request Error Des: " + error.GenerateErrorReport());
+  // An expired or ended session: the game is offline until a new login, which it asks for itself.
+  if (error.code == backend::ErrorCode::NotAuthenticated && instance) instance->LogInAgain();
+}
+
+void PlayFabManager::LogInAgain() {
+  // One new login for all the requests the old ticket failed; none after the credentials were
+  // dropped on purpose (the back key), when requests go out without a ticket.
+  if (_isLoggingIn || !backend::BackendClient::Of(runtime()).IsClientLoggedIn()) return;
+  _isLoginedPlayFab = false;
+  backend::BackendClient::Of(runtime()).ForgetAllCredentials();
+  LoginPlayFab_Local();
 }
 
 // ---- login and profile ----
@@ -237,8 +248,10 @@ void PlayFabManager::LoginPlayFab_Local() {
   backend::LoginWithCustomIdRequest request;
   request.customId = runtime().device().facts().uniqueId;
   request.createAccount = true;
+  _isLoggingIn = true;
   backend::BackendClient::Of(runtime()).LoginWithCustomId(
       request, backend::BackendReply<backend::LoginResult>(*this, [this](backend::Result<backend::LoginResult> r) {
+        _isLoggingIn = false;
         if (!r.ok()) {
           LogError(*r.error);
           return;

@@ -130,7 +130,8 @@ class PlayFabManager : public engine::Component {
   const PlayFabPlayerInfo* GetSelfDefuseRankInfo() const;
   void ClearLeaderBoardInfo(LeaderBoardType type);
 
-  // Every failed backend request is logged in this one form.
+  // Every failed backend request is logged in this one form; one refused for its session ticket
+  // (expired, or ended by a login elsewhere) starts a new login.
   static void LogError(const services::backend::BackendError& error);
 
   // The statistic name of a board; empty for Null.
@@ -159,12 +160,14 @@ class PlayFabManager : public engine::Component {
   void DownloadAvatar(const std::string& playFabId, const std::string& url);
 
   void OnLoginSuccess(const services::backend::LoginResult& result);
+  void LogInAgain();
   void OnProfile(const services::backend::PlayerProfile& profile);
   void OnTitleData(const services::backend::TitleDataResult& result);
   void OnSelfRank(const services::backend::LeaderboardResult& result, const std::string& statisticName);
 
   std::optional<services::backend::LoginResult> _loginResult;
   bool _isLoginedPlayFab = false;
+  bool _isLoggingIn = false;
   int _headIconIndex = -1;
   engine::Random _identityRandom{0};  // the generated name and head, per device
 

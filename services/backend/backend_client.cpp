@@ -16,7 +16,8 @@ BackendClient::~BackendClient() = default;
 BackendClient& BackendClient::Of(engine::Runtime& runtime) { return runtime.GetOrCreate<BackendClient>(); }
 
 void BackendClient::Configure(const BackendSettings& settings) {
-  const bool reconnect = settings.transport != settings_.transport || settings.url != settings_.url;
+  const bool reconnect = settings.transport != settings_.transport || settings.url != settings_.url ||
+                         settings.ticketLifetime != settings_.ticketLifetime;
   faults_.seed(settings.seed.value_or(runtime_.config().seed));
   settings_ = settings;
   if (reconnect) {
@@ -31,7 +32,7 @@ std::unique_ptr<BackendTransport> BackendClient::MakeTransport() const {
   if (settings_.transport == TransportKind::Http) return std::make_unique<HttpTransport>(settings_.url);
   const engine::RuntimeConfig& config = runtime_.config();
   return std::make_unique<EmbeddedTransport>(config.dataFolder / BackendSettings::kDatabaseFile, config.contentRoot,
-                                             config.durability);
+                                             settings_.ticketLifetime, config.durability);
 }
 
 bool BackendClient::DrawFailure(Operation operation) {

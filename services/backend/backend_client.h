@@ -37,7 +37,7 @@ class BackendClient : public engine::System {
 
   const BackendSettings& settings() const { return settings_; }
   // New settings take effect for the next request and the fault draws start again from the seed;
-  // a change of transport or address reconnects (a request in flight on the old one is dropped),
+  // a change of transport, address or ticket lifetime reconnects (a request in flight on the old one is dropped),
   // the login is kept.
   void Configure(const BackendSettings& settings);
 

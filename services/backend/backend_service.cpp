@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -34,18 +39,77 @@ bool Flag(const Json& body, const char* key, bool fallback) {
   return it->get<bool>();
 }
 
+// The value when it is a whole number from `min` to `max`. JSON keeps numbers past the signed
+// 64-bit range as unsigned ones, which read back wrapped when taken as signed.
+std::optional<std::int64_t> WholeIn(const Json& value, std::int64_t min, std::int64_t max) {
+  if (!value.is_number_integer()) return std::nullopt;
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<std::uint64_t>();
+    if (max < 0 || u > static_cast<std::uint64_t>(max)) return std::nullopt;
+    return static_cast<std::int64_t>(u);
+  }
+  const auto v = value.get<std::int64_t>();
+  if (v < min || v > max) return std::nullopt;
+  return v;
+}
+
 int Whole(const Json& body, const char* key, int fallback, int min, int max) {
   const auto it = body.find(key);
   if (it == body.end()) return fallback;
-  if (!it->is_number_integer() || it->get<std::int64_t>() < min || it->get<std::int64_t>() > max) {
+  const std::optional<std::int64_t> value = WholeIn(*it, min, max);
+  if (!value) {
     Refuse(ErrorCode::InvalidRequest, fmt::format("\"{}\" must be a whole number from {} to {}", key, min, max));
   }
-  return it->get<int>();
+  return static_cast<int>(*value);
 }
 
-std::size_t Characters(std::string_view utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+// The code points of `utf8`, or none when it is not well-formed UTF-8 (overlong forms,
+// surrogates and cut sequences included).
+std::optional<std::vector<char32_t>> CodePoints(std::string_view utf8) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || i + length > utf8.size()) return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      c = (c << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kShortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    out.push_back(c);
+    i += length;
+  }
+  return out;
+}
+
+// Characters that change how a name reads without being seen: controls, direction marks,
+// overrides and isolates, and the invisible joiners and spaces.
+bool IsHidden(char32_t c) {
+  constexpr std::pair<char32_t, char32_t> kHidden[] = {
+      {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD},   {0x061C, 0x061C}, {0x115F, 0x1160},
+      {0x180E, 0x180E}, {0x200B, 0x200F}, {0x2028, 0x202E},   {0x2060, 0x206F}, {0x3164, 0x3164},
+      {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE007F},
+  };
+  return std::any_of(std::begin(kHidden), std::end(kHidden),
+                     [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
+void CheckDisplayName(const std::string& name) {
+  const std::optional<std::vector<char32_t>> chars = CodePoints(name);
+  const bool ok = chars && chars->size() >= Limits::kMinDisplayName && chars->size() <= Limits::kMaxDisplayName &&
+                  std::none_of(chars->begin(), chars->end(), IsHidden);
+  if (!ok) {
+    Refuse(ErrorCode::InvalidDisplayName,
+           fmt::format("\"{}\" has {} to {} printable characters, in UTF-8, without controls or invisible marks",
+                       wire::kDisplayName, Limits::kMinDisplayName, Limits::kMaxDisplayName));
+  }
 }
 
 bool IsCountryCode(std::string_view code) {
@@ -103,8 +167,10 @@ void RefuseOthers(const Json& body, const PlayerRow& self) {
 
 }  // namespace
 
-BackendService::BackendService(std::unique_ptr<BackendStorage> storage, const BackendSeed& seed, Clock clock)
-    : storage_(std::move(storage)), clock_(std::move(clock)) {
+BackendService::BackendService(std::unique_ptr<BackendStorage> storage, const BackendSeed& seed, Clock clock,
+                               std::int64_t ticketLifetime)
+    : storage_(std::move(storage)), clock_(std::move(clock)), ticketLifetime_(ticketLifetime) {
+  if (ticketLifetime_ < 1) throw std::invalid_argument("a session ticket lives at least one second");
   if (!clock_) {
     clock_ = [] {
       return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -175,6 +241,10 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
       player = s.CreatePlayer(id, customId, now);
     }
     if (!country.empty()) s.SetCountry(player->row, country);
+    // The player's expired sessions go at each login; asked for, the live ones go too.
+    s.RemoveTickets(player->row, Flag(body, wire::kLogOutOtherSessions, false)
+                                     ? std::numeric_limits<std::int64_t>::max()
+                                     : now - ticketLifetime_ + 1);
     const std::string ticketText = NewSessionTicket();
     s.AddTicket(Sha256(ticketText), player->row, now);
     return {{wire::kPlayerId, player->playerId}, {wire::kSessionTicket, ticketText}, {wire::kNewlyCreated, created}};
@@ -182,9 +252,12 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
 
   if (ticket.empty()) Refuse(ErrorCode::NotAuthenticated, "a session ticket is required");
   // Looked up by its hash: the ticket itself is never stored nor compared.
-  const std::optional<PlayerRow> found = s.PlayerByTicket(Sha256(ticket));
-  if (!found) Refuse(ErrorCode::NotAuthenticated, "the session ticket is not valid");
-  const PlayerRow& self = *found;
+  const std::optional<SessionRow> session = s.SessionByTicket(Sha256(ticket));
+  if (!session) Refuse(ErrorCode::NotAuthenticated, "the session ticket is not valid");
+  if (now - session->created >= ticketLifetime_) {
+    Refuse(ErrorCode::NotAuthenticated, "the session ticket has expired; log in again");
+  }
+  const PlayerRow& self = session->player;
   auto playerNamed = [&](const char* key, bool required) -> PlayerRow {
     const std::string id = Text(body, key, required);
     if (id.empty() || id == self.playerId) return self;
@@ -257,13 +330,7 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
     }
     case Operation::UpdateUserTitleDisplayName: {
       const std::string name = Text(body, wire::kDisplayName);
-      const std::size_t n = Characters(name);
-      const bool control =
-          std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-      if (n < Limits::kMinDisplayName || n > Limits::kMaxDisplayName || control) {
-        Refuse(ErrorCode::InvalidDisplayName, fmt::format("a display name has {} to {} printable characters",
-                                                          Limits::kMinDisplayName, Limits::kMaxDisplayName));
-      }
+      CheckDisplayName(name);
       s.SetDisplayName(self.row, name);
       return {{wire::kDisplayName, name}};
     }
@@ -283,12 +350,14 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
         std::string name = Text(item, wire::kStatisticName);
         CheckStatisticName(name);
         const auto value = item.find(wire::kValue);
-        if (value == item.end() || !value->is_number_integer() ||
-            value->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-            value->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+        const std::optional<std::int64_t> whole =
+            value == item.end()
+                ? std::nullopt
+                : WholeIn(*value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+        if (!whole) {
           Refuse(ErrorCode::InvalidStatistic, fmt::format("the value of \"{}\" must be a 32-bit whole number", name));
         }
-        updates.emplace_back(std::move(name), value->get<std::int64_t>());
+        updates.emplace_back(std::move(name), *whole);
       }
       for (const auto& [name, value] : updates) s.SetStatistic(name, self.row, value);
       return Json::object();

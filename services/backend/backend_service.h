@@ -21,8 +21,10 @@ class BackendService {
  public:
   using Clock = std::function<std::int64_t()>;  // Unix seconds
 
-  // Puts the seed's title data and content into the storage (the seed is their source).
-  BackendService(std::unique_ptr<BackendStorage> storage, const BackendSeed& seed, Clock clock = {});
+  // Puts the seed's title data and content into the storage (the seed is their source). A session
+  // ticket is refused `ticketLifetime` seconds after its login.
+  BackendService(std::unique_ptr<BackendStorage> storage, const BackendSeed& seed, Clock clock = {},
+                 std::int64_t ticketLifetime = Limits::kTicketLifetimeSeconds);
 
   // A request as a transport carries it: an operation name, a ticket (empty: none) and a body text
   // that must be a JSON object within the size limit.
@@ -36,6 +38,7 @@ class BackendService {
 
   std::unique_ptr<BackendStorage> storage_;
   Clock clock_;
+  std::int64_t ticketLifetime_;
 };
 
 }  // namespace services::backend

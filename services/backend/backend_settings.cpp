@@ -12,6 +12,7 @@ namespace services::backend {
 namespace {
 
 constexpr double kLongest = 3600;
+constexpr std::int64_t kLongestTicket = 366LL * 24 * 60 * 60;
 constexpr const char* kTransports[] = {"embedded", "http"};
 
 [[noreturn]] void RefuseSetting(std::string_view key, std::string_view value, std::string_view why) {
@@ -32,7 +33,7 @@ double Number(std::string_view key, std::string_view value, double min, double m
 }  // namespace
 
 std::string_view BackendSettings::AcceptedKeys() {
-  return "transport, url, country, seed, latency, failure, <Operation>.latency, <Operation>.failure";
+  return "transport, url, country, seed, latency, failure, ticketLifetime, <Operation>.latency, <Operation>.failure";
 }
 
 void BackendSettings::Set(std::string_view key, std::string_view value) {
@@ -57,6 +58,13 @@ void BackendSettings::Set(std::string_view key, std::string_view value) {
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
     if (ec != std::errc() || end != value.data() + value.size()) RefuseSetting(key, value, "expected a whole number");
     seed = out;
+  } else if (key == "ticketLifetime") {
+    std::int64_t out = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
+    if (ec != std::errc() || end != value.data() + value.size() || out < 1 || out > kLongestTicket) {
+      RefuseSetting(key, value, fmt::format("expected whole seconds from 1 to {}", kLongestTicket));
+    }
+    ticketLifetime = out;
   } else if (key == "latency") {
     latency = Number(key, value, 0, kLongest);
   } else if (key == "failure") {
@@ -93,7 +101,8 @@ nlohmann::json BackendSettings::ToJson() const {
                         {"url", url},
                         {"country", country},
                         {"latency", latency},
-                        {"failure", failure}};
+                        {"failure", failure},
+                        {"ticketLifetime", ticketLifetime}};
   if (seed) out["seed"] = *seed;
   for (std::size_t i = 0; i < kOperationCount; ++i) {
     const std::string name(ToString(static_cast<Operation>(i)));

@@ -33,13 +33,15 @@ struct BackendSettings {
   std::optional<std::uint64_t> seed;          // of the fault draws; none: the runtime's seed
   double latency = 0;                         // game seconds from a request to its reply
   double failure = 0;                         // chance, 0..1, that a request fails (ServiceUnavailable)
+  // Seconds a session ticket is accepted after its login, by the embedded service and `backend serve`.
+  std::int64_t ticketLifetime = Limits::kTicketLifetimeSeconds;
   std::array<std::optional<double>, kOperationCount> latencyOf{};  // per operation, over the above
   std::array<std::optional<double>, kOperationCount> failureOf{};
 
   double LatencyOf(Operation op) const { return latencyOf[static_cast<std::size_t>(op)].value_or(latency); }
   double FailureOf(Operation op) const { return failureOf[static_cast<std::size_t>(op)].value_or(failure); }
 
-  // "transport" (embedded|http), "url", "country", "seed", "latency", "failure", and
+  // "transport" (embedded|http), "url", "country", "seed", "latency", "failure", "ticketLifetime", and
   // "<Operation>.latency" / "<Operation>.failure" for one operation ("GetLeaderboard.failure").
   static std::string_view AcceptedKeys();
   // One key from text; throws BackendSettingsError naming the accepted keys.

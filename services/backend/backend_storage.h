@@ -30,6 +30,12 @@ struct PlayerRow {
   std::string avatarUrl;  // empty: none
 };
 
+// A session: whose it is and when it began (Unix seconds).
+struct SessionRow {
+  PlayerRow player;
+  std::int64_t created = 0;
+};
+
 struct UserDataRow {
   std::string key;
   std::string value;
@@ -69,7 +75,9 @@ class BackendStorage {
   virtual bool SetAvatarUrl(std::string_view playerId, std::string_view url) = 0;
 
   virtual void AddTicket(const TicketHash& hash, std::int64_t player, std::int64_t now) = 0;
-  virtual std::optional<PlayerRow> PlayerByTicket(const TicketHash& hash) = 0;
+  virtual std::optional<SessionRow> SessionByTicket(const TicketHash& hash) = 0;
+  // Ends the player's sessions that began before `createdBefore`.
+  virtual void RemoveTickets(std::int64_t player, std::int64_t createdBefore) = 0;
 
   virtual std::vector<UserDataRow> UserData(std::int64_t player, bool publicOnly) = 0;
   virtual void PutUserData(std::int64_t player, const UserDataRow& row) = 0;

@@ -14,14 +14,18 @@ constexpr int kReadSeconds = 5;
 }  // namespace
 
 EmbeddedTransport::EmbeddedTransport(std::filesystem::path database, std::filesystem::path contentRoot,
-                                     engine::Durability durability)
-    : database_(std::move(database)), contentRoot_(std::move(contentRoot)), durability_(durability) {}
+                                     std::int64_t ticketLifetime, engine::Durability durability)
+    : database_(std::move(database)),
+      contentRoot_(std::move(contentRoot)),
+      ticketLifetime_(ticketLifetime),
+      durability_(durability) {}
 
 void EmbeddedTransport::Send(Operation operation, const std::string& ticket, std::string body, Done done) {
   if (!service_) {
     try {
-      service_ = std::make_unique<BackendService>(std::make_unique<SqliteBackendStorage>(database_, durability_),
-                                                  LoadSeedFromContent(contentRoot_));
+      service_ =
+          std::make_unique<BackendService>(std::make_unique<SqliteBackendStorage>(database_, durability_),
+                                           LoadSeedFromContent(contentRoot_), BackendService::Clock{}, ticketLifetime_);
     } catch (const std::exception& e) {
       Answer failed = Answer::Failure(ErrorCode::InternalError, e.what());
       failed.error->operation = std::string(ToString(operation));

@@ -32,12 +32,14 @@ class BackendTransport {
 class EmbeddedTransport : public BackendTransport {
  public:
   EmbeddedTransport(std::filesystem::path database, std::filesystem::path contentRoot,
+                    std::int64_t ticketLifetime = Limits::kTicketLifetimeSeconds,
                     engine::Durability durability = engine::Durability::Synced);
   void Send(Operation operation, const std::string& ticket, std::string body, Done done) override;
 
  private:
   std::filesystem::path database_;
   std::filesystem::path contentRoot_;
+  std::int64_t ticketLifetime_;
   engine::Durability durability_;
   std::unique_ptr<BackendService> service_;
 };

@@ -48,6 +48,8 @@ struct Limits {
   static constexpr std::size_t kMaxDisplayName = 25;
   static constexpr std::size_t kMaxCustomIdBytes = 100;
   static constexpr std::size_t kMaxEventNameBytes = 64;
+  // How long a session ticket is accepted after its login, unless a service is given another time.
+  static constexpr std::int64_t kTicketLifetimeSeconds = 24 * 60 * 60;
 };
 
 // Either the operation's result or the error object.
@@ -73,6 +75,7 @@ struct Location {
 struct LoginWithCustomIdRequest {
   std::string customId;
   bool createAccount = true;
+  bool logOutOtherSessions = false;  // end the account's earlier tickets (another device's included)
 };
 struct LoginResult {
   std::string playFabId;

@@ -106,6 +106,8 @@ Json Answer::ToJson() const {
   return {{wire::kData, data}};
 }
 
+std::string Answer::ToText() const { return ToJson().dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 Answer Answer::FromText(std::string_view text, int httpStatus) {
   const Json parsed = Json::parse(text, nullptr, false);
   if (parsed.is_object()) {
@@ -121,6 +123,7 @@ Answer Answer::FromText(std::string_view text, int httpStatus) {
 Json ToJson(const LoginWithCustomIdRequest& r, std::string_view countryCode) {
   Json out = {{wire::kCustomId, r.customId}, {wire::kCreateAccount, r.createAccount}};
   if (!countryCode.empty()) out[wire::kCountryCode] = countryCode;
+  if (r.logOutOtherSessions) out[wire::kLogOutOtherSessions] = true;
   return out;
 }
 Json ToJson(const GetPlayerProfileRequest& r) {

@@ -16,6 +16,7 @@ inline constexpr const char* kCreateAccount = "createAccount";
 inline constexpr const char* kCountryCode = "countryCode";
 inline constexpr const char* kPlayerId = "playerId";
 inline constexpr const char* kSessionTicket = "sessionTicket";
+inline constexpr const char* kLogOutOtherSessions = "logOutOtherSessions";
 inline constexpr const char* kNewlyCreated = "newlyCreated";
 inline constexpr const char* kShowDisplayName = "showDisplayName";
 inline constexpr const char* kShowLocations = "showLocations";
@@ -58,6 +59,8 @@ struct Answer {
   }
   // {"data": ...} or {"error": ...}
   nlohmann::json ToJson() const;
+  // ToJson() as text; never throws on text that is not UTF-8 (such bytes are replaced).
+  std::string ToText() const;
   // An answer text as a transport received it; a text that is not an answer is a ConnectionError.
   static Answer FromText(std::string_view text, int httpStatus);
 };

@@ -1,8 +1,11 @@
 #include "services/backend/http_backend_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -11,12 +14,26 @@ namespace services::backend {
 namespace {
 
 constexpr const char* kJson = "application/json";
-// httplib itself refuses bodies beyond this; the service's own, smaller limit answers first.
+// Bodies beyond this are read to their end and dropped, whatever their framing; the service's
+// own, smaller limit answers what is kept.
 constexpr std::size_t kTransportLimit = 4 * Limits::kMaxBodyBytes;
+
+// Each connection holds a worker while it is open and idle, so an idle client costs a worker
+// for up to the keep-alive time; more workers and a shorter wait keep a few dozen idle
+// connections from queueing a login behind them.
+constexpr std::size_t kWorkers = 64;
+constexpr time_t kKeepAliveSeconds = 2;
 
 void Reply(httplib::Response& res, const Answer& answer) {
   res.status = answer.error ? HttpStatus(answer.error->code) : 200;
-  res.set_content(answer.ToJson().dump(), kJson);
+  res.set_content(answer.ToText(), kJson);
+}
+
+// httplib's own options also set SO_REUSEPORT, which lets a second server share a port in use
+// and split its clients; only the restart after TIME_WAIT is wanted.
+void SocketOptions(int socket) {
+  const int yes = 1;
+  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
 }  // namespace
@@ -25,25 +42,63 @@ HttpBackendServer::HttpBackendServer(BackendService& service)
     : service_(service), server_(std::make_unique<httplib::Server>()) {
   server_->set_payload_max_length(kTransportLimit);
   server_->set_tcp_nodelay(true);
-  server_->Post(R"(/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string ticket = req.get_header_value(wire::kTicketHeader);
+  server_->set_socket_options(SocketOptions);
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  server_->set_keep_alive_timeout(kKeepAliveSeconds);
+  server_->Post(R"(/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& content) {
+    // A chunked body has no length to refuse up front, so every body is taken piece by piece
+    // and what is past the limit is dropped as it arrives.
+    std::string body;
+    std::size_t received = 0;
+    const bool read = content([&](const char* data, std::size_t length) {
+      received += length;
+      if (received <= kTransportLimit) body.append(data, length);
+      return true;
+    });
     Answer answer;
-    {
+    if (!read || received > kTransportLimit) {
+      const bool tooLarge = received > kTransportLimit || res.status == 413;
+      answer = tooLarge
+                   ? Answer::Failure(ErrorCode::RequestTooLarge, fmt::format("a body over {} bytes (at most {})",
+                                                                             kTransportLimit, Limits::kMaxBodyBytes))
+                   : Answer::Failure(ErrorCode::InvalidRequest, "the body could not be read");
+      answer.error->operation = req.matches[1].str();
+    } else {
+      const std::string ticket = req.get_header_value(wire::kTicketHeader);
       std::lock_guard lock(serviceMutex_);
-      answer = service_.HandleText(req.matches[1].str(), ticket, req.body);
+      answer = service_.HandleText(req.matches[1].str(), ticket, body);
     }
     Reply(res, answer);
   });
-  // Whatever httplib refused by itself (no route, a body beyond its limit) still gets the error object.
+  // Whatever httplib refused by itself (no route, a body beyond its limit) still gets the error
+  // object. httplib calls this outside its own exception guard, so it must not throw.
   server_->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty()) return;  // already the service's own answer
-    const ErrorCode code = res.status == 413   ? ErrorCode::RequestTooLarge
-                           : res.status == 404 ? ErrorCode::UnknownOperation
-                                               : ErrorCode::InvalidRequest;
-    Answer answer = Answer::Failure(code, fmt::format("{} {} refused with HTTP {}", req.method, req.path, res.status));
     const int status = res.status;
-    res.set_content(answer.ToJson().dump(), kJson);
+    const ErrorCode code = status == 413   ? ErrorCode::RequestTooLarge
+                           : status == 404 ? ErrorCode::UnknownOperation
+                                           : ErrorCode::InvalidRequest;
+    try {
+      Reply(res, Answer::Failure(code, fmt::format("{} {} refused with HTTP {}", req.method, req.path, status)));
+    } catch (...) {
+      try {
+        Reply(res, Answer::Failure(code, fmt::format("{} refused with HTTP {}", req.method, status)));
+      } catch (...) {
+        // Out of memory: the status alone goes out.
+      }
+    }
     res.status = status;
+  });
+  // A fault in a handler answers its request and leaves the server running.
+  server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr fault) {
+    std::string why = "unknown fault";
+    try {
+      std::rethrow_exception(fault);
+    } catch (const std::exception& e) {
+      why = e.what();
+    } catch (...) {}
+    Reply(res, Answer::Failure(ErrorCode::InternalError, "the request failed: " + why));
   });
 }
 
@@ -51,12 +106,20 @@ HttpBackendServer::~HttpBackendServer() { Stop(); }
 
 int HttpBackendServer::Start(const std::string& host, int port) {
   if (thread_.joinable()) return port_;
+  error_.clear();
+  errno = 0;
   if (port == 0) {
     port_ = server_->bind_to_any_port(host);
   } else {
     port_ = server_->bind_to_port(host, port) ? port : -1;
   }
-  if (port_ < 0) return -1;
+  if (port_ < 0) {
+    const int why = errno;
+    error_ = why == EADDRINUSE ? fmt::format("{}:{} is in use", host, port)
+                               : fmt::format("cannot listen on {}:{}{}", host, port,
+                                             why != 0 ? fmt::format(" ({})", std::strerror(why)) : "");
+    return -1;
+  }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // stop() only reaches a server that already runs its accept loop.
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -15,8 +15,8 @@ namespace services::backend {
 
 // Serves a BackendService as JSON over HTTP: POST /<Operation> with the body as JSON and the
 // session ticket in the X-Authorization header. Every answer, also to a malformed, oversized or
-// misrouted request, is an answer object ({"data": ...} or {"error": ...}). Requests are
-// handled one at a time.
+// misrouted request, is an answer object ({"data": ...} or {"error": ...}), and nothing a client
+// sends ends the process. Requests are handled one at a time.
 class HttpBackendServer {
  public:
   explicit HttpBackendServer(BackendService& service);
@@ -25,11 +25,12 @@ class HttpBackendServer {
   HttpBackendServer& operator=(const HttpBackendServer&) = delete;
 
   // Binds `host`:`port` (0: any free port) and serves on a thread of its own; the bound port,
-  // or -1 when it cannot bind.
+  // or -1 when it cannot bind, with error() saying why (a port in use is refused, not shared).
   int Start(const std::string& host, int port);
   // Stops serving and waits for the thread; also done by the destructor.
   void Stop();
   int port() const { return port_; }
+  const std::string& error() const { return error_; }
 
  private:
   BackendService& service_;
@@ -37,6 +38,7 @@ class HttpBackendServer {
   std::mutex serviceMutex_;
   std::thread thread_;
   int port_ = -1;
+  std::string error_;
 };
 
 }  // namespace services::backend

@@ -39,6 +39,8 @@ constexpr const char* kMigrations[] = {
     "CREATE TABLE player_events(row INTEGER PRIMARY KEY, player INTEGER NOT NULL REFERENCES players(row),"
     "  name TEXT NOT NULL, body TEXT NOT NULL, created INTEGER NOT NULL);"
     "CREATE INDEX player_events_by_player ON player_events(player, row);",
+    // A login ends the player's older sessions.
+    "CREATE INDEX tickets_by_player ON tickets(player, created);",
 };
 constexpr std::int64_t kSchemaVersion = static_cast<std::int64_t>(std::size(kMigrations));
 
@@ -54,7 +56,8 @@ enum Stmt {
   kSetCountry,
   kSetAvatar,
   kAddTicket,
-  kPlayerByTicket,
+  kSessionByTicket,
+  kRemoveTickets,
   kUserData,
   kPublicUserData,
   kPutUserData,
@@ -84,8 +87,9 @@ constexpr const char* kSql[kStmtCount] = {
     "UPDATE players SET country = ?2 WHERE row = ?1",
     "UPDATE players SET avatar_url = ?2 WHERE player_id = ?1",
     "INSERT INTO tickets(hash, player, created) VALUES(?1, ?2, ?3)",
-    "SELECT p.row, p.player_id, p.custom_id, p.display_name, p.country, p.created, p.avatar_url FROM tickets t "
-    "JOIN players p ON p.row = t.player WHERE t.hash = ?1",
+    "SELECT p.row, p.player_id, p.custom_id, p.display_name, p.country, p.created, p.avatar_url, t.created "
+    "FROM tickets t JOIN players p ON p.row = t.player WHERE t.hash = ?1",
+    "DELETE FROM tickets WHERE player = ?1 AND created < ?2",
     "SELECT key, value, public, updated FROM user_data WHERE player = ?1 ORDER BY key",
     "SELECT key, value, public, updated FROM user_data WHERE player = ?1 AND public = 1 ORDER BY key",
     "INSERT INTO user_data(player, key, value, public, updated) VALUES(?1, ?2, ?3, ?4, ?5) "
@@ -291,11 +295,22 @@ void SqliteBackendStorage::AddTicket(const TicketHash& hash, std::int64_t player
   Step(s, "cannot store a session");
 }
 
-std::optional<PlayerRow> SqliteBackendStorage::PlayerByTicket(const TicketHash& hash) {
-  sqlite3_stmt* s = Statement(kPlayerByTicket);
+std::optional<SessionRow> SqliteBackendStorage::SessionByTicket(const TicketHash& hash) {
+  sqlite3_stmt* s = Statement(kSessionByTicket);
   sq::StmtRun run(s);
   sqlite3_bind_blob(s, 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC);
-  return OnePlayer(s, "cannot find a session");
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return SessionRow{ReadPlayer(s), sqlite3_column_int64(s, 7)};
+  if (rc != SQLITE_DONE) Fail("cannot find a session", rc);
+  return std::nullopt;
+}
+
+void SqliteBackendStorage::RemoveTickets(std::int64_t player, std::int64_t createdBefore) {
+  sqlite3_stmt* s = Statement(kRemoveTickets);
+  sq::StmtRun run(s);
+  sqlite3_bind_int64(s, 1, player);
+  sqlite3_bind_int64(s, 2, createdBefore);
+  Step(s, "cannot end sessions");
 }
 
 std::vector<UserDataRow> SqliteBackendStorage::UserData(std::int64_t player, bool publicOnly) {

@@ -33,7 +33,8 @@ class SqliteBackendStorage : public BackendStorage {
   bool SetAvatarUrl(std::string_view playerId, std::string_view url) override;
 
   void AddTicket(const TicketHash& hash, std::int64_t player, std::int64_t now) override;
-  std::optional<PlayerRow> PlayerByTicket(const TicketHash& hash) override;
+  std::optional<SessionRow> SessionByTicket(const TicketHash& hash) override;
+  void RemoveTickets(std::int64_t player, std::int64_t createdBefore) override;
 
   std::vector<UserDataRow> UserData(std::int64_t player, bool publicOnly) override;
   void PutUserData(std::int64_t player, const UserDataRow& row) override;

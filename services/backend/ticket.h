@@ -14,7 +14,7 @@ std::string RandomHex(std::size_t bytes);
 // A fresh session ticket. The service keeps only its hash.
 std::string NewSessionTicket();
 
-// SHA-256 of `text`.
+// SHA-256 of `text`, by libcrypto; tickets are stored and looked up by it.
 TicketHash Sha256(std::string_view text);
 
 }  // namespace services::backend

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +214,27 @@ TEST_F(OnlineCliTest, ADeadServerLeavesTheGameOfflineAndTheNextStartUploads) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
   ASSERT_TRUE(Profile(phone, "phone-1")["identity"]["online"].get<bool>());
   EXPECT_EQ(Profile(reinstall, "phone-1")["archive"]["coins"], coins);
+}
+
+// A second server on a port another one holds is refused at start, naming the port, instead of
+// sharing the port's clients with the first one (run as the program: a server that starts does not
+// return until it is stopped).
+TEST_F(OnlineCliTest, ServeRefusesAPortInUse) {
+  TempDir data;
+  const std::string line =
+      fmt::format("timeout 30 '{}' --data '{}' backend serve --port {} --db '{}' 2>&1", KORVADINE_EXE,
+                  data.path().string(), port_, (data.path() / "second.sqlite").string());
+  FILE* pipe = ::popen(line.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string said;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) said.append(buf, n);
+  const int status = ::pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+  EXPECT_THAT(said, ::testing::HasSubstr(fmt::format("127.0.0.1:{} is in use", port_)));
+  // The first server still has its clients.
+  TempDir device;
+  EXPECT_TRUE(Profile(device, "phone-1")["identity"]["online"].get<bool>());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "game/ui/menu_hooks.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/backend_seed.h"
+#include "services/backend/backend_service.h"
 #include "services/backend/sqlite_backend_storage.h"
 #include "tests/common/event_watcher.h"
 #include "tests/game/shipped_content_test.h"
@@ -332,10 +333,57 @@ TEST_F(PlayFabManagerTest, AReadForAnotherComponentReachesItOnlyWhileItExists) {
 }
 
 TEST_F(PlayFabManagerTest, TheBackKeyForgetsTheLogin) {
+  test::EventWatcher events;
+  events.Watch(EventStringEnum::OnPlayFabLoginSuccess);
   PlayFabManager* manager = RunManager();
   MenuBackKeyHooks::InstalledBackend()->ClearPlayFabData();
   EXPECT_FALSE(client().IsClientLoggedIn());
   EXPECT_TRUE(manager->IsLoginedPlayFab());  // the component's own state stays
+  // A request without a ticket is refused, and that is no reason to log in again.
+  manager->GetSelfData();
+  Frames(20);
+  EXPECT_EQ(ErrorsStartingWith("PlayFab Error CallBack 1001"), 1);
+  EXPECT_EQ(events.Count(EventStringEnum::OnPlayFabLoginSuccess), 1u);
+  EXPECT_FALSE(client().IsClientLoggedIn());
+}
+
+// A session ended elsewhere (a login on another device that logs the others out, or a ticket past
+// its lifetime) answers NotAuthenticated; the game then logs in again by itself, once for all the
+// requests the old ticket failed.
+TEST_F(PlayFabManagerTest, ARefusedSessionTicketLogsInAgain) {
+  test::EventWatcher events;
+  events.Watch(EventStringEnum::OnPlayFabLoginSuccess);
+  PlayFabManager* manager = RunManager();
+  ASSERT_TRUE(manager->IsLoginedPlayFab());
+  const std::string id = manager->GetSelfPlayFabId();
+  {
+    backend::BackendService elsewhere(std::make_unique<backend::SqliteBackendStorage>(
+                                          rt().config().dataFolder / backend::BackendSettings::kDatabaseFile),
+                                      backend::LoadSeedFromContent(rt().config().contentRoot));
+    const backend::Answer takeOver =
+        elsewhere.Handle(backend::Operation::LoginWithCustomId, "",
+                         {{"customId", rt().device().facts().uniqueId}, {"logOutOtherSessions", true}});
+    ASSERT_FALSE(takeOver.error) << takeOver.error->GenerateErrorReport();
+  }
+  const auto profile = [&] {
+    return Ask<backend::PlayerProfile>([&](auto r) { client().GetPlayerProfile({id, true, true}, std::move(r)); });
+  };
+  const auto refused = profile();
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, backend::ErrorCode::NotAuthenticated);
+
+  // Several of the game's requests fail on the old ticket at once.
+  manager->GetSelfData();
+  manager->DownloadGlobalKillLeaderBoard();
+  manager->GetPlayerProfileInfo(id);
+  Frames(20);
+  EXPECT_GE(ErrorsStartingWith("PlayFab Error CallBack 1001"), 3);
+  EXPECT_EQ(events.Count(EventStringEnum::OnPlayFabLoginSuccess), 2u);
+  EXPECT_TRUE(manager->IsLoginedPlayFab());
+  EXPECT_EQ(manager->GetSelfPlayFabId(), id);
+  const auto again = profile();
+  ASSERT_TRUE(again.ok()) << again.error->GenerateErrorReport();
+  EXPECT_EQ(again.value->playerId, id);
 }
 
 // Progress made after the login's merge goes up at the next scene change, not only at the next start.

@@ -1,6 +1,8 @@
 #include "services/backend/backend_client.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -9,13 +11,18 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "engine/runtime.h"
 #include "services/backend/http_backend_server.h"
 #include "services/backend/sqlite_backend_storage.h"
+#include "services/backend/ticket.h"
 #include "tests/common/test_runtime.h"
 
 namespace services::backend {
@@ -158,6 +165,28 @@ TEST_P(BackendClientTest, LoginIsKeptForLaterRequestsUntilTheCredentialsAreForgo
   const LoginResult again = Login("device-1");
   EXPECT_FALSE(again.newlyCreated);
   EXPECT_EQ(again.playFabId, login.value().playFabId);
+}
+
+TEST_P(BackendClientTest, ALoginCanLogTheAccountsOtherSessionsOut) {
+  const LoginResult phone = Login("device-1");
+  const LoginResult tablet = Login("device-1");
+  const LoginResult elsewhere = Login("device-2");
+  Heard<LoginResult> takeOver;
+  client().LoginWithCustomId({"device-1", true, true}, Into(*asker_, takeOver));
+  ASSERT_TRUE(Wait(takeOver).ok());
+  const auto live = [&](const std::string& ticket) {
+    bool found = false;
+    storage().Transaction([&] { found = storage().SessionByTicket(Sha256(ticket)).has_value(); });
+    return found;
+  };
+  EXPECT_FALSE(live(phone.sessionTicket));
+  EXPECT_FALSE(live(tablet.sessionTicket));
+  EXPECT_TRUE(live(elsewhere.sessionTicket));
+  EXPECT_TRUE(live(takeOver.value().sessionTicket));
+  // The client goes on with the new ticket.
+  Heard<UserDataResult> data;
+  client().GetUserData({}, Into(*asker_, data));
+  EXPECT_TRUE(Wait(data).ok());
 }
 
 TEST_P(BackendClientTest, UserDataStatisticsAndBoardsRoundTrip) {
@@ -333,6 +362,10 @@ TEST(BackendHttpServerTest, RefusedRequestsGetTheErrorObject) {
       {"/UpdateUserData", std::string(Limits::kMaxBodyBytes * 8, ' '), 413, "RequestTooLarge"},
       {"/NoSuchOperation", "{}", 404, "UnknownOperation"},
       {"/Login/WithCustomId", "{}", 404, "UnknownOperation"},
+      // Paths that do not decode to UTF-8 still get an answer, and the server lives on.
+      {"/%FF", "{}", 404, "UnknownOperation"},
+      {"/Login%C0WithCustomId", "{}", 404, "UnknownOperation"},
+      {"/%E2%82", "", 404, "UnknownOperation"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + std::string(" ") + c.body.substr(0, 40));
@@ -343,14 +376,150 @@ TEST(BackendHttpServerTest, RefusedRequestsGetTheErrorObject) {
     ASSERT_TRUE(answer.error) << res->body;
     EXPECT_EQ(ToString(answer.error->code), c.name) << res->body;
   }
-  const httplib::Result get = http.Get("/GetTitleData");
-  ASSERT_TRUE(get);
-  EXPECT_EQ(Answer::FromText(get->body, get->status).error->code, ErrorCode::UnknownOperation);
+  for (const char* path : {"/GetTitleData", "/%FF", "/%FE%FF?x=%FF"}) {
+    const httplib::Result get = http.Get(path);
+    ASSERT_TRUE(get) << path;
+    EXPECT_EQ(Answer::FromText(get->body, get->status).error->code, ErrorCode::UnknownOperation) << path;
+  }
   // Still serving after all of that.
   const httplib::Result ok =
       http.Post("/LoginWithCustomId", R"({"customId":"d","createAccount":true})", "application/json");
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->status, 200);
+}
+
+// Peak resident memory of this process since the last ResetPeakMemory(), and the present one, in bytes.
+std::size_t Memory(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::strlen(field))) * 1024;
+  }
+  return 0;
+}
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A raw HTTP/1.1 connection: the body goes out in chunks from one buffer, so the sender itself
+// allocates nothing while it sends.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawConnection() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  bool Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  bool SendChunked(const std::string& path, std::size_t bytes) {
+    static const std::string piece(64 * 1024, ' ');
+    if (!Send(fmt::format("POST {} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                          "Transfer-Encoding: chunked\r\n\r\n2\r\n{{}}\r\n",
+                          path))) {
+      return false;
+    }
+    for (std::size_t sent = 2; sent < bytes;) {
+      const std::size_t n = std::min(piece.size(), bytes - sent);
+      if (!Send(fmt::format("{:x}\r\n", n)) || !Send(std::string_view(piece).substr(0, n)) || !Send("\r\n")) {
+        return false;
+      }
+      sent += n;
+    }
+    return Send("0\r\n\r\n");
+  }
+  // The next response's status and body; status 0 when none could be read.
+  std::pair<int, std::string> Receive() {
+    std::size_t end;
+    while ((end = buffered_.find("\r\n\r\n")) == std::string::npos) {
+      if (!Fill()) return {0, {}};
+    }
+    const std::string head = buffered_.substr(0, end);
+    buffered_.erase(0, end + 4);
+    const int status = std::stoi(head.substr(head.find(' ') + 1, 3));
+    const std::size_t length = head.find("Content-Length: ");
+    const std::size_t bodyBytes = length == std::string::npos ? 0 : std::stoul(head.substr(length + 16));
+    while (buffered_.size() < bodyBytes) {
+      if (!Fill()) return {0, {}};
+    }
+    std::string body = buffered_.substr(0, bodyBytes);
+    buffered_.erase(0, bodyBytes);
+    return {status, body};
+  }
+
+ private:
+  bool Fill() {
+    char buf[4096];
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    buffered_.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+  int fd_;
+  bool connected_ = false;
+  std::string buffered_;
+};
+
+TEST(BackendHttpServerTest, AChunkedBodyIsBoundedLikeOneWithALength) {
+  TempDir dir;
+  BackendService service(std::make_unique<SqliteBackendStorage>(dir.path() / "b.sqlite"), BackendSeed{});
+  HttpBackendServer server(service);
+  const int port = server.Start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  RawConnection connection(port);
+  ASSERT_TRUE(connection.connected());
+  constexpr std::size_t kLarge = 64u * 1024 * 1024;
+  const struct {
+    std::size_t bytes;
+    int status;
+    const char* name;
+  } cases[] = {
+      {Limits::kMaxBodyBytes / 2, 401, "NotAuthenticated"},
+      {Limits::kMaxBodyBytes + 1, 413, "RequestTooLarge"},
+      {kLarge, 413, "RequestTooLarge"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    ResetPeakMemory();
+    const std::size_t before = Memory("VmRSS:");
+    if (Memory("VmHWM:") > before + kLarge / 8) GTEST_SKIP() << "this system does not reset the peak memory";
+    ASSERT_TRUE(connection.SendChunked("/GetTitleData", c.bytes));
+    const auto [status, body] = connection.Receive();
+    EXPECT_EQ(status, c.status);
+    const Answer answer = Answer::FromText(body, status);
+    ASSERT_TRUE(answer.error) << body;
+    EXPECT_EQ(ToString(answer.error->code), c.name) << body;
+    // What is refused is not held: the server grows by far less than it was sent.
+    EXPECT_LT(Memory("VmHWM:"), before + kLarge / 4);
+  }
+  // Each refused body was read to its end, so the same connection still serves.
+  const std::string login = R"({"customId":"d","createAccount":true})";
+  ASSERT_TRUE(connection.Send(fmt::format(
+      "POST /LoginWithCustomId HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}", login.size(), login)));
+  EXPECT_EQ(connection.Receive().first, 200);
+}
+
+TEST(BackendHttpServerTest, APortInUseIsRefused) {
+  TempDir dir;
+  BackendService service(std::make_unique<SqliteBackendStorage>(dir.path() / "b.sqlite"), BackendSeed{});
+  HttpBackendServer first(service);
+  const int port = first.Start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  HttpBackendServer second(service);
+  EXPECT_EQ(second.Start("127.0.0.1", port), -1);
+  EXPECT_NE(second.error().find(std::to_string(port)), std::string::npos) << second.error();
+  EXPECT_NE(second.error().find("in use"), std::string::npos) << second.error();
+  // Once the first is gone the port is free again.
+  first.Stop();
+  HttpBackendServer third(service);
+  EXPECT_EQ(third.Start("127.0.0.1", port), port) << third.error();
 }
 
 }  // namespace

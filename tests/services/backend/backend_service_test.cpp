@@ -32,8 +32,9 @@ class BackendServiceTest : public ::testing::Test {
     BackendSeed seed;
     seed.titleData = {{"IsLogEnabled", "1"}, {"CommonPromotionMessages_3", R"({"AdContent":[]})"}};
     seed.content = {{"icon.png", "file:///srv/icon.png"}};
-    service_ = std::make_unique<BackendService>(std::make_unique<SqliteBackendStorage>(dir_.path() / "backend.sqlite"),
-                                                seed, [] { return std::int64_t{1700000000}; });
+    service_ = std::make_unique<BackendService>(
+        std::make_unique<SqliteBackendStorage>(dir_.path() / "backend.sqlite"), seed, [this] { return now_; },
+        ticketLifetime_);
   }
   Answer Call(Operation op, const std::string& ticket, const Json& body) { return service_->Handle(op, ticket, body); }
   // Logs in (creating the account) and returns {player id, ticket}.
@@ -62,6 +63,8 @@ class BackendServiceTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::int64_t now_ = 1700000000;
+  std::int64_t ticketLifetime_ = Limits::kTicketLifetimeSeconds;
   std::unique_ptr<BackendService> service_;
 };
 
@@ -74,6 +77,75 @@ TEST(BackendTicketTest, Sha256MatchesKnownDigestsAndTicketsDiffer) {
   const std::string a = NewSessionTicket();
   EXPECT_EQ(a.size(), 64u);
   EXPECT_NE(a, NewSessionTicket());
+}
+
+// A ticket stored before the hash came from a library: its row holds the SHA-256 of the ticket
+// text, so the same text still logs the player in.
+TEST_F(BackendServiceTest, ATicketStoredInTheExistingFormStillMatches) {
+  const std::string ticket = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+  const std::string storedHash = "2a8abfa8cb9906290437854193ca6bca41d4d4e26d1d454bd66a35158095e737";
+  const auto [id, fresh] = Login("alice");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_.path() / "backend.sqlite").string().c_str(), &db), SQLITE_OK);
+    const std::string insert = fmt::format(
+        "INSERT INTO tickets(hash, player, created) SELECT x'{}', row, {} FROM players WHERE player_id = '{}'",
+        storedHash, now_, id);
+    EXPECT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(Hex(Sha256(ticket)), storedHash);
+  const Answer a = Call(Operation::GetPlayerProfile, ticket, {{"playerId", id}});
+  ASSERT_FALSE(a.error) << a.error->GenerateErrorReport();
+  EXPECT_EQ(a.data.at("playerId"), id);
+}
+
+TEST_F(BackendServiceTest, TicketsEndAfterTheirLifetimeOrWhenALoginLogsTheOthersOut) {
+  ticketLifetime_ = 3600;
+  Open();
+  const auto [id, first] = Login("alice");
+  now_ += 1800;
+  const auto [same, second] = Login("alice");
+  ASSERT_EQ(same, id);
+  const auto profile = [&](const std::string& ticket) {
+    return Call(Operation::GetPlayerProfile, ticket, {{"playerId", id}});
+  };
+  // (seconds on from the first login, is the first ticket accepted, is the second)
+  const struct {
+    std::int64_t after;
+    bool first, second;
+  } times[] = {{0, true, true}, {3599, true, true}, {3600, false, true}, {5399, false, true}, {5400, false, false}};
+  for (const auto& t : times) {
+    SCOPED_TRACE(t.after);
+    now_ = 1700000000 + t.after;
+    for (const auto& [ticket, accepted] : {std::pair{first, t.first}, std::pair{second, t.second}}) {
+      const Answer a = profile(ticket);
+      if (accepted) {
+        EXPECT_FALSE(a.error) << a.error->GenerateErrorReport();
+      } else {
+        ASSERT_TRUE(a.error);
+        EXPECT_EQ(a.error->code, ErrorCode::NotAuthenticated);
+        EXPECT_EQ(a.error->operation, "GetPlayerProfile");
+        EXPECT_NE(a.error->errorMessage.find("expired"), std::string::npos) << a.error->errorMessage;
+      }
+    }
+  }
+
+  // A login that asks for it ends every other session of the account, on any device.
+  now_ = 1700000000;
+  const auto [a1, phone] = Login("bob");
+  const auto [a2, tablet] = Login("bob");
+  EXPECT_FALSE(profile(phone).error);
+  const Answer takeOver = Call(Operation::LoginWithCustomId, "", {{"customId", "bob"}, {"logOutOtherSessions", true}});
+  ASSERT_FALSE(takeOver.error) << takeOver.error->GenerateErrorReport();
+  for (const std::string& old : {phone, tablet}) EXPECT_EQ(CodeOf(profile(old)), ErrorCode::NotAuthenticated);
+  EXPECT_FALSE(profile(takeOver.data.at("sessionTicket")).error);
+  // Another player's sessions are left alone.
+  const auto [c1, carol] = Login("carol");
+  ASSERT_FALSE(Call(Operation::LoginWithCustomId, "", {{"customId", "bob"}, {"logOutOtherSessions", true}}).error);
+  EXPECT_FALSE(profile(carol).error);
+  EXPECT_EQ(CodeOf(Call(Operation::LoginWithCustomId, "", {{"customId", "bob"}, {"logOutOtherSessions", "yes"}})),
+            ErrorCode::InvalidRequest);
 }
 
 TEST_F(BackendServiceTest, LoginCreatesTheAccountOnceAndFindsItAfterARestart) {
@@ -156,7 +228,9 @@ TEST_F(BackendServiceTest, APlayerWritesOnlyItsOwnDataAndReadsOthersPublicDataOn
 TEST_F(BackendServiceTest, StatisticsMustBeWholeNumbersAndARefusedListWritesNothing) {
   const auto [id, ticket] = Login("alice");
   SetStat(ticket, "Kills", 5);
-  const Json bad[] = {3.5, "7", true, nullptr, 2147483648LL, Json::object()};
+  // The largest unsigned 64-bit value reads back as -1 when taken as signed.
+  const Json bad[] = {3.5,           "7",           true, nullptr, 2147483648LL, -2147483649LL, 18446744073709551615ULL,
+                      4294967295ULL, Json::object()};
   for (const Json& value : bad) {
     SCOPED_TRACE(value.dump());
     const Json body = {{"statistics", Json::array({{{"statisticName", "Headshots"}, {"value", 1}},
@@ -230,10 +304,40 @@ TEST_F(BackendServiceTest, ProfilesTitleDataAndContentFromTheSeed) {
   EXPECT_EQ(renamed.data.at("displayName"), "ab   ");
   profile = Call(Operation::GetPlayerProfile, ticket, {{"playerId", id}, {"showDisplayName", true}});
   EXPECT_EQ(profile.data.at("displayName"), "ab   ");
-  for (const char* name : {"ab", "", "12345678901234567890123456"}) {
+  // A name must read as it is shown: no controls, no direction overrides, nothing invisible.
+  const char* refused[] = {"ab",
+                           "",
+                           "12345678901234567890123456",
+                           "tab\there",
+                           "del\x7f"
+                           "ete",
+                           "c1\xc2\x85"
+                           "control",
+                           "\xe2\x80\xae"
+                           "evil.exe",              // right-to-left override
+                           "left\xe2\x80\x8fmark",  // right-to-left mark
+                           "iso\xe2\x81\xa6late",   // left-to-right isolate
+                           "zero\xe2\x80\x8bwidth",
+                           "join\xe2\x80\x8d"
+                           "er",
+                           "word\xe2\x81\xa0joiner",
+                           "\xef\xbb\xbf"
+                           "bom",
+                           "soft\xc2\xadhyphen",
+                           "bad\xffutf8",
+                           "cut\xe2\x80",
+                           "long\xc0\xaf"
+                           "form"};
+  for (const char* name : refused) {
     EXPECT_EQ(CodeOf(Call(Operation::UpdateUserTitleDisplayName, ticket, {{"displayName", name}})),
               ErrorCode::InvalidDisplayName)
         << name;
+  }
+  for (const char* name : {"Player 123", "J\xc3\xbcrgen", "\xe7\x8e\xa9\xe5\xae\xb6\xe4\xb8\x80",
+                           "\xd7\xa9\xd7\x97\xd7\xa7\xd7\x9f", "Gamer \xf0\x9f\x8e\xae"}) {
+    const Answer ok = Call(Operation::UpdateUserTitleDisplayName, ticket, {{"displayName", name}});
+    ASSERT_FALSE(ok.error) << name << ": " << ok.error->GenerateErrorReport();
+    EXPECT_EQ(ok.data.at("displayName"), name);
   }
 
   const Answer title = Call(Operation::GetTitleData, ticket, {{"keys", {"IsLogEnabled", "Missing"}}});
