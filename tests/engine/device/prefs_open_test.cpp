@@ -179,6 +179,11 @@ TEST_P(PrefsForeignFileTest, IsRefusedAndLeftByteForByte) {
       EXPECT_NE(what.find("not a preference store"), std::string::npos) << what;
     }
     EXPECT_EQ(ReadBytes(file_), before);
+    // Nothing of SQLite's beside it either (a WAL-mode file gets a log and a shared index from
+    // any reader).
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      EXPECT_FALSE(fs::exists(fs::path(file_.string() + suffix))) << suffix;
+    }
   }
 }
 
@@ -189,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "PRAGMA application_id = 42; CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('keep me');"},
         ForeignCase{"UnmarkedWalDatabase",
                     "PRAGMA journal_mode = WAL; CREATE TABLE scores (n INTEGER); INSERT INTO scores VALUES (1);"},
+        ForeignCase{"WalDatabaseOfAnotherApplication",
+                    "PRAGMA application_id = 42; PRAGMA journal_mode = WAL; CREATE TABLE notes (t TEXT);"},
         // Our table's name and columns, but more beside it: not a file this code wrote.
         ForeignCase{"LookalikeWithMoreTables",
                     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL)"
