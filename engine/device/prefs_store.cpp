@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -59,14 +60,15 @@ std::string FileUri(const fs::path& p, const char* query) {
   return out + "?" + query;
 }
 
-// True when the file starts with a SQLite header that puts it in WAL mode (the read and write
-// versions at offsets 18 and 19 are 2).
-bool InWalMode(const fs::path& file) {
+// The application id of a file whose SQLite header puts it in WAL mode (read and write versions
+// 2 at offsets 18 and 19; the id is the big-endian word at 68); none for any other file.
+std::optional<std::uint32_t> WalModeApplicationId(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  char header[20] = {};
-  if (!in.read(header, sizeof header)) return false;
-  return std::string_view(header, 16) == std::string_view("SQLite format 3\0", 16) && header[18] == 2 &&
-         header[19] == 2;
+  unsigned char header[72] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+  if (std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 2 || header[19] != 2) return std::nullopt;
+  return (std::uint32_t{header[68]} << 24) | (std::uint32_t{header[69]} << 16) | (std::uint32_t{header[70]} << 8) |
+         header[71];
 }
 
 }  // namespace
@@ -179,11 +181,13 @@ PrefsStore::FileState PrefsStore::Inspect(int busyTimeoutMs) {
   std::error_code walEc;
   const bool hasWal = fs::exists(WithSuffix(path_, "-wal"), walEc);
   const bool hasShm = fs::exists(WithSuffix(path_, "-shm"), walEc);
-  if (InWalMode(path_) && (!hasWal || !hasShm)) {
+  const std::optional<std::uint32_t> walMark = hasWal && hasShm ? std::nullopt : WalModeApplicationId(path_);
+  if (walMark && *walMark != static_cast<std::uint32_t>(kApplicationId)) {
     // Any reader of a WAL-mode file, a read-only one too, makes the log and the shared index
     // beside it. Whose file it is is asked first over a connection that makes nothing, so a
     // file that is not ours is refused with nothing left beside it. The mark and the schema
-    // a store is known by are written to the main file before it ever takes a log.
+    // a store is known by are written to the main file before it ever takes a log; with our
+    // mark in the header there is nothing to ask.
     sqlite::DbPtr peek = open(FileUri(path_, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     classify(peek.get());
   }
