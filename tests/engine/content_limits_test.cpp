@@ -126,6 +126,15 @@ TEST_F(ContentLimitsTest, HostileFilesFailWithTheFileAndThePlace) {
       {"PNG header asking for 1.5 GB", [this] { Put("A/Huge.png", PngClaiming(20000, 20000)); },
        [](engine::Resources& r) { r.Load<engine::Texture>("A/Huge"); },
        "resources/A/Huge.png: a 20000x20000 texture is larger than textures may be (8192 per side"},
+      {"PNG chunk asking for 1.3 GB",
+       [this] {
+         std::string png = PngClaiming(4, 4);
+         png.insert(33, std::string("\x4e\x50\x89\x47tEXtabc", 11));  // after the header chunk
+         Put("A/Huge.png", png);
+       },
+       [](engine::Resources& r) { r.Load<engine::Texture>("A/Huge"); },
+       "resources/A/Huge.png: cannot decode PNG: a chunk of 1313900871 bytes at offset 33 runs past the end of the "
+       "file"},
       {"PNG header past the area", [this] { Put("A/Huge.png", PngClaiming(8000, 4000)); },
        [](engine::Resources& r) { r.Load<engine::Texture>("A/Huge"); },
        "resources/A/Huge.png: a 8000x4000 texture is larger"},
