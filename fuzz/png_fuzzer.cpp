@@ -148,8 +148,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Count(Reason(error));
     return 0;
   }
-  // Decoded: bit depth, colour type and interlacing from the header, which the decode accepted.
-  Count(std::string("decoded ") + std::string(korvadine::fuzz::AsText(data + 24, 3)));
+  // Decoded: bit depth, colour type and interlacing from the header chunk, which the decode
+  // accepted (it need not come first: libpng skips unknown ancillary chunks before it).
+  for (const Chunk& c : Chunks(data, size)) {
+    if (c.length == 13 && std::memcmp(data + c.at + 4, "IHDR", 4) == 0) {
+      const std::uint8_t* h = data + c.at + 8;
+      Count(std::string("decoded ") + std::to_string(h[8]) + "/" + std::to_string(h[9]) + "/" + std::to_string(h[12]));
+      break;
+    }
+  }
   const std::int64_t width = texture->width;
   const std::int64_t height = texture->height;
   if (width <= 0 || height <= 0 || width > Limits::kTextureSide || height > Limits::kTextureSide ||
