@@ -148,7 +148,7 @@ std::string ChunkPastTheEnd(std::string_view bytes) {
   for (std::size_t at = kSignature.size(); at + 8 <= bytes.size();) {
     const std::uint32_t length = be32(at);
     const std::string_view type = bytes.substr(at + 4, 4);
-    if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) {
+    if (length > bytes.size() - at - 8) {
       return fmt::format("cannot decode PNG: a chunk of {} bytes at offset {} runs past the end of the file", length,
                          at);
     }
