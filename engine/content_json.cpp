@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -34,31 +35,38 @@ std::string LineColumn(std::string_view text, std::size_t offset) {
   return fmt::format("line {}, column {}", line, column);
 }
 
-// Offset of the first bracket nested deeper than `limit`, or npos; strings and comments are
-// skipped as the parser skips them. Checked before parsing so nothing deep is ever built.
-std::size_t TooDeepAt(std::string_view text, int limit) {
-  int depth = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"'; ++i) {
-        if (text[i] == '\\') ++i;
-      }
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      i = text.find('\n', i);
-      if (i == std::string_view::npos) break;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      i = text.find("*/", i + 2);
-      if (i == std::string_view::npos) break;
-      ++i;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
+// Hands the text to the parser and keeps the furthest character it has read. When a start
+// event arrives, that is the bracket just opened: the parser asks for nothing past a token
+// before it reports it.
+class Reading {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  Reading() = default;
+  Reading(const char* at, const char** furthest) : at_(at), furthest_(furthest) {}
+  reference operator*() const {
+    *furthest_ = at_;
+    return *at_;
   }
-  return std::string_view::npos;
-}
+  Reading& operator++() {
+    ++at_;
+    return *this;
+  }
+  Reading operator++(int) {
+    Reading before = *this;
+    ++at_;
+    return before;
+  }
+  bool operator==(const Reading& other) const { return at_ == other.at_; }
+
+ private:
+  const char* at_ = nullptr;
+  const char** furthest_ = nullptr;
+};
 
 // nlohmann's reason without its "[json.exception...]" id and its own position prefix.
 std::string Reason(std::string message) {
@@ -75,7 +83,7 @@ std::string Reason(std::string message) {
 // object (nlohmann keeps the last silently) or at any error, keeping where it stopped.
 class DomReader {
  public:
-  explicit DomReader(json& out) : dom_(out, /*allow_exceptions=*/false) {}
+  DomReader(json& out, const char* const* furthest) : dom_(out, /*allow_exceptions=*/false), furthest_(furthest) {}
 
   bool null() { return Value() && dom_.null(); }
   bool boolean(bool v) { return Value() && dom_.boolean(v); }
@@ -111,6 +119,8 @@ class DomReader {
   }
 
   const std::string& duplicate() const { return duplicate_; }
+  // The bracket that opened one level too many, or null.
+  const char* tooDeep() const { return tooDeep_; }
   const std::string& error() const { return error_; }
   std::size_t errorAt() const { return errorAt_; }
 
@@ -143,9 +153,14 @@ class DomReader {
     if (depth_ > 0 && !open_[depth_ - 1].object) ++open_[depth_ - 1].index;
     return true;
   }
-  // Containers are reused level by level, keeping their storage.
+  // Containers are reused level by level, keeping their storage. The depth is refused here,
+  // where the parser stands, so nothing deeper is ever built.
   bool Open(bool object) {
     Value();
+    if (depth_ >= static_cast<std::size_t>(Limits::kJsonDepth)) {
+      tooDeep_ = *furthest_;
+      return false;
+    }
     if (depth_ == open_.size()) open_.emplace_back();
     Container& c = open_[depth_++];
     c.object = object;
@@ -165,6 +180,8 @@ class DomReader {
   }
 
   nlohmann::detail::json_sax_dom_parser<json> dom_;
+  const char* const* furthest_;
+  const char* tooDeep_ = nullptr;
   std::vector<Container> open_;  // the first depth_ are open, outermost first
   std::size_t depth_ = 0;
   std::string duplicate_;
@@ -187,13 +204,21 @@ std::string Join(std::string_view place, std::string_view key) {
 }
 
 json ParseJsonText(const std::filesystem::path& file, const std::string& text) {
-  if (const std::size_t deep = TooDeepAt(text, Limits::kJsonDepth); deep != std::string_view::npos) {
-    Fail(file, LineColumn(text, deep), fmt::format("nested deeper than {} arrays and objects", Limits::kJsonDepth));
+  // The parser takes a NUL for the end of the text, and would accept whatever follows it.
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    Fail(file, LineColumn(text, nul), "a NUL byte; content files are text");
   }
   json doc;
-  DomReader reader(doc);
-  if (json::sax_parse(text, &reader, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true)) {
+  const char* furthest = text.data();
+  DomReader reader(doc, &furthest);
+  const char* begin = text.data();
+  if (json::sax_parse(Reading(begin, &furthest), Reading(begin + text.size(), &furthest), &reader,
+                      json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true)) {
     return doc;
+  }
+  if (const char* deep = reader.tooDeep()) {
+    Fail(file, LineColumn(text, static_cast<std::size_t>(deep - begin)),
+         fmt::format("nested deeper than {} arrays and objects", Limits::kJsonDepth));
   }
   if (!reader.duplicate().empty()) Fail(file, reader.duplicate(), "duplicate key");
   // The position is 1-based: the offset just past the character the parser stopped at.

@@ -28,10 +28,10 @@ struct Limits {
   static constexpr std::int64_t kTexturePixels = 4096 * 4096;  // decoded texture area (64 MiB of RGBA)
 };
 
-// Throws ContentError "file: line N, column M: <reason>" for malformed JSON, a number out of
-// range or nesting deeper than Limits::kJsonDepth, "file: place: duplicate key \"k\"" for a key
-// given twice in one object, and "file: cannot read" when the file cannot be opened. Comments are
-// allowed.
+// Throws ContentError "file: line N, column M: <reason>" for malformed JSON, a NUL byte anywhere,
+// a number out of range or nesting deeper than Limits::kJsonDepth, "file: place: duplicate key
+// \"k\"" for a key given twice in one object, and "file: cannot read" when the file cannot be
+// opened. Comments are allowed.
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 nlohmann::json ParseJsonText(const std::filesystem::path& file, const std::string& text);
 

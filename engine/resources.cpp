@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -133,6 +134,30 @@ std::string TextureTooLarge(std::int64_t width, std::int64_t height) {
                      Limits::kTextureSide, Limits::kTexturePixels);
 }
 
+// libpng allocates a chunk's declared length before it reads the data, so a file of a few bytes
+// claiming a chunk of two gigabytes would ask for them. A chunk cannot be longer than the file
+// it is in; one that runs past the end is refused here, unread.
+std::string ChunkPastTheEnd(std::string_view bytes) {
+  constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+  if (!bytes.starts_with(kSignature)) return "";  // libpng says what is wrong
+  auto be32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  for (std::size_t at = kSignature.size(); at + 8 <= bytes.size();) {
+    const std::uint32_t length = be32(at);
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (length > bytes.size() - at - 8) {
+      return fmt::format("cannot decode PNG: a chunk of {} bytes at offset {} runs past the end of the file", length,
+                         at);
+    }
+    if (type == "IEND") break;
+    at += 12 + static_cast<std::size_t>(length);
+  }
+  return "";
+}
+
 std::unique_ptr<Sprite> ParseSprite(content::ObjectReader& reader, std::string path) {
   auto sprite = std::make_unique<Sprite>();
   sprite->path = std::move(path);
@@ -184,6 +209,10 @@ std::unique_ptr<Texture> DecodePng(std::string_view bytes, std::string& error) {
     error = std::move(why);
     return nullptr;
   };
+  if (std::string why = ChunkPastTheEnd(bytes); !why.empty()) {
+    error = std::move(why);
+    return nullptr;
+  }
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
     return fail(std::string("cannot decode PNG: ") + image.message);
   if (std::string why = TextureTooLarge(image.width, image.height); !why.empty()) return fail(std::move(why));

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,9 +29,25 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / kFileName;
   // Opened (and never removed) rather than created exclusively: removing a lock file races with
   // the next opener, and a file left by a killed holder must not keep the folder locked.
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link: the file is truncated and written below, which would land on
+  // whatever the link names.
+  const std::string refused = "Could not lock data folder '" + folder.string() + "': its " + kFileName;
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd_ < 0 && errno == ELOOP) throw DataFolderLockError(refused + " is a symbolic link; remove it", false);
   if (fd_ < 0) {
     throw DataFolderLockError("Could not lock data folder '" + folder.string() + "': " + std::strerror(errno), false);
+  }
+  struct stat st {};
+  const char* odd = nullptr;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    odd = " is not a plain file";
+  } else if (st.st_nlink != 1) {
+    odd = " is a hard link, another name for a file elsewhere; remove it";
+  }
+  if (odd) {
+    ::close(fd_);
+    fd_ = -1;
+    throw DataFolderLockError(refused + odd, false);
   }
   int rc;
   while ((rc = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}

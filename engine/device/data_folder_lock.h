@@ -24,7 +24,8 @@ class DataFolderLock {
  public:
   static constexpr const char* kFileName = "korvadine.lock";
 
-  // Throws DataFolderLockError, at once rather than waiting, when another holder has the folder.
+  // Throws DataFolderLockError, at once rather than waiting, when another holder has the folder,
+  // and when the lock file is a link or not a plain file (it is written, so it must be our own).
   explicit DataFolderLock(const std::filesystem::path& folder);
   ~DataFolderLock();
   DataFolderLock(const DataFolderLock&) = delete;

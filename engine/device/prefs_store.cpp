@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -56,6 +58,17 @@ std::string FileUri(const fs::path& p, const char* query) {
     }
   }
   return out + "?" + query;
+}
+
+// The application id of a file whose SQLite header puts it in WAL mode (read and write versions
+// 2 at offsets 18 and 19; the id is the big-endian word at 68); none for any other file.
+std::optional<std::uint32_t> WalModeApplicationId(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[72] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+  if (std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 2 || header[19] != 2) return std::nullopt;
+  return (std::uint32_t{header[68]} << 24) | (std::uint32_t{header[69]} << 16) | (std::uint32_t{header[70]} << 8) |
+         header[71];
 }
 
 }  // namespace
@@ -131,33 +144,27 @@ PrefsStore::FileState PrefsStore::Inspect(int busyTimeoutMs) {
     sqlite3_busy_timeout(opened.db.get(), busyTimeoutMs);
     return std::move(opened.db);
   };
-  sqlite::DbPtr db = open(path_.string(), SQLITE_OPEN_READONLY);
-  int rc = SQLITE_OK;
-  std::optional<std::int64_t> appId = sqlite::QueryInt(db.get(), "PRAGMA application_id", &rc);
-  const int primary = rc & 0xFF;
-  std::error_code walEc;
-  if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && !fs::exists(WithSuffix(path_, "-wal"), walEc)) {
-    // A WAL file in a folder we cannot write, closed cleanly: SQLite cannot set up its shared
-    // index, but with no log beside it the main file is all there is.
-    db = open(FileUri(path_, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    appId = sqlite::QueryInt(db.get(), "PRAGMA application_id", &rc);
-  }
-  auto fail = [&](int code) {
-    ThrowOpenError(sqlite::ErrorText(db.get(), code),
-                   sqlite::IsDamage(code) ? PrefsOpenProblem::Damaged : PrefsOpenProblem::Unreadable);
-  };
-  if (rc != SQLITE_OK || !appId) fail(rc);
-
-  const auto count = [&](const char* sql) {
-    const std::optional<std::int64_t> n = sqlite::QueryInt(db.get(), sql, &rc);
-    if (rc != SQLITE_OK || !n) fail(rc);
-    return *n;
-  };
-  const std::int64_t objects = count("SELECT count(*) FROM sqlite_master");
-  const std::int64_t tables = count("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
-  FileState state = FileState::Ours;
-  if (*appId != kApplicationId) {
-    // Stores written before the mark hold our one table and nothing else.
+  // Whether the file is ours, by its mark or (stores written before the mark) by holding our
+  // one table and nothing else; refused as another program's otherwise. `tables` is how many
+  // preference tables it holds, `objects` how many schema rows.
+  std::int64_t objects = 0;
+  std::int64_t tables = 0;
+  auto classify = [&](sqlite3* db) {
+    int rc = SQLITE_OK;
+    auto fail = [&](int code) {
+      ThrowOpenError(sqlite::ErrorText(db, code),
+                     sqlite::IsDamage(code) ? PrefsOpenProblem::Damaged : PrefsOpenProblem::Unreadable);
+    };
+    const std::optional<std::int64_t> appId = sqlite::QueryInt(db, "PRAGMA application_id", &rc);
+    if (rc != SQLITE_OK || !appId) fail(rc);
+    const auto count = [&](const char* sql) {
+      const std::optional<std::int64_t> n = sqlite::QueryInt(db, sql, &rc);
+      if (rc != SQLITE_OK || !n) fail(rc);
+      return *n;
+    };
+    objects = count("SELECT count(*) FROM sqlite_master");
+    tables = count("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+    if (*appId == kApplicationId) return FileState::Ours;
     const bool unmarkedStore =
         *appId == 0 && objects == 1 && tables == 1 &&
         count("SELECT count(*) FROM pragma_table_info('prefs') WHERE name IN ('key', 'kind', 'value')") == 3 &&
@@ -168,8 +175,42 @@ PrefsStore::FileState PrefsStore::Inspect(int busyTimeoutMs) {
       ThrowOpenError(std::string("another program's database, not a preference store (application id ") + id + ")",
                      PrefsOpenProblem::Foreign);
     }
-    state = FileState::Unmarked;
+    return FileState::Unmarked;
+  };
+
+  std::error_code walEc;
+  const bool hasWal = fs::exists(WithSuffix(path_, "-wal"), walEc);
+  const bool hasShm = fs::exists(WithSuffix(path_, "-shm"), walEc);
+  const std::optional<std::uint32_t> walMark = hasWal && hasShm ? std::nullopt : WalModeApplicationId(path_);
+  if (walMark && *walMark != static_cast<std::uint32_t>(kApplicationId)) {
+    // Any reader of a WAL-mode file, a read-only one too, makes the log and the shared index
+    // beside it. Whose file it is is asked first over a connection that makes nothing, so a
+    // file that is not ours is refused with nothing left beside it. The mark and the schema
+    // a store is known by are written to the main file before it ever takes a log; with our
+    // mark in the header there is nothing to ask.
+    sqlite::DbPtr peek = open(FileUri(path_, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    classify(peek.get());
   }
+
+  sqlite::DbPtr db = open(path_.string(), SQLITE_OPEN_READONLY);
+  int rc = SQLITE_OK;
+  (void)sqlite::QueryInt(db.get(), "PRAGMA application_id", &rc);
+  const int primary = rc & 0xFF;
+  if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && !hasWal) {
+    // A WAL file in a folder we cannot write, closed cleanly: SQLite cannot set up its shared
+    // index, but with no log beside it the main file is all there is.
+    db = open(FileUri(path_, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  }
+  const FileState state = classify(db.get());
+  auto fail = [&](int code) {
+    ThrowOpenError(sqlite::ErrorText(db.get(), code),
+                   sqlite::IsDamage(code) ? PrefsOpenProblem::Damaged : PrefsOpenProblem::Unreadable);
+  };
+  const auto count = [&](const char* sql) {
+    const std::optional<std::int64_t> n = sqlite::QueryInt(db.get(), sql, &rc);
+    if (rc != SQLITE_OK || !n) fail(rc);
+    return *n;
+  };
   // A damaged file may still answer the queries above, and then take writes it loses on the
   // next open (a broken free list hands out pages nothing links to; rows out of key order hide
   // the rows written among them). The full check, as the quick one skips key order; a store is

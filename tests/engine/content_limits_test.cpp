@@ -122,6 +122,15 @@ TEST_F(ContentLimitsTest, HostileFilesFailWithTheFileAndThePlace) {
       {"PNG header asking for 1.5 GB", [this] { Put("A/Huge.png", PngClaiming(20000, 20000)); },
        [](engine::Resources& r) { r.Load<engine::Texture>("A/Huge"); },
        "resources/A/Huge.png: a 20000x20000 texture is larger than textures may be (8192 per side"},
+      {"PNG chunk asking for 1.3 GB",
+       [this] {
+         std::string png = PngClaiming(4, 4);
+         png.insert(33, std::string("\x4e\x50\x89\x47tEXtabc", 11));  // after the header chunk
+         Put("A/Huge.png", png);
+       },
+       [](engine::Resources& r) { r.Load<engine::Texture>("A/Huge"); },
+       "resources/A/Huge.png: cannot decode PNG: a chunk of 1313900871 bytes at offset 33 runs past the end of the "
+       "file"},
       {"PNG header past the area", [this] { Put("A/Huge.png", PngClaiming(8000, 4000)); },
        [](engine::Resources& r) { r.Load<engine::Texture>("A/Huge"); },
        "resources/A/Huge.png: a 8000x4000 texture is larger"},
@@ -209,6 +218,44 @@ TEST_F(ContentLimitsTest, EveryFileAtTheDepthLimitInALongChainFailsWithoutExhaus
   }
   EXPECT_THAT(ErrorOf([&] { res().Load<engine::Template>("Worst/W0"); }),
               HasSubstr("makes a chain of more than 32 templates"));
+}
+
+TEST(ContentJsonTest, NestingAndNulBytesAreJudgedOnTheTextTheParserReads) {
+  const int limit = Limits::kJsonDepth;
+  const std::string deep = Repeat("[", 20000) + Repeat("]", 20000);
+  const std::string atLimit = Repeat("[", limit) + Repeat("]", limit);
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string error;  // empty: it parses
+  };
+  const std::vector<Case> cases = {
+      {"as deep as allowed", atLimit, ""},
+      {"one level deeper", "[" + atLimit + "]",
+       "x.json: line 1, column 129: nested deeper than 128 arrays and objects"},
+      {"brackets in a string and a comment", "/* [[[[ */ [\"" + deep + "\", " + atLimit.substr(1), ""},
+      {"a line comment ended by a carriage return", "// note\r" + deep,
+       "x.json: line 1, column 137: nested deeper than 128"},
+      {"a block comment before a deep value on the next line", "/* a\n b */\n" + deep,
+       "x.json: line 3, column 129: nested deeper than 128"},
+      {"a line comment ended by a NUL", std::string("// note\0", 8) + deep, "x.json: line 1, column 8: a NUL byte"},
+      {"text after a NUL", std::string("{\"a\": 1}\0{\"b\"", 13), "x.json: line 1, column 9: a NUL byte"},
+      {"a NUL on a later line", std::string("{\"a\":\n \"b\0\"}", 12), "x.json: line 2, column 4: a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error = "parsed";
+    try {
+      (void)engine::content::ParseJsonText("x.json", c.text);
+    } catch (const ContentError& e) {
+      error = e.what();
+    }
+    if (c.error.empty()) {
+      EXPECT_EQ(error, "parsed");
+    } else {
+      EXPECT_THAT(error, HasSubstr(c.error));
+    }
+  }
 }
 
 TEST_F(ContentLimitsTest, DuplicateKeysAreRefusedWhereTheyStand) {

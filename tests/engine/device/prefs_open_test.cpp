@@ -113,6 +113,47 @@ TEST_F(PrefsOpenTest, AKilledHolderLeavesTheFolderFree) {
   EXPECT_EQ(store.GetInt("coins"), 9);
 }
 
+TEST_F(PrefsOpenTest, ALockFileThatIsALinkIsRefusedAndWhatItNamesIsLeftAlone) {
+  struct Case {
+    const char* name;
+    bool hardLink;
+    bool targetExists;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"symbolic link to a file", false, true, "korvadine.lock is a symbolic link"},
+      {"symbolic link to nothing yet", false, false, "korvadine.lock is a symbolic link"},
+      {"hard link", true, true, "korvadine.lock is a hard link"},
+  };
+  const fs::path lockFile = folder_ / DataFolderLock::kFileName;
+  const fs::path target = root_ / "notes.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root_);
+    fs::create_directories(folder_);
+    if (c.targetExists) std::ofstream(target, std::ios::binary) << "keep me\n";
+    if (c.hardLink) {
+      fs::create_hard_link(target, lockFile);
+    } else {
+      fs::create_symlink(target, lockFile);
+    }
+    try {
+      PrefsStore store(folder_);
+      ADD_FAILURE() << "the folder was locked through a link";
+    } catch (const DataFolderLockError& e) {
+      const std::string what = e.what();
+      EXPECT_FALSE(e.inUse());
+      EXPECT_NE(what.find("'" + folder_.string() + "'"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.says), std::string::npos) << what;
+    }
+    EXPECT_EQ(fs::exists(target), c.targetExists);
+    if (c.targetExists) {
+      EXPECT_EQ(ReadBytes(target), "keep me\n");
+    }
+    EXPECT_FALSE(fs::exists(file_));
+  }
+}
+
 struct ForeignCase {
   const char* name;
   const char* sql;  // builds the other program's database
@@ -140,6 +181,11 @@ TEST_P(PrefsForeignFileTest, IsRefusedAndLeftByteForByte) {
       EXPECT_NE(what.find("not a preference store"), std::string::npos) << what;
     }
     EXPECT_EQ(ReadBytes(file_), before);
+    // Nothing of SQLite's beside it either (a WAL-mode file gets a log and a shared index from
+    // any reader).
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      EXPECT_FALSE(fs::exists(fs::path(file_.string() + suffix))) << suffix;
+    }
   }
 }
 
@@ -150,6 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "PRAGMA application_id = 42; CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('keep me');"},
         ForeignCase{"UnmarkedWalDatabase",
                     "PRAGMA journal_mode = WAL; CREATE TABLE scores (n INTEGER); INSERT INTO scores VALUES (1);"},
+        ForeignCase{"WalDatabaseOfAnotherApplication",
+                    "PRAGMA application_id = 42; PRAGMA journal_mode = WAL; CREATE TABLE notes (t TEXT);"},
         // Our table's name and columns, but more beside it: not a file this code wrote.
         ForeignCase{"LookalikeWithMoreTables",
                     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL)"
