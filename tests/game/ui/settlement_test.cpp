@@ -57,13 +57,10 @@ class SettlementTest : public ShippedContentTest {
   // Past the first level unless asked: a first win there brings the gift pop-up over the window.
   void Play(GameType mode = GameType::Normal, const std::string& scene = "Outpost",
             const std::string& map = "ChooseMapBtn1", int level = 5) {
-    PlayMatchScene(scene, mode);
+    PlayMatchScene(scene, mode, map, level);
     gm = GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
     rt().Find("Player")->GetComponent<kits::PlayerDamageHandler>()->SetEnabled(false);
-    GameConst* selection = GameConst::GetInstance();
-    selection->currentMapName = map;
-    selection->currentMapLevel = level;
     reports = std::make_shared<std::vector<std::string>>();
     events = std::make_shared<std::vector<std::string>>();
     OnlineReports::Install(std::make_unique<RecordingReports>(reports));
