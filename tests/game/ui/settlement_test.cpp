@@ -240,6 +240,24 @@ TEST_F(SettlementTest, LevelCaptionsAndButtonsFollowTheResultAndTheLanguage) {
   }
 }
 
+TEST_F(SettlementTest, AWinMovesOnFromTheMatchsMapAndLevelNotTheSelectionsOfTheMoment) {
+  struct Case {
+    bool isSuccess;
+    int levelAfter;
+  };
+  for (const Case c : {Case{false, 6}, Case{true, 7}}) {
+    SCOPED_TRACE(c.isSuccess ? "win" : "loss");
+    Play(GameType::Defuse, "Outpost", "ChooseMapBtn_Defuse2", 6);
+    GameConst* selection = GameConst::GetInstance();
+    selection->currentMapName = "ChooseMapBtn_Defuse3";
+    selection->currentMapLevel = 20;
+    End(c.isSuccess);
+    EXPECT_EQ(selection->currentMapLevel, c.levelAfter);
+    EXPECT_EQ(ArchiveData::GetInstance()->GetMapLevel("ChooseMapBtn_Defuse2", GameType::Defuse), c.levelAfter);
+    EXPECT_EQ(ArchiveData::GetInstance()->GetMapLevel("ChooseMapBtn_Defuse3", GameType::Defuse), 1);
+  }
+}
+
 TEST_F(SettlementTest, TheFirstLevelOneWinOutsideChallengeGivesTheAwpOnce) {
   Play(GameType::Challenge, "Challenge", "ChooseMapBtn1", 1);
   End(true);
