@@ -6,8 +6,12 @@ namespace korvadine {
 
 GameConst* GameConst::GetInstance() { return &engine::Runtime::Current().Singleton<GameConst>(); }
 
+GameSceneType GameConst::SceneTypeOf(std::string_view sceneName) {
+  return sceneName == "Scene1" ? GameSceneType::BigRandomScene : GameSceneType::Common;
+}
+
 GameSceneType GameConst::GetCurrentSceneType() {
-  _currentSceneType = currentTargetSceneName == "Scene1" ? GameSceneType::BigRandomScene : GameSceneType::Common;
+  _currentSceneType = SceneTypeOf(currentTargetSceneName);
   return _currentSceneType;
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,9 @@ class GameConst {
   std::vector<TipsMessage> _listTips;
 
   const std::string& GetSceneName() const { return currentTargetSceneName; }
-  // BigRandomScene for "Scene1", Common otherwise; remembered in _currentSceneType.
+  // BigRandomScene for "Scene1", Common otherwise.
+  static GameSceneType SceneTypeOf(std::string_view sceneName);
+  // SceneTypeOf the target scene, remembered in _currentSceneType.
   GameSceneType GetCurrentSceneType();
   std::vector<int> GetSceneSpecialLevels(GameSceneType sceneType) const;
 
@@ -43,12 +46,15 @@ class GameConst {
   // Sum of the stored levels of maps 1 .. mapIndex - 1; 0 below map 2.
   int DownMapIndexUnlockLevelNum(int mapIndex) const;
   // Whether the HUD shows the mode tip at match start: not in Challenge, only on the map's first
-  // two levels, and only the first two times per mode.
+  // two levels, and only the first two times per mode. Without arguments, for the selection.
   bool GetIsNeedShowModeTips() const;
+  bool GetIsNeedShowModeTips(GameType mode, const std::string& mapName) const;
 
-  // Texts in the current language.
+  // Texts in the current language; without a mode, the selection's.
   std::string GetModeTips() const;
+  std::string GetModeTips(GameType mode) const;
   std::string GetGameModeName() const;
+  std::string GetGameModeName(GameType mode) const;
   // The reminder that every bomb must be defused, in the current language.
   std::string GetDefuseModeWinTips() const;
 

@@ -33,10 +33,12 @@ int GameConst::DownMapIndexUnlockLevelNum(int mapIndex) const {
   return sum;
 }
 
-bool GameConst::GetIsNeedShowModeTips() const {
-  if (!ModeOf(currentGameType).showsModeTips) return false;
+bool GameConst::GetIsNeedShowModeTips() const { return GetIsNeedShowModeTips(currentGameType, currentMapName); }
+
+bool GameConst::GetIsNeedShowModeTips(GameType mode, const std::string& mapName) const {
+  if (!ModeOf(mode).showsModeTips) return false;
   const ArchiveData* archive = ArchiveData::GetInstance();
-  return archive->GetMapLevel(currentMapName, currentGameType) <= 2 && archive->GetShowModeTipsNum(currentGameType) < 2;
+  return archive->GetMapLevel(mapName, mode) <= 2 && archive->GetShowModeTipsNum(mode) < 2;
 }
 
 std::vector<std::pair<int, int>> GameConst::GetZombieLevel(int wave) const {

@@ -90,17 +90,21 @@ const Texts& TextOf(ModeText text) {
 
 }  // namespace
 
-std::string GameConst::GetGameModeName() const {
+std::string GameConst::GetGameModeName() const { return GetGameModeName(currentGameType); }
+
+std::string GameConst::GetGameModeName(GameType mode) const {
   const GameLanguage language = CurrentGameLanguage();
   if (!IsKnownLanguage(language)) return "Normal";
-  return Pick(TextOf(ModeOf(currentGameType).name), language);
+  return Pick(TextOf(ModeOf(mode).name), language);
 }
 
-std::string GameConst::GetModeTips() const {
+std::string GameConst::GetModeTips() const { return GetModeTips(currentGameType); }
+
+std::string GameConst::GetModeTips(GameType mode) const {
   const GameLanguage language = CurrentGameLanguage();
   // An unknown language falls back to the English bomb text, whatever the mode.
   if (!IsKnownLanguage(language)) return kDefuseTips.english;
-  return Pick(TextOf(ModeOf(currentGameType).tips), language);
+  return Pick(TextOf(ModeOf(mode).tips), language);
 }
 
 std::string GameConst::GetDefuseModeWinTips() const { return Pick(kDefuseWinTips, CurrentGameLanguage()); }

@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "game/core/game_types.h"
+#include "game/match/match_plan.h"
 #include "game/match/spawn_markers.h"
 
 namespace engine {
@@ -59,7 +60,9 @@ class GameManager : public engine::Component {
   // Waits `time` seconds of game time on this driver, then calls back once.
   engine::RoutineHandle DelayTimeCallBack(double time, std::function<void()> callBack);
 
-  GameType CurrentGameType() const { return _currentGameType; }
+  // What this match plays, built from the selection when the driver is created.
+  const MatchPlan& Plan() const { return _plan; }
+  GameType CurrentGameType() const { return _plan.mode; }
   int GameTimeLeft() const { return _timeLeft; }
   void SetGameTimeLeft(int seconds) { _timeLeft = seconds; }
   int TotalGameTime() const { return _totalGameTime; }
@@ -191,7 +194,7 @@ class GameManager : public engine::Component {
   engine::Ref<kits::PlayerDamageHandler> _vp_FPPlayer_damage;
   GameState _currentGameState = GameState::Gaming;
   GameResult _gameResult = GameResult::Win;
-  GameType _currentGameType = GameType::Unknown;
+  MatchPlan _plan;
   int _timeLeft = 600;
   float _timeTicket = 0;
   int _totalGameTime = 600;

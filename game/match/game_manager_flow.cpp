@@ -40,6 +40,7 @@ T* RequireOn(engine::Runtime& rt, const char* objectName) {
 }  // namespace
 
 void GameManager::Awake() {
+  _plan = MatchPlan::FromCurrentSelection();
   Instance = this;
   MatchLink::SetDriver(this);
   engine::Runtime& rt = runtime();
@@ -55,18 +56,15 @@ void GameManager::Awake() {
   if (!_WeaponHandler || !_vp_FPPlayer_event || !_vp_FPPlayer_damage) {
     throw std::logic_error("\"Player\" lacks its weapon handler, event hub or damage handler");
   }
-  specialSceneLevel = GameConst::GetInstance()->GetSceneSpecialLevels(CurrentSceneType());
+  specialSceneLevel = GameConst::GetInstance()->GetSceneSpecialLevels(_plan.sceneKind);
   StartSetGameState();
 }
 
 void GameManager::StartSetGameState() {
-  const GameConst& selection = *GameConst::GetInstance();
-  _currentGameType = selection.currentGameType;
-  const ModeRow& mode = ModeOf(_currentGameType);
-  if (mode.bombs) {
-    DefuseModeGame();  // sets the clock from the level and plants the bombs
+  if (ModeOf(_plan.mode).bombs) {
+    DefuseModeGame();  // sets the clock and plants the bombs
   } else {
-    _timeLeft = mode.clock.SecondsAt(selection.currentMapLevel);
+    _timeLeft = _plan.clockSeconds;
   }
 }
 
@@ -106,25 +104,25 @@ void GameManager::Start() {
 
   EnemyCountDeal();
   LoadAIRoleInstantiateInfos();
-  if (ModeOf(_currentGameType).zombieWaves) {
+  if (ModeOf(_plan.mode).zombieWaves) {
     SendAnalytics(Analytics::playChallengeStart);
     DelayTimeCallBack(1.0, [] { Events().TriggerEvent(EventStringEnum::OnChallengeWaveChanged, 1); });
   }
   DelayTimeCallBack(2.0, [this] {
-    if (ModeOf(_currentGameType).zombieWaves) {
+    if (ModeOf(_plan.mode).zombieWaves) {
       LoadZombieWaveTemplates();
       SpawnZombies();
     } else {
       SpawnEnemy();
     }
   });
-  if (ModeOf(_currentGameType).teammates) {
+  if (ModeOf(_plan.mode).teammates) {
     LoadTeamerPrefabAndPosionInfos();
     DelayTimeCallBack(1.0, [this] { SpawnTeamPlayer(); });
   }
   // A match against human zombies opens without the squad's call.
   DelayTimeCallBack(0.3, [this] {
-    if (ModeOf(_currentGameType).enemies != EnemySet::HumanZombies) PlaySound(SoundType::Let_Us_Go);
+    if (ModeOf(_plan.mode).enemies != EnemySet::HumanZombies) PlaySound(SoundType::Let_Us_Go);
   });
 }
 
@@ -153,7 +151,7 @@ void GameManager::GameTimeCounter() {
 void GameManager::CheckGameState() {
   const bool allEnemiesDown = _enemyDeathCount >= _alreadySpawnEnemyCount && _alreadySpawnEnemyCount >= _enemiesCount;
   if (allEnemiesDown) {
-    if (ModeOf(_currentGameType).bombs && _c4BombNum > 0) {
+    if (ModeOf(_plan.mode).bombs && _c4BombNum > 0) {
       if (!isShowModeTips && ArchiveData::GetInstance()->GetDefuseNum() <= 4) {
         isShowModeTips = true;
         DelayTimeCallBack(2.0, [this] { ShowTips(GameConst::GetInstance()->GetDefuseModeWinTips()); });
@@ -217,12 +215,11 @@ const char* GameManager::EndCauseName(EndCause cause) {
   return "none";
 }
 
-GameSceneType GameManager::CurrentSceneType() const { return GameConst::GetInstance()->GetCurrentSceneType(); }
+GameSceneType GameManager::CurrentSceneType() const { return _plan.sceneKind; }
 
 bool GameManager::IsSpecialLevel() const {
   return CurrentSceneType() == GameSceneType::BigRandomScene &&
-         std::find(specialSceneLevel.begin(), specialSceneLevel.end(), GameConst::GetInstance()->currentMapLevel) !=
-             specialSceneLevel.end();
+         std::find(specialSceneLevel.begin(), specialSceneLevel.end(), _plan.level) != specialSceneLevel.end();
 }
 
 // ---- seams to pieces that arrive later ----

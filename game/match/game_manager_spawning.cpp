@@ -7,7 +7,6 @@
 #include "engine/runtime.h"
 #include "engine/template.h"
 #include "game/core/analytics.h"
-#include "game/core/archive_data.h"
 #include "game/core/boot_state.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_const.h"
@@ -61,29 +60,24 @@ bool ByName(const engine::GameObject* a, const engine::GameObject* b) { return a
 // ---- enemies ----
 
 void GameManager::EnemyCountDeal() {
-  GameConst& selection = *GameConst::GetInstance();
-  level = selection.currentMapLevel;
+  level = _plan.level;
   BootState::RecordCurrentLevel(level);
-  _enemiesCount = level == 1 ? 2 : std::min(level + 2, selection.enemyMaxCount);
-  const int l = std::min(level, 40);
-  enemyHealth = static_cast<float>((l / 10) * 8 + (l % 10) * 2 + 4);
-
-  ArchiveData& archive = *ArchiveData::GetInstance();
-  _eachPerEnemy = level < 10 ? 3 : (archive.GetIsHighEnemyNum() == 1 ? 5 : 3);
-  if (ModeOf(_currentGameType).enemies != EnemySet::HumanZombies && archive.GetIsLowEnemyNum() == 1) _eachPerEnemy = 2;
+  _enemiesCount = _plan.enemyCount;
+  enemyHealth = _plan.enemyHealth;
+  _eachPerEnemy = _plan.enemiesAtOnce;
   runtime().log().Infof("level    {}", level);
 }
 
 void GameManager::LoadAIRoleInstantiateInfos() {
   engine::Runtime& rt = runtime();
   ResourceManager& resources = *ResourceManager::GetInstance();
-  enemiesObjects = ModeOf(_currentGameType).enemies == EnemySet::HumanZombies ? resources.GetZombie_HumanObjects()
-                                                                              : resources.GetEnemyObjects();
+  enemiesObjects = ModeOf(_plan.mode).enemies == EnemySet::HumanZombies ? resources.GetZombie_HumanObjects()
+                                                                        : resources.GetEnemyObjects();
   enemiesSpwanPosition.clear();
   enemiesSpwanPosition_Used.clear();
 
   if (CurrentSceneType() == GameSceneType::BigRandomScene) {
-    const int target = BigSceneArena(level);
+    const int target = _plan.arena;
     const std::string digits = std::to_string(target);
     for (engine::GameObject* marker : rt.FindGameObjectsWithTag(kSpawnTag)) {
       if (marker->name().find(digits) == std::string::npos) continue;
@@ -91,7 +85,7 @@ void GameManager::LoadAIRoleInstantiateInfos() {
       rt.log().Infof(" current string level   {}   toTargetLevel   {}", arena, target);
       if (arena == target) enemiesSpwanPosition.push_back(marker->transform().position());
     }
-  } else if (ModeOf(_currentGameType).zombieWaves) {
+  } else if (ModeOf(_plan.mode).zombieWaves) {
     std::vector<engine::GameObject*> areas = rt.FindGameObjectsWithTag(kZombieAreaTag);
     std::sort(areas.begin(), areas.end(), ByName);
     _zombieCreatePos.assign(areas.begin(), areas.end());
@@ -99,13 +93,13 @@ void GameManager::LoadAIRoleInstantiateInfos() {
     _zombieBossCreatePos.assign(bossPoints.begin(), bossPoints.end());
   } else {
     for (engine::GameObject* marker : rt.FindGameObjectsWithTag(kSpawnTag)) {
-      if (level <= 4 && marker->name().find('2') != std::string::npos) continue;
+      if (_plan.level <= 4 && marker->name().find('2') != std::string::npos) continue;
       enemiesSpwanPosition.push_back(marker->transform().position());
     }
   }
-  if (!ModeOf(_currentGameType).zombieWaves && enemiesSpwanPosition.empty()) {
+  if (!ModeOf(_plan.mode).zombieWaves && enemiesSpwanPosition.empty()) {
     rt.log().Errorf("scene \"{}\" has no \"{}\" marker for level {}: no enemy can enter", rt.activeScene().name(),
-                    kSpawnTag, level);
+                    kSpawnTag, _plan.level);
   }
 }
 
@@ -123,7 +117,7 @@ void GameManager::SpawnEnemy() {
     engine::GameObject* body = rt.Instantiate(*tmpl, point, engine::Quat(1, 0, 0, 0));
     body->SetActive(true);
     GiveHealth(*body, enemyHealth);
-    if (ModeOf(_currentGameType).enemies != EnemySet::HumanZombies) {
+    if (ModeOf(_plan.mode).enemies != EnemySet::HumanZombies) {
       SetIdleSearch(*body, rt.random().Range(0, 100) <= 60);
     }
     SwitchOnAgent(*body);
@@ -249,7 +243,7 @@ void GameManager::OnZombieDeath() {
   if (_currengLiveZombieNum != 0) return;
   DelayTimeCallBack(0.5, [this] {
     ++_currentZombieWave;
-    if (_currentZombieWave == 11) {
+    if (_currentZombieWave > _plan.waves) {
       _endCause = EndCause::WavesCleared;
       SetCurrentGameState(GameState::GameEnd);
       SetCurrentGameResult(GameResult::Win);
@@ -268,11 +262,8 @@ void GameManager::OnZombieDeath() {
 void GameManager::DefuseModeGame() {
   GetC4DefusePoints();
   _c4Explosion_CompetitivePrefab = ResourceManager::GetInstance()->GetC4DefuseExplosion();
-  // The selected level, not `level`: the driver runs this while it is created, before
-  // EnemyCountDeal has copied the selection into `level`.
-  const int selected = GameConst::GetInstance()->currentMapLevel;
-  _timeLeft = GetDefuseModeGameTime(selected);
-  _c4BombStartNum = _c4BombNum = GetC4BombNum(selected);
+  _timeLeft = _plan.clockSeconds;
+  _c4BombStartNum = _c4BombNum = _plan.bombCount;
   CreateDefuseModeC4Bomb(_c4BombNum);
   DelayTimeCallBack(0.01, [] { Events().TriggerEvent(EventStringEnum::OnC4BombNumChanged); });
 }
@@ -287,11 +278,7 @@ void GameManager::GetC4DefusePoints() {
 
 int GameManager::GetDefuseModeGameTime(int level) { return ModeOf(GameType::Defuse).clock.SecondsAt(level); }
 
-int GameManager::GetC4BombNum(int level) {
-  if (level % 3 == 0) return 3;
-  if (level % 4 == 0) return 4;
-  return 2;
-}
+int GameManager::GetC4BombNum(int level) { return MatchPlan::BombCountAt(level); }
 
 void GameManager::CreateDefuseModeC4Bomb(int num) {
   if ((_c4DefusePointObjs.empty() && _c4DefusePointObjs_Used.empty()) || !_c4Explosion_CompetitivePrefab) return;

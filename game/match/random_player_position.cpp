@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "engine/runtime.h"
-#include "game/core/game_const.h"
+#include "game/match/match_plan.h"
 
 namespace korvadine {
 
@@ -34,14 +34,15 @@ void RandomPlayerPosition::Awake() {
   for (engine::GameObject* marker : rt.FindGameObjectsWithTag(_playerPositionTag)) {
     _playerTargetPositonList.emplace_back(marker);
   }
-  _currentGameSceneType = GameConst::GetInstance()->GetCurrentSceneType();
+  const MatchPlan plan = MatchPlan::Running();
+  _currentGameSceneType = plan.sceneKind;
   if (_playerTargetPositonList.empty()) {
     rt.log().Error("Player Random Position List is Null");
     return;
   }
   engine::Transform& rig = transform();
   if (_currentGameSceneType == GameSceneType::BigRandomScene) {
-    const int target = BigSceneArena(GameConst::GetInstance()->currentMapLevel);
+    const int target = plan.arena;
     for (const auto& marker : _playerTargetPositonList) {
       if (MarkerArena(marker->name()) != target) continue;
       rt.log().Infof("Random Position Level {}", target);

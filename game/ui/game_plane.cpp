@@ -103,11 +103,11 @@ void GamePlane::Awake() {
 void GamePlane::Start() { WeaponReloadUIStop(); }
 
 void GamePlane::OnEnable() {
-  _currentGameType = GameConst::GetInstance()->currentGameType;
+  _plan = MatchPlan::Running();
   engine::Delay(*this, kAutoAttackLookDelay,
                 [this] { SetIsAutoAttack(ArchiveData::GetInstance()->GetIsAutoAttack()); });
   UpdateWaveText();
-  if (ModeOf(_currentGameType).zombieWaves) {
+  if (ModeOf(_plan.mode).zombieWaves) {
     Show(kZombieUI, true);
     Show(kImageWaveChanged, false);
     Show(kImageBossComing, false);
@@ -117,8 +117,8 @@ void GamePlane::OnEnable() {
   _c4_DefuseSlideMiddleNum = 0;
   if (auto* fill = Get<engine::ui::Image>(kImageC4SliderDefuse)) fill->SetFillAmount(0);
   Show(kC4SliderDefuse, false);
-  Show(kImageC4Bomb, ModeOf(_currentGameType).bombs);
-  if (ModeOf(_currentGameType).bombs) OnC4BombNumChanged();
+  Show(kImageC4Bomb, ModeOf(_plan.mode).bombs);
+  if (ModeOf(_plan.mode).bombs) OnC4BombNumChanged();
   Show(kRevivalPlane, false);
   OnGrenadeNumChanged();
   OnMedicalKitNumChanged();
@@ -176,7 +176,7 @@ void GamePlane::RefreshCounters() {
   int total = gm->EnemiesCount();
   const bool live = gm->GetCurrentGameState() == GameState::Gaming && WeaponHandleControl::Instance;
   if (live) {
-    if (ModeOf(_currentGameType).zombieWaves) {
+    if (ModeOf(_plan.mode).zombieWaves) {
       left = gm->CurrentLiveZombieNum();
       total = gm->CurrentLevelTotalZombieNum();
     } else {
@@ -231,14 +231,13 @@ void GamePlane::RefreshWeapon() {
 }
 
 void GamePlane::UpdateWaveText() {
-  if (ModeOf(_currentGameType).zombieWaves) {
+  if (ModeOf(_plan.mode).zombieWaves) {
     SetText(kTextWave, "Wave:");
     SetText(kTextWaveOrLevel,
-            std::to_string(std::min(_currentChallengeWave, kChallengeWaves)) + "/" + std::to_string(kChallengeWaves));
+            std::to_string(std::min(_currentChallengeWave, _plan.waves)) + "/" + std::to_string(_plan.waves));
   } else {
     SetText(kTextWave, "Level:");
-    SetText(kTextWaveOrLevel, std::to_string(GameConst::GetInstance()->currentMapLevel) + "/" +
-                                  std::to_string(GameConfig::eachMapLevelCount));
+    SetText(kTextWaveOrLevel, std::to_string(_plan.level) + "/" + std::to_string(GameConfig::eachMapLevelCount));
   }
 }
 
@@ -296,8 +295,8 @@ void GamePlane::OnMedicalKitBtnClick() {
 
 void GamePlane::OnHeadshotEnemy() {
   if (AudioManager* audio = AudioManager::instance.get()) {
-    audio->PlayEffect(ModeOf(_currentGameType).enemies == EnemySet::HumanZombies ? SoundType::Sound_HeadShoot_Zombie
-                                                                                 : SoundType::Sound_HeadShoot);
+    audio->PlayEffect(ModeOf(_plan.mode).enemies == EnemySet::HumanZombies ? SoundType::Sound_HeadShoot_Zombie
+                                                                           : SoundType::Sound_HeadShoot);
   }
   engine::GameObject* banner = _widgets[kImageHeadshot];
   if (!banner || banner->activeSelf()) return;
@@ -342,7 +341,7 @@ void GamePlane::OnAWMZoomSelected(bool isZoom) {
 
 void GamePlane::OnZombieWaveChanged(int wave) {
   _currentChallengeWave = wave;
-  if (wave <= kChallengeWaves) {
+  if (wave <= _plan.waves) {
     ResourceManager* resources = ResourceManager::GetInstance();
     if (auto* units = Get<engine::ui::Image>(kImageWaveNum1)) units->sprite = resources->GetNumSprite(wave % 10);
     if (auto* tens = Get<engine::ui::Image>(kImageWaveNum2)) tens->sprite = resources->GetNumSprite(wave / 10);
@@ -372,8 +371,8 @@ void GamePlane::PlayBanner(Widget banner, double holdSeconds) {
 
 void GamePlane::ShowModeTips() {
   const GameConst* rules = GameConst::GetInstance();
-  if (rules->GetIsNeedShowModeTips()) {
-    UpdateShowTips(rules->GetModeTips());
+  if (rules->GetIsNeedShowModeTips(_plan.mode, _plan.mapName)) {
+    UpdateShowTips(rules->GetModeTips(_plan.mode));
   } else {
     Show(kModelToWinTips, false);
   }
@@ -390,7 +389,7 @@ void GamePlane::UpdateShowTips(const std::string& tips) {
   _doChallengTipsTweener =
       engine::Sequence::Create().Append(engine::ScaleTo(t, 1.2f, 0.3)).Append(engine::ScaleTo(t, 0.9f, 0.2));
   engine::Delay(*this, kModeTipsSeconds, [this] {
-    ArchiveData::GetInstance()->SetShowModeTips(_currentGameType);
+    ArchiveData::GetInstance()->SetShowModeTips(_plan.mode);
     Show(kModelToWinTips, false);
     _doChallengTipsTweener = {};
   });

@@ -11,6 +11,7 @@
 #include "engine/routine.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_types.h"
+#include "game/match/match_plan.h"
 #include "game/ui/ui_base_window.h"
 #include "game/ui/widget_table.h"
 
@@ -133,7 +134,6 @@ class GamePlane : public UIBaseWindow {
   // Steps of the defuse and revival countdowns, in seconds of game time; a frame takes every step
   // due by its end.
   static constexpr float kCountdownStep = 0.01f;
-  static constexpr int kChallengeWaves = 10;
   // The kit button helps only at this health or less.
   static constexpr int kMedicalKitMaxHealth = 94;
 
@@ -169,7 +169,7 @@ class GamePlane : public UIBaseWindow {
   void SetIsAutoAttack(bool isAuto);
   void UpdateWaveText();
 
-  GameType CurrentGameType() const { return _currentGameType; }
+  GameType CurrentGameType() const { return _plan.mode; }
   int CurrentChallengeWave() const { return _currentChallengeWave; }
   bool IsShowingTips() const { return static_cast<bool>(_doChallengTipsTweener); }
   engine::GameObject* WidgetObject(Widget widget) const { return _widgets[widget]; }
@@ -210,7 +210,7 @@ class GamePlane : public UIBaseWindow {
   void Show(Widget widget, bool isShow) { _widgets.Show(widget, isShow); }
   void SetText(Widget widget, const std::string& text) { _widgets.SetText(widget, text); }
 
-  GameType _currentGameType = GameType::Unknown;
+  MatchPlan _plan;  // of the match on show
   int _currentChallengeWave = 1;
   std::function<void(bool)> _revivalCallBack;
   engine::Ref<engine::TweenAnimation> _waveAnimation;

@@ -122,12 +122,11 @@ void Settlement::Awake() {
   bind(kButtonCloseGift, &Settlement::OnClickedCloseRecievedBtn);
   Show(kRecieveReward, false);
 
-  SetText(kTextModeContent, GameConst::GetInstance()->GetGameModeName());
+  SetText(kTextModeContent, GameConst::GetInstance()->GetGameModeName(MatchPlan::Running().mode));
 }
 
 void Settlement::OnEnable() {
-  const GameManager* gm = GameManager::Instance.get();
-  _currentGameType = gm ? gm->CurrentGameType() : GameConst::GetInstance()->currentGameType;
+  _plan = MatchPlan::Running();
   if (LoadingOnces* boot = LoadingOnces::Instance.get()) boot->isShowAdsFromSettlement = true;
   isUploadNum = false;
   Show(kTryWeaponPlane, false);
@@ -161,7 +160,7 @@ void Settlement::SetGameEndValue(bool isSuccess, int gameTime) {
 
   DealMapLevel(isSuccess);
 
-  const bool isZombie = ModeOf(_currentGameType).enemies == EnemySet::HumanZombies;
+  const bool isZombie = ModeOf(_plan.mode).enemies == EnemySet::HumanZombies;
   if (isSuccess) {
     PlayEffect(isZombie ? SoundType::Zombie_WinSound : SoundType::WinSound);
   } else {
@@ -197,7 +196,7 @@ void Settlement::SetGameEndValue(bool isSuccess, int gameTime) {
     }
     OnlineReports::ReportLeaderboard(kills, LeaderBoardType::Kill);
     isUploadNum = true;
-    if (ModeOf(_currentGameType).bombs) {
+    if (ModeOf(_plan.mode).bombs) {
       engine::Delay(*this, kDefuseReportDelay,
                     [defused] { OnlineReports::ReportLeaderboard(defused, LeaderBoardType::Defuse); });
     }
@@ -220,11 +219,11 @@ void Settlement::SetGameEndValue(bool isSuccess, int gameTime) {
 void Settlement::DealMapLevel(bool isSuccess) {
   GameConst* selection = GameConst::GetInstance();
   ArchiveData* archive = ArchiveData::GetInstance();
-  const int level = std::min(GameConfig::eachMapLevelCount, selection->currentMapLevel + (isSuccess ? 1 : 0));
-  selection->currentMapLevel = level;
-  if (archive->GetMapLevel(selection->currentMapName, _currentGameType) >= level) return;
-  archive->SetMapLevel(selection->currentMapName, level, _currentGameType);
-  if (!archive->GetIsRewardAWP() && level == 2 && !ModeOf(_currentGameType).zombieWaves) {
+  const int level = std::min(GameConfig::eachMapLevelCount, _plan.level + (isSuccess ? 1 : 0));
+  selection->currentMapLevel = level;  // the next match's
+  if (archive->GetMapLevel(_plan.mapName, _plan.mode) >= level) return;
+  archive->SetMapLevel(_plan.mapName, level, _plan.mode);
+  if (!archive->GetIsRewardAWP() && level == 2 && !ModeOf(_plan.mode).zombieWaves) {
     engine::Delay(*this, kFirstWinGiftDelay, [this] {
       ArchiveData* store = ArchiveData::GetInstance();
       if (store->GetIsRewardAWP()) return;  // a showing in between gave it
@@ -263,7 +262,7 @@ engine::Routine Settlement::DynamicDisplayMoeny(int to, int from, int frames) {
 }
 
 void Settlement::DefuseModeContent() {
-  const bool isDefuse = ModeOf(_currentGameType).bombs;
+  const bool isDefuse = ModeOf(_plan.mode).bombs;
   Show(kImageDefuse, isDefuse);
   if (!isDefuse) return;
   const GameManager* gm = GameManager::Instance.get();

@@ -10,6 +10,7 @@
 #include "engine/routine.h"
 #include "engine/tween/tween.h"
 #include "game/core/game_types.h"
+#include "game/match/match_plan.h"
 #include "game/ui/ui_base_window.h"
 #include "game/ui/widget_table.h"
 
@@ -86,7 +87,7 @@ class Settlement : public UIBaseWindow {
   bool hadGotTryWeapon = false;
   bool _isDoubleReward = false;
   bool _isRewardMedicalKit = false;
-  GameType _currentGameType = GameType::Unknown;
+  MatchPlan _plan;  // of the match on show
   bool _isShownBanner = false;
   bool _isCanClosedRecievePlane = false;
 

@@ -22,11 +22,18 @@ class ShippedContentTest : public RuntimeTest {
     c.contentRoot = SourceContentDir();
     return c;
   }
-  // Starts the runtime and loads a shipped match scene in `mode`, with the app-wide weapon
-  // catalogue the boot object carries across scenes; one frame has run.
-  void PlayMatchScene(const std::string& scene, GameType mode = GameType::Normal) {
+  // Starts the runtime and loads a shipped match scene in `mode` (on `map` at `level` when a map
+  // is given), with the app-wide weapon catalogue the boot object carries across scenes; one frame
+  // has run.
+  void PlayMatchScene(const std::string& scene, GameType mode = GameType::Normal, const std::string& map = {},
+                      int level = 1) {
     Start();
-    GameConst::GetInstance()->currentGameType = mode;
+    GameConst& selection = *GameConst::GetInstance();
+    selection.currentGameType = mode;
+    if (!map.empty()) {
+      selection.currentMapName = map;
+      selection.currentMapLevel = level;
+    }
     engine::GameObject* catalogue = rt().CreateGameObject("WeaponManager");
     catalogue->AddComponent<WeaponManager>()->InitWeapon();
     rt().DontDestroyOnLoad(catalogue);

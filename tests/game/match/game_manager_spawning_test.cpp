@@ -14,6 +14,7 @@
 #include "game/core/game_const.h"
 #include "game/match/combat_link.h"
 #include "game/match/game_manager.h"
+#include "game/match/match_plan.h"
 #include "game/match/random_player_position.h"
 #include "game/register_game.h"
 #include "tests/common/event_watcher.h"
@@ -403,6 +404,30 @@ TEST_F(SpawningTest, PlayerStartsAtAMarkerOfItsArena) {
 
   StartMatch(GameType::Normal, 1, {});
   EXPECT_EQ(rt().Find("Player")->transform().position().x, 0) << "no marker: the player stays";
+}
+
+TEST_F(SpawningTest, ASelectionChangedDuringTheMatchLeavesItsPlanAlone) {
+  GameManager& gm = StartMatch(GameType::Normal, 29, {{"Spawn-9", "Spawn", 9}, {"Spawn-8", "Spawn", 8}}, "Scene1");
+  const MatchPlan before = gm.Plan();
+  EXPECT_EQ(before.mode, GameType::Normal);
+  EXPECT_EQ(before.level, 29);
+  EXPECT_EQ(before.sceneKind, GameSceneType::BigRandomScene);
+  EXPECT_TRUE(gm.IsSpecialLevel()) << "29 is a special level of the big scene";
+
+  GameConst& selection = *GameConst::GetInstance();
+  selection.currentGameType = GameType::Defuse;
+  selection.currentMapLevel = 8;
+  selection.currentMapName = "ChooseMapBtn_Defuse3";
+  selection.currentTargetSceneName = "Scene32";
+  RunFor(3);
+  EXPECT_EQ(gm.Plan(), before);
+  EXPECT_EQ(MatchPlan::Running(), before) << "the screens read the driver's plan";
+  EXPECT_EQ(gm.CurrentGameType(), GameType::Normal);
+  EXPECT_EQ(gm.CurrentSceneType(), GameSceneType::BigRandomScene);
+  EXPECT_TRUE(gm.IsSpecialLevel());
+  EXPECT_EQ(gm.level, 29);
+  EXPECT_EQ(gm.EnemiesCount(), before.enemyCount);
+  EXPECT_EQ(Count("Enemy"), 3u) << "three at once at the planned level";
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ class GamePlaneTest : public ShippedContentTest {
     c.frameStep = 1.0 / fps;
     return c;
   }
-  void Play(const std::string& scene, GameType mode = GameType::Normal) {
-    PlayMatchScene(scene, mode);
+  void Play(const std::string& scene, GameType mode = GameType::Normal, const std::string& map = {}, int level = 1) {
+    PlayMatchScene(scene, mode, map, level);
     hud = GamePlane::instance.get();
     gm = GameManager::Instance.get();
     ASSERT_TRUE(hud && gm);
@@ -395,6 +395,14 @@ TEST_F(GamePlaneTest, TheMatchScreensGoWithTheHud) {
   rt().Destroy(&hud->gameObject());
   Frames(1);
   EXPECT_EQ(MatchScreens::Installed(), nullptr) << "the match's calls only log from then on";
+}
+
+TEST_F(GamePlaneTest, TheLevelShownIsTheMatchsEvenWhenTheSelectionMovesOn) {
+  Play("Outpost", GameType::Normal, "ChooseMapBtn2", 6);
+  EXPECT_EQ(Seen(GamePlane::kTextWaveOrLevel), "6/40");
+  GameConst::GetInstance()->currentMapLevel = 30;
+  hud->UpdateWaveText();
+  EXPECT_EQ(Seen(GamePlane::kTextWaveOrLevel), "6/40");
 }
 
 }  // namespace

@@ -57,13 +57,10 @@ class SettlementTest : public ShippedContentTest {
   // Past the first level unless asked: a first win there brings the gift pop-up over the window.
   void Play(GameType mode = GameType::Normal, const std::string& scene = "Outpost",
             const std::string& map = "ChooseMapBtn1", int level = 5) {
-    PlayMatchScene(scene, mode);
+    PlayMatchScene(scene, mode, map, level);
     gm = GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
     rt().Find("Player")->GetComponent<kits::PlayerDamageHandler>()->SetEnabled(false);
-    GameConst* selection = GameConst::GetInstance();
-    selection->currentMapName = map;
-    selection->currentMapLevel = level;
     reports = std::make_shared<std::vector<std::string>>();
     events = std::make_shared<std::vector<std::string>>();
     OnlineReports::Install(std::make_unique<RecordingReports>(reports));
@@ -240,6 +237,24 @@ TEST_F(SettlementTest, LevelCaptionsAndButtonsFollowTheResultAndTheLanguage) {
     EXPECT_EQ(Shown(Settlement::kTitleLose), !c.isSuccess);
     EXPECT_EQ(Seen(c.isSuccess ? Settlement::kTextContinue : Settlement::kTextRestart), c.caption);
     EXPECT_EQ(Seen(Settlement::kTextGameTime), GameUtility::SecondToMinute(gm->GameTimeLeft()));
+  }
+}
+
+TEST_F(SettlementTest, AWinMovesOnFromTheMatchsMapAndLevelNotTheSelectionsOfTheMoment) {
+  struct Case {
+    bool isSuccess;
+    int levelAfter;
+  };
+  for (const Case c : {Case{false, 6}, Case{true, 7}}) {
+    SCOPED_TRACE(c.isSuccess ? "win" : "loss");
+    Play(GameType::Defuse, "Outpost", "ChooseMapBtn_Defuse2", 6);
+    GameConst* selection = GameConst::GetInstance();
+    selection->currentMapName = "ChooseMapBtn_Defuse3";
+    selection->currentMapLevel = 20;
+    End(c.isSuccess);
+    EXPECT_EQ(selection->currentMapLevel, c.levelAfter);
+    EXPECT_EQ(ArchiveData::GetInstance()->GetMapLevel("ChooseMapBtn_Defuse2", GameType::Defuse), c.levelAfter);
+    EXPECT_EQ(ArchiveData::GetInstance()->GetMapLevel("ChooseMapBtn_Defuse3", GameType::Defuse), 1);
   }
 }
 
