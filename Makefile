@@ -70,7 +70,8 @@ test-debug: debug
 
 # libFuzzer harnesses (clang, ASan + UBSan). `make fuzz` grows the corpus in $(BUILD)/fuzz/fuzz/corpus/,
 # which starts as the seeds (with fuzz/corpus/ and the regression inputs under fuzz/regressions/). A
-# finding is written as $(BUILD)/fuzz/<harness>-crash-... and stops the run.
+# finding is written as $(BUILD)/fuzz/<harness>-crash-... and stops the run; so is an allocation past
+# 1 GiB, which no content file needs.
 fuzz-build: deps
 	@cmake -S . -B $(BUILD)/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
 		-DCMAKE_CXX_COMPILER=clang++-14 -DKORVADINE_FUZZ=ON -DKORVADINE_TESTS=OFF -DKORVADINE_BENCH=OFF >/dev/null
@@ -78,7 +79,7 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	@for f in $(FUZZERS); do echo "fuzz_$$f: $(FUZZ_SECONDS) s"; \
-		$(FUZZ_ENV) $(BUILD)/fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+		$(FUZZ_ENV) $(BUILD)/fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -malloc_limit_mb=1024 -print_final_stats=1 \
 			-artifact_prefix=$(BUILD)/fuzz/$$f- $(BUILD)/fuzz/fuzz/corpus/$$f >$(BUILD)/fuzz/$$f.log 2>&1; rc=$$?; \
 		grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' $(BUILD)/fuzz/$$f.log; \
 		test $$rc -eq 0 || { tail -n 40 $(BUILD)/fuzz/$$f.log; exit 1; }; done
@@ -86,7 +87,7 @@ fuzz: fuzz-build
 # A few seconds per harness over the seeds alone (what it finds goes to a scratch folder).
 test-fuzz: fuzz-build
 	@for f in $(FUZZERS); do rm -rf $(BUILD)/fuzz/test-corpus/$$f && mkdir -p $(BUILD)/fuzz/test-corpus/$$f && \
-		$(FUZZ_ENV) $(BUILD)/fuzz/fuzz/fuzz_$$f -max_total_time=3 -timeout=10 -print_final_stats=1 \
+		$(FUZZ_ENV) $(BUILD)/fuzz/fuzz/fuzz_$$f -max_total_time=3 -timeout=10 -malloc_limit_mb=1024 -print_final_stats=1 \
 			-artifact_prefix=$(BUILD)/fuzz/$$f- $(BUILD)/fuzz/test-corpus/$$f $(BUILD)/fuzz/fuzz/seeds/$$f \
 			>$(BUILD)/fuzz/$$f.log 2>&1 \
 			|| { echo "fuzz_$$f failed:"; tail -n 40 $(BUILD)/fuzz/$$f.log; exit 1; }; \
