@@ -140,13 +140,8 @@ TEST_F(CliTest, EveryCommandRefusesADataFolderThatIsAFile) {
       std::string line = std::string("timeout 60 '") + KORVADINE_EXE + "' --data '" + data + "'";
       for (const std::string& a : command) line += " '" + a + "'";
       line += " 2>&1";
-      FILE* pipe = ::popen(line.c_str(), "r");
-      ASSERT_NE(pipe, nullptr);
-      std::string said;
-      char buf[4096];
-      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) said.append(buf, n);
-      const int status = ::pclose(pipe);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << line << ": " << said;
+      const auto [code, said] = RunShell(line);
+      EXPECT_EQ(code, 2) << line << ": " << said;
       EXPECT_THAT(said, HasSubstr(named)) << line;
     }
   }

@@ -224,13 +224,8 @@ TEST_F(OnlineCliTest, ServeRefusesAPortInUse) {
   const std::string line =
       fmt::format("timeout 30 '{}' --data '{}' backend serve --port {} --db '{}' 2>&1", KORVADINE_EXE,
                   data.path().string(), port_, (data.path() / "second.sqlite").string());
-  FILE* pipe = ::popen(line.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string said;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) said.append(buf, n);
-  const int status = ::pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+  const auto [code, said] = RunShell(line);
+  EXPECT_EQ(code, 1) << said;
   EXPECT_THAT(said, ::testing::HasSubstr(fmt::format("127.0.0.1:{} is in use", port_)));
   // The first server still has its clients.
   TempDir device;
