@@ -12,10 +12,10 @@
 #include "engine/resources.h"
 #include "engine/template.h"
 #include "game/combat/ai_player.h"
-#include "game/combat/weapon_item.h"
-#include "game/combat/weapon_manager.h"
 #include "game/core/map_table.h"
 #include "game/core/resource_catalogue.h"
+#include "game/core/weapon_item.h"
+#include "game/core/weapon_manager.h"
 #include "kits/fpc/item_type.h"
 
 namespace korvadine::app {

@@ -16,6 +16,7 @@
 #include "game/core/audio_manager.h"
 #include "game/core/game_types.h"
 #include "game/core/game_utility.h"
+#include "game/core/weapon_manager.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_zones.h"
 #include "game/match/random_player_position.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes() {
   reg.Component<DestroyObj>("DestroyObj");
   reg.Component<RandomPlayerPosition>("RandomPlayerPosition")
       .Field("_playerPositionTag", &RandomPlayerPosition::_playerPositionTag);
+  RegisterWeaponCatalogueTypes(reg);
   RegisterCombatTypes(reg);
   RegisterCombatBodyTypes(reg);
   RegisterExplosiveTypes(reg);

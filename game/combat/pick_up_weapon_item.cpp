@@ -3,8 +3,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/runtime.h"
-#include "game/combat/weapon_item.h"
 #include "game/core/event_dispatcher.h"
+#include "game/core/weapon_item.h"
 #include "game/match/game_manager.h"
 #include "kits/tactical_ai/soldier_registry.h"
 

@@ -6,7 +6,7 @@
 #include "game/combat/pick_up_weapon_item.h"
 #include "game/combat/player_bullet_script.h"
 #include "game/combat/register_combat.h"
-#include "game/combat/weapon_item.h"
+#include "game/core/weapon_item.h"
 #include "kits/ragdoll/hit_box.h"
 
 namespace korvadine {

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "engine/runtime.h"
-#include "game/combat/weapon_item.h"
-#include "game/combat/weapon_manager.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
+#include "game/core/weapon_item.h"
+#include "game/core/weapon_manager.h"
 #include "kits/fpc/inventory.h"
 #include "kits/fpc/item_type.h"
 #include "kits/fpc/player_event_hub.h"

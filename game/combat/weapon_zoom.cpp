@@ -6,9 +6,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/combat/weapon_handle_control.h"
-#include "game/combat/weapon_item.h"
 #include "game/core/boot_state.h"
 #include "game/core/event_dispatcher.h"
+#include "game/core/weapon_item.h"
 #include "game/match/game_manager.h"
 #include "kits/fpc/player_event_hub.h"
 

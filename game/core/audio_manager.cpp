@@ -11,7 +11,6 @@
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/resource_manager.h"
-#include "kits/tactical_ai/ai_gun.h"
 
 namespace korvadine {
 
@@ -117,13 +116,19 @@ void AudioManager::PlayEffect(SoundType soundType) {
 
 // ---- AudioVolumeRunTimeManager ----
 
+namespace {
+const GunSoundVolumes* gunSoundVolumes = nullptr;
+}  // namespace
+
+void AudioVolumeRunTimeManager::SetGunSoundVolumes(const GunSoundVolumes* volumes) { gunSoundVolumes = volumes; }
+
 void AudioVolumeRunTimeManager::OnEnable() {
   _selfAudioSources = GetComponent<engine::AudioSource>();
-  if (isAIPlayerGunScript) {
-    _gunScript = GetComponent<kits::AIGun>();
+  if (isAIPlayerGunScript && gunSoundVolumes) {
+    _gunScript = gunSoundVolumes->GunOn(gameObject());
     if (_gunScript) {
-      _bulletSoundVolumeEnter = _gunScript->bulletSoundVolume;
-      _reloadVolumeEnter = _gunScript->reloadSoundVolume;
+      _bulletSoundVolumeEnter = gunSoundVolumes->BulletVolume(*_gunScript);
+      _reloadVolumeEnter = gunSoundVolumes->ReloadVolume(*_gunScript);
     }
   }
   OnVolumeChanged();
@@ -138,9 +143,9 @@ void AudioVolumeRunTimeManager::OnVolumeChanged() {
   if (!_selfAudioSources) return;
   const bool musicOn = ArchiveData::GetInstance()->GetMusicIsOn();
   const bool soundOn = ArchiveData::GetInstance()->GetSoundIsOn();
-  if (isAIPlayerGunScript && _gunScript) {
-    _gunScript->reloadSoundVolume = soundOn ? _reloadVolumeEnter : 0.0f;
-    _gunScript->bulletSoundVolume = soundOn ? _bulletSoundVolumeEnter : 0.0f;
+  if (isAIPlayerGunScript && _gunScript && gunSoundVolumes) {
+    gunSoundVolumes->ReloadVolume(*_gunScript) = soundOn ? _reloadVolumeEnter : 0.0f;
+    gunSoundVolumes->BulletVolume(*_gunScript) = soundOn ? _bulletSoundVolumeEnter : 0.0f;
   }
   _selfAudioSources->volume = (isMusic ? musicOn : soundOn) ? _targetVolume : 0.0f;
 }

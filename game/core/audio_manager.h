@@ -11,9 +11,6 @@ namespace engine {
 class AudioClip;
 class AudioSource;
 }  // namespace engine
-namespace kits {
-class AIGun;
-}
 
 namespace korvadine {
 
@@ -68,12 +65,26 @@ class AudioManager : public engine::Component {
   bool _isMusicVolumeOn = true;
 };
 
+// The shot and reload volumes an enemy gun keeps apart from its audio source, reached without
+// the gun's type: the combat side, which owns the enemy soldiers, sets it with its types.
+class GunSoundVolumes {
+ public:
+  virtual ~GunSoundVolumes() = default;
+  // The gun on `object`; nullptr when it has none.
+  virtual engine::Component* GunOn(const engine::GameObject& object) const = 0;
+  virtual float& BulletVolume(engine::Component& gun) const = 0;
+  virtual float& ReloadVolume(engine::Component& gun) const = 0;
+};
+
 // Keeps the volume of its object's audio source (and, on an enemy gun, the gun's shot and
 // reload volumes) in line with the player's switches.
 class AudioVolumeRunTimeManager : public engine::Component {
  public:
   bool isMusic = false;
   bool isAIPlayerGunScript = false;
+
+  // A stateless object that outlives every runtime; without one the gun's volumes stay as they are.
+  static void SetGunSoundVolumes(const GunSoundVolumes* volumes);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -82,7 +93,7 @@ class AudioVolumeRunTimeManager : public engine::Component {
  private:
   float _targetVolume = 1.0f;
   engine::Ref<engine::AudioSource> _selfAudioSources;
-  engine::Ref<kits::AIGun> _gunScript;
+  engine::Ref<engine::Component> _gunScript;
   float _bulletSoundVolumeEnter = 0;
   float _reloadVolumeEnter = 0;
 };

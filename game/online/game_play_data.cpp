@@ -12,12 +12,12 @@
 
 #include "engine/device/prefs_store.h"
 #include "engine/runtime.h"
-#include "game/combat/weapon_manager.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
 #include "game/core/mode_table.h"
+#include "game/core/weapon_manager.h"
 #include "game/online/play_fab_manager.h"
 #include "services/backend/backend_types.h"
 

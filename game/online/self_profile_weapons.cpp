@@ -7,8 +7,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
-#include "game/combat/weapon_item.h"
-#include "game/combat/weapon_manager.h"
+#include "game/core/weapon_item.h"
+#include "game/core/weapon_manager.h"
 #include "game/online/self_profile.h"
 #include "game/ui/event_trigger_listener.h"
 

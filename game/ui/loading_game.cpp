@@ -7,10 +7,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/utf8.h"
 #include "game/ads/ad_iron_sources_manager.h"
-#include "game/combat/weapon_manager.h"
 #include "game/core/audio_manager.h"
 #include "game/core/game_const.h"
 #include "game/core/game_utility.h"
+#include "game/core/weapon_manager.h"
 
 namespace korvadine {
 

@@ -8,9 +8,9 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_iron_sources_manager.h"
-#include "game/combat/weapon_item.h"
-#include "game/combat/weapon_manager.h"
 #include "game/core/game_utility.h"
+#include "game/core/weapon_item.h"
+#include "game/core/weapon_manager.h"
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/settlement.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "game/combat/weapon_manager.h"
 #include "game/core/game_const.h"
+#include "game/core/weapon_manager.h"
 #include "game/register_game.h"
 #include "tests/common/test_runtime.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/runtime.h"
 #include "game/combat/weapon_handle_control.h"
-#include "game/combat/weapon_manager.h"
 #include "game/core/game_const.h"
+#include "game/core/weapon_manager.h"
 #include "game/match/game_manager.h"
 #include "kits/fpc/grenade.h"
 #include "kits/fpc/inventory.h"

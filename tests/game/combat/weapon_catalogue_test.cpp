@@ -6,10 +6,10 @@
 #include "engine/device/prefs_store.h"
 #include "engine/resources.h"
 #include "engine/template.h"
-#include "game/combat/weapon_item.h"
-#include "game/combat/weapon_manager.h"
 #include "game/core/game_const.h"
 #include "game/core/resource_manager.h"
+#include "game/core/weapon_item.h"
+#include "game/core/weapon_manager.h"
 #include "kits/fpc/item_type.h"
 #include "tests/game/shipped_content_test.h"
 

@@ -8,9 +8,16 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 
+namespace engine {
+class TypeRegistry;
+}
+
 namespace korvadine {
 
 class WeaponItem;
+
+// The catalogue's record and its keeper, nameable in scenes, templates and "Data/".
+void RegisterWeaponCatalogueTypes(engine::TypeRegistry& r);
 
 // First record whose kit item type is named `name`, in list order; nullptr for none.
 const WeaponItem* FindWeaponItem(const std::vector<const WeaponItem*>& list, std::string_view name);

@@ -1,4 +1,4 @@
-#include "game/combat/weapon_item.h"
+#include "game/core/weapon_item.h"
 
 #include "kits/fpc/item_type.h"
 
