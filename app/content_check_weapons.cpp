@@ -17,6 +17,7 @@
 #include "game/core/weapon_item.h"
 #include "game/core/weapon_manager.h"
 #include "kits/fpc/item_type.h"
+#include "kits/fpc/player_input.h"
 
 namespace korvadine::app {
 
@@ -81,8 +82,9 @@ std::vector<std::string> CheckWeapons(engine::Resources& resources) {
     for (const MapTable::Entry& e : table.entries()) scenes.insert(e.scene);
     for (const std::string& scene : scenes) {
       const engine::SceneAsset& asset = resources.LoadScene(scene);
-      const auto player = std::find_if(asset.roots.begin(), asset.roots.end(),
-                                       [](const engine::TemplateNode& n) { return n.name == "Player"; });
+      const auto player = std::find_if(asset.roots.begin(), asset.roots.end(), [](const engine::TemplateNode& n) {
+        return n.name == kits::PlayerInput::kObjectName;
+      });
       if (player == asset.roots.end()) continue;  // the scene check names a missing player
       std::set<std::string> carried;
       Walk(*player, [&](const engine::ComponentNode& c) {

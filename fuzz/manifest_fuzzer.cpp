@@ -22,14 +22,7 @@ fs::path g_root;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  using korvadine::fuzz::WriteFile;
-  korvadine::fuzz::RegisterTypes();
-  g_root = korvadine::fuzz::FreshDir("content");
-  const fs::path res = g_root / "resources";
-  for (const char* folder : {"Fuzz", "Data", "UI", "Text"}) fs::create_directories(res / folder);
-  WriteFile(res / "Data/Other.record.json", R"({"type": "FuzzRecord", "fields": {"count": 2, "next": "Fuzz/Fuzzed"}})");
-  WriteFile(res / "UI/Icon.sprite.json", R"({"width": 4, "height": 4})");
-  WriteFile(res / "Text/Note.txt", "note");
+  g_root = korvadine::fuzz::SmallContent();
   return 0;
 }
 

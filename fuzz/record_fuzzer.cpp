@@ -22,21 +22,7 @@ fs::path g_root;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  using korvadine::fuzz::WriteFile;
-  korvadine::fuzz::RegisterTypes();
-  g_root = korvadine::fuzz::FreshDir("content");
-  const fs::path res = g_root / "resources";
-  for (const char* folder : {"Fuzz", "Data", "UI", "Sound", "Art", "Text", "Prefab"})
-    fs::create_directories(res / folder);
-  WriteFile(
-      res / "Data/Other.record.json",
-      R"({"type": "FuzzRecord", "fields": {"count": 2, "next": "Fuzz/Fuzzed", "others": ["Fuzz/Fuzzed", null]}})");
-  WriteFile(res / "UI/Icon.sprite.json", R"({"width": 4, "height": 4})");
-  WriteFile(res / "UI/Icon.holder.json", R"({"sprite": "UI/Icon"})");
-  WriteFile(res / "Sound/Shot.clip.json", R"({"length": 0.5})");
-  WriteFile(res / "Art/Plain.texture.json", R"({"width": 2, "height": 2, "color": [1, 0, 0, 1]})");
-  WriteFile(res / "Text/Note.txt", "note");
-  WriteFile(res / "Prefab/Box.template.json", R"({"name": "Box"})");
+  g_root = korvadine::fuzz::SmallContent();
   return 0;
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "engine/ui/text.h"
@@ -22,9 +21,7 @@ engine::ui::Text* g_text = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace korvadine::fuzz;
-  RegisterTypes();
-  static auto runtime = std::make_unique<engine::Runtime>(QuietConfig(FreshDir("content"), FreshDir("data")));
-  engine::GameObject* label = runtime->CreateGameObject("Label");
+  engine::GameObject* label = KeptRuntime(FreshDir("content")).CreateGameObject("Label");
   g_text = label->AddComponent<engine::ui::Text>();
   return 0;
 }

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "engine/resources.h"
@@ -36,11 +35,10 @@ engine::TextAsset* KeptTable(std::string_view path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace korvadine;
-  fuzz::RegisterTypes();
   const fs::path content = fuzz::FreshDir("content");
   WriteTable(content, catalogue::kTipsTable.path);  // both before the store indexes the folder
   WriteTable(content, catalogue::kWeaponDescriptionTable.path);
-  static auto runtime = std::make_unique<engine::Runtime>(fuzz::QuietConfig(content, fuzz::FreshDir("data")));
+  fuzz::KeptRuntime(content);
   g_tips = KeptTable(catalogue::kTipsTable.path);
   g_weapons = KeptTable(catalogue::kWeaponDescriptionTable.path);
   if (!g_tips || !g_weapons) fuzz::Fail("the tables did not load");

@@ -69,7 +69,7 @@ bool Autopilot::SetSkill(std::string_view name) {
 bool Autopilot::Bind() {
   if (input_ && hub_ && stick_ && pad_ && camera_) return true;
   engine::Runtime& rt = runtime();
-  engine::GameObject* player = rt.Find("Player");
+  engine::GameObject* player = rt.Find(kits::PlayerInput::kObjectName);
   if (!player) return false;
   input_ = player->GetComponent<kits::PlayerInput>();
   hub_ = player->GetComponent<kits::PlayerEventHub>();

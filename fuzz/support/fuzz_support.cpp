@@ -37,12 +37,32 @@ void RemoveScratch() {
 
 }  // namespace
 
-engine::Runtime& ShippedRuntime() {
-  static const std::unique_ptr<engine::Runtime> runtime = [] {
+engine::Runtime& KeptRuntime(const fs::path& contentRoot) {
+  static const std::unique_ptr<engine::Runtime> runtime = [&] {
     RegisterTypes();
-    return std::make_unique<engine::Runtime>(QuietConfig(ShippedContent(), FreshDir("data")));
+    return std::make_unique<engine::Runtime>(QuietConfig(contentRoot, FreshDir("data")));
   }();
   return *runtime;
+}
+
+engine::Runtime& ShippedRuntime() { return KeptRuntime(ShippedContent()); }
+
+fs::path SmallContent() {
+  RegisterTypes();
+  const fs::path root = FreshDir("content");
+  const fs::path res = root / "resources";
+  for (const char* folder : {"Fuzz", "Data", "UI", "Sound", "Art", "Text", "Prefab"})
+    fs::create_directories(res / folder);
+  WriteFile(
+      res / "Data/Other.record.json",
+      R"({"type": "FuzzRecord", "fields": {"count": 2, "next": "Fuzz/Fuzzed", "others": ["Fuzz/Fuzzed", null]}})");
+  WriteFile(res / "UI/Icon.sprite.json", R"({"width": 4, "height": 4})");
+  WriteFile(res / "UI/Icon.holder.json", R"({"sprite": "UI/Icon"})");
+  WriteFile(res / "Sound/Shot.clip.json", R"({"length": 0.5})");
+  WriteFile(res / "Art/Plain.texture.json", R"({"width": 2, "height": 2, "color": [1, 0, 0, 1]})");
+  WriteFile(res / "Text/Note.txt", "note");
+  WriteFile(res / "Prefab/Box.template.json", R"({"name": "Box"})");
+  return root;
 }
 
 const fs::path& ScratchDir() {

@@ -34,9 +34,16 @@ engine::RuntimeConfig QuietConfig(std::filesystem::path contentRoot, std::filesy
 
 // Game, kit and toolkit types plus FuzzRecord, once per process.
 void RegisterTypes();
-// A runtime on the shipped content with a fresh data folder, made on first call (types
-// registered) and kept for the process: for harnesses whose runs share one.
+// A quiet runtime on `contentRoot` with a fresh data folder, made on the first call (types
+// registered) and kept for the process: for harnesses whose runs share one. Later calls return
+// that runtime whatever folder they name.
+engine::Runtime& KeptRuntime(const std::filesystem::path& contentRoot);
+// KeptRuntime on the shipped content.
 engine::Runtime& ShippedRuntime();
+// A fresh content folder (types registered) holding one small asset of each kind, the record
+// "Data/Other" that names "Fuzz/Fuzzed" (as `next` and in `others`), and an empty "Fuzz" folder
+// for the harness's own file.
+std::filesystem::path SmallContent();
 
 // Prints the broken invariant and aborts, so libFuzzer keeps the input.
 [[noreturn]] void Fail(std::string_view what);

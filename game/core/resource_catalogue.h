@@ -53,63 +53,57 @@ inline constexpr auto kWindowNames = NamesOf<UIType, 1>();  // every window but 
 
 using engine::AssetKind;
 
-// ---- match ----
-inline constexpr Entry kHitEffects{"Game/Effect/", AssetKind::Template, 1, detail::kHitEffectNames};
-inline constexpr Entry kWaveDigits{"Game/WaveNum/", AssetKind::SpriteHolder, 10};  // one per digit
-inline constexpr Entry kC4Explosion{"Game/C4/C4", AssetKind::Template, 1, {}};
-inline constexpr Entry kC4DefuseExplosion{"Game/C4/C4_Defuse", AssetKind::Template, 1, {}};
-inline constexpr Entry kEnemies{"Game/Enemy/", AssetKind::Template, 3, {}};
-inline constexpr Entry kHumanZombies{"Game/Zombie_Varnok/", AssetKind::Template, 2, {}};
-inline constexpr Entry kTeammates{"Game/Teamer/", AssetKind::Template, 2, {}};
-inline constexpr Entry kWaveZombies{"Game/Zombie/", AssetKind::Template, 5, {}};  // wave types 1..5
-inline constexpr Entry kPickUpWeapons{"Game/PickUpWeapons/", AssetKind::Template, 1, {}};
-inline constexpr Entry kWeaponChooseItem{"Game/WeaponChooseItemInGame", AssetKind::Template, 1, {}};
-// The audio service plays its sounds and music by clip name.
-inline constexpr Entry kClips{"Music/", AssetKind::AudioClip, 1, detail::kClipNames};
+// Every entry, each written once as X(constant, path, kind[, minCount[, members[, pending]]]):
+// each becomes the constant its getter reads, and kAll lists them all in this order.
+#define KORVADINE_CATALOGUE(X)                                                                             \
+  /* ---- match ---- */                                                                                    \
+  X(kHitEffects, "Game/Effect/", AssetKind::Template, 1, detail::kHitEffectNames)                          \
+  X(kWaveDigits, "Game/WaveNum/", AssetKind::SpriteHolder, 10) /* one per digit */                         \
+  X(kC4Explosion, "Game/C4/C4", AssetKind::Template, 1, {})                                                \
+  X(kC4DefuseExplosion, "Game/C4/C4_Defuse", AssetKind::Template, 1, {})                                   \
+  X(kEnemies, "Game/Enemy/", AssetKind::Template, 3, {})                                                   \
+  X(kHumanZombies, "Game/Zombie_Varnok/", AssetKind::Template, 2, {})                                      \
+  X(kTeammates, "Game/Teamer/", AssetKind::Template, 2, {})                                                \
+  X(kWaveZombies, "Game/Zombie/", AssetKind::Template, 5, {}) /* wave types 1..5 */                        \
+  X(kPickUpWeapons, "Game/PickUpWeapons/", AssetKind::Template, 1, {})                                     \
+  X(kWeaponChooseItem, "Game/WeaponChooseItemInGame", AssetKind::Template, 1, {})                          \
+  /* The audio service plays its sounds and music by clip name. */                                         \
+  X(kClips, "Music/", AssetKind::AudioClip, 1, detail::kClipNames)                                         \
+  /* ---- lobby and windows ---- */                                                                        \
+  X(kMapLevelToggle, "Map/Toggle_Map", AssetKind::Template, 1, {}, true)                                   \
+  X(kMapTypeStars, "Map/MapTypeStar/", AssetKind::SpriteHolder, 1, detail::kStarModeNames)                 \
+  X(kModeStates, "Map/ModeState/", AssetKind::SpriteHolder, 1, detail::kModeStateNames)                    \
+  X(kShopWeaponTypes, "Shop/WeaponType/", AssetKind::SpriteHolder, 1, detail::kWeaponTypeNames)            \
+  X(kModelCamera, "3DModelCalmera/3DModelCalmera", AssetKind::Template, 1, {}, true)                       \
+  X(kUIWeaponTexture, "RenderTexture/UIWeaponTexture", AssetKind::RenderTexture)                           \
+  X(kUIWeapons, "UIWeapon/", AssetKind::Template, 1, {}, true)                                             \
+  X(kSignInRewardIcons, "SignIn/RewardType/", AssetKind::SpriteHolder, 1, detail::kGiftTypeNames)          \
+  X(kRankMedals, "LeaderBoard/Rank/", AssetKind::SpriteHolder, 1, detail::kRankNames)                      \
+  X(kBoardTitles, "LeaderBoard/LeaderBoardTitleImg/", AssetKind::SpriteHolder, 1, detail::kBoardTypeNames) \
+  X(kUnknownHead, "HeadSprite/UnKnown/Unknown", AssetKind::SpriteHolder)                                   \
+  X(kHeadSprites, "HeadSprite/HeadSprites/", AssetKind::SpriteHolder)                                      \
+  X(kCountryFlags, "CountryCodeIcon/", AssetKind::SpriteHolder)                                            \
+  X(kGrayButton, "GraySprite", AssetKind::SpriteHolder)                                                    \
+  X(kWindowPanel, "UIInterface/Common/UIWindowPanel", AssetKind::Template)                                 \
+  X(kFloatingTip, "UIInterface/Common/Tips", AssetKind::Template)                                          \
+  /* Each window's template is named after its UIType. */                                                  \
+  X(kWindows, "UIInterface/", AssetKind::Template, 1, detail::kWindowNames, true)                          \
+  /* ---- description tables ---- */                                                                       \
+  X(kTipsTable, "Tips/Tips", AssetKind::TextAsset)                                                         \
+  X(kWeaponDescriptionTable, "WeaponDescription/WeaponDescription", AssetKind::TextAsset)                  \
+  /* ---- boot: the app-wide managers, made once and kept across scenes ---- */                            \
+  X(kPersistentObjects, "LoadingOnce/LoadingOnce", AssetKind::Template)
 
-// ---- lobby and windows ----
-inline constexpr Entry kMapLevelToggle{"Map/Toggle_Map", AssetKind::Template, 1, {}, true};
-inline constexpr Entry kMapTypeStars{"Map/MapTypeStar/", AssetKind::SpriteHolder, 1, detail::kStarModeNames};
-inline constexpr Entry kModeStates{"Map/ModeState/", AssetKind::SpriteHolder, 1, detail::kModeStateNames};
-inline constexpr Entry kShopWeaponTypes{"Shop/WeaponType/", AssetKind::SpriteHolder, 1, detail::kWeaponTypeNames};
-inline constexpr Entry kModelCamera{"3DModelCalmera/3DModelCalmera", AssetKind::Template, 1, {}, true};
-inline constexpr Entry kUIWeaponTexture{"RenderTexture/UIWeaponTexture", AssetKind::RenderTexture};
-inline constexpr Entry kUIWeapons{"UIWeapon/", AssetKind::Template, 1, {}, true};
-inline constexpr Entry kSignInRewardIcons{"SignIn/RewardType/", AssetKind::SpriteHolder, 1, detail::kGiftTypeNames};
-inline constexpr Entry kRankMedals{"LeaderBoard/Rank/", AssetKind::SpriteHolder, 1, detail::kRankNames};
-inline constexpr Entry kBoardTitles{"LeaderBoard/LeaderBoardTitleImg/", AssetKind::SpriteHolder, 1,
-                                    detail::kBoardTypeNames};
-inline constexpr Entry kUnknownHead{"HeadSprite/UnKnown/Unknown", AssetKind::SpriteHolder};
-inline constexpr Entry kHeadSprites{"HeadSprite/HeadSprites/", AssetKind::SpriteHolder};
+#define KORVADINE_CATALOGUE_ENTRY(name, ...) inline constexpr Entry name{__VA_ARGS__};
+KORVADINE_CATALOGUE(KORVADINE_CATALOGUE_ENTRY)
+#undef KORVADINE_CATALOGUE_ENTRY
+
+#define KORVADINE_CATALOGUE_POINTER(name, ...) &name,
+inline constexpr std::array kAll{KORVADINE_CATALOGUE(KORVADINE_CATALOGUE_POINTER)};
+#undef KORVADINE_CATALOGUE_POINTER
+#undef KORVADINE_CATALOGUE
+
 inline constexpr std::string_view kHeadSpritePrefix = "HeadSprite";  // "HeadSprite7" is avatar 7
 inline constexpr std::string_view kRankMedalPrefix = "Rank";         // "Rank2" is the second medal
-inline constexpr Entry kCountryFlags{"CountryCodeIcon/", AssetKind::SpriteHolder};
-inline constexpr Entry kGrayButton{"GraySprite", AssetKind::SpriteHolder};
-inline constexpr Entry kWindowPanel{"UIInterface/Common/UIWindowPanel", AssetKind::Template};
-inline constexpr Entry kFloatingTip{"UIInterface/Common/Tips", AssetKind::Template};
-// Each window's template is named after its UIType.
-inline constexpr Entry kWindows{"UIInterface/", AssetKind::Template, 1, detail::kWindowNames, true};
-
-// ---- boot ----
-// The app-wide managers, made once and kept across scenes.
-inline constexpr Entry kPersistentObjects{"LoadingOnce/LoadingOnce", AssetKind::Template};
-
-// ---- description tables ----
-inline constexpr Entry kTipsTable{"Tips/Tips", AssetKind::TextAsset};
-inline constexpr Entry kWeaponDescriptionTable{"WeaponDescription/WeaponDescription", AssetKind::TextAsset};
-
-inline constexpr std::array kAll{
-    &kHitEffects,        &kWaveDigits,      &kC4Explosion,
-    &kC4DefuseExplosion, &kEnemies,         &kHumanZombies,
-    &kTeammates,         &kWaveZombies,     &kPickUpWeapons,
-    &kWeaponChooseItem,  &kClips,           &kMapLevelToggle,
-    &kMapTypeStars,      &kModeStates,      &kShopWeaponTypes,
-    &kModelCamera,       &kUIWeaponTexture, &kUIWeapons,
-    &kSignInRewardIcons, &kRankMedals,      &kBoardTitles,
-    &kUnknownHead,       &kHeadSprites,     &kCountryFlags,
-    &kGrayButton,        &kWindowPanel,     &kFloatingTip,
-    &kWindows,           &kTipsTable,       &kWeaponDescriptionTable,
-    &kPersistentObjects,
-};
 
 }  // namespace korvadine::catalogue

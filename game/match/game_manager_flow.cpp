@@ -44,17 +44,18 @@ void GameManager::Awake() {
   Instance = this;
   MatchLink::SetDriver(this);
   engine::Runtime& rt = runtime();
-  _etcTouchPad = RequireOn<kits::TouchPad>(rt, "LookPad");
-  _spawnPool = RequireOn<kits::SpawnPool>(rt, "Spawn Pool");
-  _Vp_FPPlayer = RequireOn<kits::PlayerInput>(rt, "Player");
-  _walkController = RequireOn<kits::Joystick>(rt, "WalkController");
-  _attackButton = RequireOn<kits::TouchButton>(rt, "Attack");
+  _etcTouchPad = RequireOn<kits::TouchPad>(rt, kits::TouchPad::kObjectName);
+  _spawnPool = RequireOn<kits::SpawnPool>(rt, kits::SpawnPool::kObjectName);
+  _Vp_FPPlayer = RequireOn<kits::PlayerInput>(rt, kits::PlayerInput::kObjectName);
+  _walkController = RequireOn<kits::Joystick>(rt, kits::Joystick::kObjectName);
+  _attackButton = RequireOn<kits::TouchButton>(rt, kits::TouchButton::kAttackName);
   engine::GameObject& player = _Vp_FPPlayer->gameObject();
   _WeaponHandler = player.GetComponentInChildren<kits::WeaponHandler>(true);
   _vp_FPPlayer_event = player.GetComponent<kits::PlayerEventHub>();
   _vp_FPPlayer_damage = player.GetComponent<kits::PlayerDamageHandler>();
   if (!_WeaponHandler || !_vp_FPPlayer_event || !_vp_FPPlayer_damage) {
-    throw std::logic_error("\"Player\" lacks its weapon handler, event hub or damage handler");
+    throw std::logic_error(
+        fmt::format("\"{}\" lacks its weapon handler, event hub or damage handler", kits::PlayerInput::kObjectName));
   }
   specialSceneLevel = GameConst::GetInstance()->GetSceneSpecialLevels(_plan.sceneKind);
   StartSetGameState();

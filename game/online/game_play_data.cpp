@@ -42,30 +42,6 @@ constexpr auto kLevelLists = [] {
   return out;
 }();
 
-struct FieldRule {
-  std::string_view key;
-  bool isText;
-  bool required;
-};
-// Every field a download reads; the ones only written (API level, application version) are not here.
-constexpr std::array kReadFields{
-    FieldRule{GamePlayData::savedDataVersion, false, true},
-    FieldRule{GamePlayData::weapon, true, true},
-    FieldRule{GamePlayData::money, false, true},
-    FieldRule{GamePlayData::mapLevel, true, true},
-    FieldRule{GamePlayData::mapIsLocked, true, true},
-    FieldRule{GamePlayData::headshotNum, false, true},
-    FieldRule{GamePlayData::killNum, false, true},
-    FieldRule{GamePlayData::headIndex, false, true},
-    FieldRule{GamePlayData::isNeedDownLoadLeaderboard, false, true},
-    FieldRule{GamePlayData::grenadeNum, false, true},
-    FieldRule{GamePlayData::mapLevel_Team, true, false},
-    FieldRule{GamePlayData::mapLevel_Defuse, true, false},
-    FieldRule{GamePlayData::mapLevel_Zombie, true, false},
-    FieldRule{GamePlayData::defuseBombNums, false, false},
-    FieldRule{GamePlayData::medicalKitNums, false, false},
-};
-
 engine::Log& GameLog() { return engine::Runtime::Current().log(); }
 
 bool IsInt(const nlohmann::json& value) {
@@ -74,8 +50,6 @@ bool IsInt(const nlohmann::json& value) {
   const auto v = value.get<std::int64_t>();
   return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
-
-int IntOf(const nlohmann::json& record, std::string_view key) { return record.at(std::string(key)).get<int>(); }
 
 // The pieces of a comma-separated list that are whole integers, in order; others are skipped.
 std::vector<int> DecodeList(std::string_view text) {
@@ -118,8 +92,6 @@ std::string Quoted(std::string_view text) {
 std::string Field(std::string_view key, std::string_view formattedValue) {
   return fmt::format("\"{}\":{}", key, formattedValue);
 }
-std::string Field(std::string_view key, int value) { return Field(key, std::to_string(value)); }
-std::string TextField(std::string_view key, std::string_view text) { return Field(key, fmt::format("\"{}\"", text)); }
 
 // Remembered so a later login does not try the same record again.
 void Reject(const std::string& text, const std::string& why) {
@@ -127,35 +99,86 @@ void Reject(const std::string& text, const std::string& why) {
   ArchiveData::GetInstance()->SetLocalArchiveData(GamePlayData::kRejectedRecordKey, text);
 }
 
+enum class Kind { Int, Text };
+
+// One field of the record: how it is written, whether a download needs it, and where it goes.
+struct RecordField {
+  std::string_view key;
+  Kind kind;
+  bool required;
+  std::string_view separator;  // what follows the field in the written text
+  std::string (*write)(int version);
+  void (*apply)(const nlohmann::json& value);  // none for the fields a download does not read
+};
+
+ArchiveData& Archive() { return *ArchiveData::GetInstance(); }
+std::string Int(int value) { return std::to_string(value); }
+std::string QuotedLevels(std::size_t list) { return fmt::format("\"{}\"", LevelsText(kLevelLists[list])); }
+void ApplyLevels(std::size_t list, const nlohmann::json& value) {
+  StoreLevels(kLevelLists[list], value.get<std::string>());
+}
+
+// The record in the order it is written; a download checks and stores the fields in this order too.
+// A field neither required nor stored is only written.
+const std::array<RecordField, 17> kRecordFields{{
+    {GamePlayData::savedDataVersion, Kind::Int, true, ", ", [](int v) { return Int(v < 2 ? 1 : v); }, nullptr},
+    {GamePlayData::weapon, Kind::Text, true, ",",
+     [](int) { return Quoted(engine::Runtime::Current().prefs().GetString(WeaponManager::kOwnershipKey, "")); },
+     [](const nlohmann::json& v) {
+       engine::Runtime::Current().prefs().SetString(WeaponManager::kOwnershipKey, v.get<std::string>());
+       if (WeaponManager* weapons = WeaponManager::Instance.get()) weapons->InitWeapon();
+     }},
+    {GamePlayData::money, Kind::Int, true, ", ", [](int) { return Int(Archive().GetPlayerMoney()); },
+     [](const nlohmann::json& v) { Archive().SetPlayerMoney(v.get<int>()); }},
+    {kLevelLists[0].key, Kind::Text, kLevelLists[0].required, ", ", [](int) { return QuotedLevels(0); },
+     [](const nlohmann::json& v) { ApplyLevels(0, v); }},
+    {GamePlayData::mapIsLocked, Kind::Text, true, ",",
+     [](int) {
+       std::string unlocked;
+       for (int i = 1; i <= GameConfig::totalMapNum; ++i) unlocked += i > 1 ? ",1" : "1";
+       return fmt::format("\"{}\"", unlocked);
+     },
+     [](const nlohmann::json& v) {
+       int k = 1;
+       for (int value : DecodeList(v.get<std::string>())) {
+         Archive().SetIsUnLockedNum(MapButtonName(k), value);
+         ++k;
+       }
+     }},
+    {GamePlayData::headshotNum, Kind::Int, true, ",", [](int) { return Int(Archive().GetHeadshotNum()); },
+     [](const nlohmann::json& v) { Archive().SetHeadshotNum(v.get<int>()); }},
+    {GamePlayData::killNum, Kind::Int, true, ",", [](int) { return Int(Archive().GetKillNum()); },
+     [](const nlohmann::json& v) { Archive().SetKillNum(v.get<int>()); }},
+    {GamePlayData::headIndex, Kind::Int, true, ",", [](int) { return Int(Archive().GetSelfHeadSpriteIndex()); },
+     [](const nlohmann::json& v) { Archive().SetSelfHeadSpriteIndex(v.get<int>()); }},
+    {GamePlayData::isNeedDownLoadLeaderboard, Kind::Int, true, ",",
+     [](int) { return Int(Archive().GetIsNeedDownLoadLeaderboard()); },
+     [](const nlohmann::json& v) { Archive().SetIsNeedDownLoadLeaderboard(v.get<int>()); }},
+    {GamePlayData::grenadeNum, Kind::Int, true, ",", [](int) { return Int(Archive().GetGrenadeNum()); },
+     [](const nlohmann::json& v) { Archive().SetGrenadeNum(v.get<int>()); }},
+    {kLevelLists[1].key, Kind::Text, kLevelLists[1].required, ",", [](int) { return QuotedLevels(1); },
+     [](const nlohmann::json& v) { ApplyLevels(1, v); }},
+    {kLevelLists[2].key, Kind::Text, kLevelLists[2].required, ",", [](int) { return QuotedLevels(2); },
+     [](const nlohmann::json& v) { ApplyLevels(2, v); }},
+    {GamePlayData::defuseBombNums, Kind::Int, false, ",", [](int) { return Int(Archive().GetDefuseNum()); },
+     [](const nlohmann::json& v) { Archive().SetDefuseNum(v.get<int>()); }},
+    {GamePlayData::medicalKitNums, Kind::Int, false, ",", [](int) { return Int(Archive().GetPlayerMedicalKitNum()); },
+     [](const nlohmann::json& v) { Archive().SetPlayerMedicalKitNum(v.get<int>(), false); }},
+    {GamePlayData::apiLevel, Kind::Int, false, ",", [](int) { return Int(Archive().GetAPILevel()); }, nullptr},
+    {GamePlayData::currentApkVersion, Kind::Text, false, ",",
+     [](int) { return Quoted(engine::Runtime::Current().device().facts().appVersion); }, nullptr},
+    {kLevelLists[3].key, Kind::Text, kLevelLists[3].required, "", [](int) { return QuotedLevels(3); },
+     [](const nlohmann::json& v) { ApplyLevels(3, v); }},
+}};
+
 }  // namespace
 
 void GamePlayData::AddLocalDataVersion() { ArchiveData::GetInstance()->IncreaseLocalSavedVersion(); }
 
 std::string GamePlayData::BuildRecordText(int version) {
-  ArchiveData& archive = *ArchiveData::GetInstance();
-  engine::Runtime& rt = engine::Runtime::Current();
-  std::string unlocked;
-  for (int i = 1; i <= GameConfig::totalMapNum; ++i) unlocked += i > 1 ? ",1" : "1";
-  const std::string weaponText = rt.prefs().GetString(WeaponManager::kOwnershipKey, "");
-
   std::string out = "{";
-  out += Field(savedDataVersion, version < 2 ? 1 : version) + ", ";
-  out += Field(weapon, Quoted(weaponText)) + ",";
-  out += Field(money, archive.GetPlayerMoney()) + ", ";
-  out += TextField(mapLevel, LevelsText(kLevelLists[0])) + ", ";
-  out += TextField(mapIsLocked, unlocked) + ",";
-  out += Field(headshotNum, archive.GetHeadshotNum()) + ",";
-  out += Field(killNum, archive.GetKillNum()) + ",";
-  out += Field(headIndex, archive.GetSelfHeadSpriteIndex()) + ",";
-  out += Field(isNeedDownLoadLeaderboard, archive.GetIsNeedDownLoadLeaderboard()) + ",";
-  out += Field(grenadeNum, archive.GetGrenadeNum()) + ",";
-  out += TextField(mapLevel_Team, LevelsText(kLevelLists[1])) + ",";
-  out += TextField(mapLevel_Defuse, LevelsText(kLevelLists[2])) + ",";
-  out += Field(defuseBombNums, archive.GetDefuseNum()) + ",";
-  out += Field(medicalKitNums, archive.GetPlayerMedicalKitNum()) + ",";
-  out += Field(apiLevel, archive.GetAPILevel()) + ",";
-  out += Field(currentApkVersion, Quoted(rt.device().facts().appVersion)) + ",";
-  out += TextField(mapLevel_Zombie, LevelsText(kLevelLists[3]));
+  for (const RecordField& field : kRecordFields)
+    out += Field(field.key, field.write(version)) + std::string(field.separator);
   out += "}";
   return out;
 }
@@ -179,44 +202,28 @@ void GamePlayData::SaveCloudData() {
 
 std::optional<std::string> GamePlayData::FindRecordProblem(const nlohmann::json& record) {
   if (!record.is_object()) return "the record is not a JSON object";
-  for (const FieldRule& rule : kReadFields) {
+  for (const RecordField& rule : kRecordFields) {
+    if (!rule.required && !rule.apply) continue;  // only written
     const auto it = record.find(std::string(rule.key));
     if (it == record.end()) {
       if (rule.required) return fmt::format("\"{}\" is missing", rule.key);
       continue;
     }
-    const bool usable = rule.isText ? it->is_string() : IsInt(*it);
-    if (!usable) {
-      return fmt::format("\"{}\" is not {}: {}", rule.key, rule.isText ? "a text" : "an integer", it->dump());
+    const bool isText = rule.kind == Kind::Text;
+    if (isText ? !it->is_string() : !IsInt(*it)) {
+      return fmt::format("\"{}\" is not {}: {}", rule.key, isText ? "a text" : "an integer", it->dump());
     }
   }
   return std::nullopt;
 }
 
 void GamePlayData::ApplyRecord(const nlohmann::json& record, int cloudVersion) {
-  ArchiveData& archive = *ArchiveData::GetInstance();
-  engine::Runtime& rt = engine::Runtime::Current();
-  auto has = [&](std::string_view key) { return record.contains(std::string(key)); };
-
-  rt.prefs().SetString(WeaponManager::kOwnershipKey, record.at(std::string(weapon)).get<std::string>());
-  if (WeaponManager* weapons = WeaponManager::Instance.get()) weapons->InitWeapon();
-  archive.SetPlayerMoney(IntOf(record, money));
-  for (const LevelList& list : kLevelLists) {
-    if (list.required || has(list.key)) StoreLevels(list, record.at(std::string(list.key)).get<std::string>());
+  for (const RecordField& field : kRecordFields) {
+    if (!field.apply) continue;
+    const auto it = record.find(std::string(field.key));
+    if (it != record.end()) field.apply(*it);
   }
-  if (has(defuseBombNums)) archive.SetDefuseNum(IntOf(record, defuseBombNums));
-  int k = 1;
-  for (int value : DecodeList(record.at(std::string(mapIsLocked)).get<std::string>())) {
-    archive.SetIsUnLockedNum(MapButtonName(k), value);
-    ++k;
-  }
-  archive.SetHeadshotNum(IntOf(record, headshotNum));
-  archive.SetKillNum(IntOf(record, killNum));
-  archive.SetSelfHeadSpriteIndex(IntOf(record, headIndex));
-  archive.SetIsNeedDownLoadLeaderboard(IntOf(record, isNeedDownLoadLeaderboard));
-  archive.SetGrenadeNum(IntOf(record, grenadeNum));
-  if (has(medicalKitNums)) archive.SetPlayerMedicalKitNum(IntOf(record, medicalKitNums), false);
-  archive.SetLocalSavedVersion(cloudVersion);
+  Archive().SetLocalSavedVersion(cloudVersion);
 
   Events().TriggerEvent(EventStringEnum::OnSelfInfoChanged);
   Events().TriggerEvent(EventStringEnum::OnUnlockMapByMoney);

@@ -17,6 +17,9 @@ class TouchButton;
 // hook says so, and stops when none of them holds.
 class PlayerInput : public engine::Component {
  public:
+  // The object the game and its drivers look the player up by.
+  static constexpr const char* kObjectName = "Player";
+
   bool allowGameplayInput = true;
   engine::Vec2 mouseLookSensitivity{5, 5};  // horizontal, vertical
 

@@ -1,8 +1,6 @@
 #include "services/ads/simulated_ad_network.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 #include <fmt/format.h>
 
@@ -58,13 +56,9 @@ E ParseName(const Name<E> (&names)[N], std::string_view key, std::string_view va
 }
 
 double ParseNumber(std::string_view key, std::string_view value, double min, double max) {
-  double out = 0;
-  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
-  if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(out)) {
-    Refuse(key, value, "expected a number");
-  }
-  if (out < min || out > max) Refuse(key, value, fmt::format("expected a number from {} to {}", min, max));
-  return out;
+  const SettingNumber number = ParseSettingNumber(value, min, max);
+  if (number.problem) Refuse(key, value, *number.problem);
+  return number.value;
 }
 
 // The settings' keys, each written once: parsed by Set, printed by ToJson.

@@ -1,7 +1,7 @@
 #include "services/backend/backend_settings.h"
 
+#include <cctype>
 #include <charconv>
-#include <cmath>
 
 #include <fmt/format.h>
 
@@ -21,13 +21,9 @@ constexpr const char* kTransports[] = {"embedded", "http"};
 }
 
 double Number(std::string_view key, std::string_view value, double min, double max) {
-  double out = 0;
-  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
-  if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(out)) {
-    RefuseSetting(key, value, "expected a number");
-  }
-  if (out < min || out > max) RefuseSetting(key, value, fmt::format("expected a number from {} to {}", min, max));
-  return out;
+  const SettingNumber number = ParseSettingNumber(value, min, max);
+  if (number.problem) RefuseSetting(key, value, *number.problem);
+  return number.value;
 }
 
 }  // namespace

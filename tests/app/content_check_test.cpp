@@ -35,7 +35,6 @@ class ContentCheckTest : public RuntimeTest {
     Start();
     return app::CheckContent(rt());
   }
-  void Put(const std::string& relative, std::string_view text) { content_.Write("resources/" + relative, text); }
   std::string Root() const { return content_.path().generic_string() + "/"; }
   // The shipped text of a resource file.
   static std::string Shipped(const std::string& relative) {

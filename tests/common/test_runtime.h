@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/asset.h"
+#include "engine/resources.h"
 #include "engine/runtime.h"
 
 namespace korvadine::test {
@@ -43,11 +46,27 @@ class RuntimeTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) runtime_->Step();
   }
+  // Writes `text` to resources/<relative> in the content folder.
+  void Put(const std::string& relative, std::string_view text) { content_.Write("resources/" + relative, text); }
+  engine::Resources& res() { return rt().resources(); }
 
   TempDir data_;
   TempDir content_;
   std::unique_ptr<engine::Runtime> runtime_;
 };
+
+// The ContentError message of fn; another exception, or none, reads as such.
+template <class Fn>
+std::string ErrorOf(Fn&& fn) {
+  try {
+    fn();
+  } catch (const engine::ContentError& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("not a ContentError: ") + e.what();
+  }
+  return "no error";
+}
 
 // What the resource index reports (a broken manifest, a link it does not follow), thrown as a
 // load would throw it.

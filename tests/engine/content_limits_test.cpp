@@ -17,6 +17,7 @@ namespace {
 
 using engine::ContentError;
 using engine::content::Limits;
+using korvadine::test::ErrorOf;
 using korvadine::test::ThrowIndexError;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -65,20 +66,6 @@ class ContentLimitsTest : public korvadine::test::RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     engine::TypeRegistry::Get().Record<LimRecord>("LimRecord").Field("next", &LimRecord::next);
-  }
-  void Put(const std::string& relative, std::string_view text) { content_.Write("resources/" + relative, text); }
-  engine::Resources& res() { return rt().resources(); }
-
-  template <class Fn>
-  static std::string ErrorOf(Fn&& fn) {
-    try {
-      fn();
-    } catch (const ContentError& e) {
-      return e.what();
-    } catch (const std::exception& e) {
-      return std::string("not a ContentError: ") + e.what();
-    }
-    return "no error";
   }
 };
 

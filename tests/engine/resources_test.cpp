@@ -15,6 +15,7 @@ using engine::AudioClip;
 using engine::ContentError;
 using engine::Sprite;
 using engine::SpriteHolder;
+using korvadine::test::ErrorOf;
 using korvadine::test::ThrowIndexError;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -36,19 +37,6 @@ class ResourcesTest : public korvadine::test::RuntimeTest {
         .Field("icon", &ResWeapon::icon)
         .Field("upgrade", &ResWeapon::upgrade);
     engine::TypeRegistry::Get().Record<ResArmor>("ResArmor");
-  }
-  void Put(const std::string& relative, std::string_view text) { content_.Write("resources/" + relative, text); }
-  engine::Resources& res() { return rt().resources(); }
-
-  // The ContentError message of fn, or "" if it did not throw one.
-  template <class Fn>
-  static std::string ErrorOf(Fn&& fn) {
-    try {
-      fn();
-    } catch (const ContentError& e) {
-      return e.what();
-    }
-    return "";
   }
 };
 

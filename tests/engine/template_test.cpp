@@ -69,7 +69,6 @@ class TemplateTest : public korvadine::test::RuntimeTest {
     Put("UI/Icon.sprite.json", R"({"width": 8, "height": 8})");
     Put("Enemy/Soldier.template.json", kSoldier);
   }
-  void Put(const std::string& relative, std::string_view text) { content_.Write("resources/" + relative, text); }
   const Template& Load(std::string_view path) {
     const Template* t = rt().resources().Load<Template>(path);
     if (!t) throw std::runtime_error("no template " + std::string(path));

@@ -52,7 +52,6 @@ nlohmann::json Weapon(const std::string& name, const std::string& stem) {
 
 class ResourceManagerTest : public RuntimeTest {
  protected:
-  void Put(const std::string& relative, std::string_view text) { content_.Write("resources/" + relative, text); }
   ResourceManager& rm() { return *ResourceManager::GetInstance(); }
   GameConst& gc() { return *GameConst::GetInstance(); }
   std::vector<std::string> ErrorLines() {
