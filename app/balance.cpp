@@ -101,6 +101,8 @@ int PlayForked(const BalanceOptions& options, const Job& job, std::shared_ptr<en
   }
   std::cout.flush();
   std::cerr.flush();
+  // The bulk of a match's folder goes here, on the worker's core; the parent, which reads the
+  // summaries one after another, is left only the two output files.
   if (code == 0) {
     std::error_code ec;
     fs::remove_all(job.folder / "data", ec);

@@ -98,7 +98,6 @@ struct PhysicsWorld::Impl {
     bool trigger = false;
     std::size_t moverSlot = kNoSlot;
     // What a static entry was last synced from: its transform's change count and its fields.
-    const Transform* transform = nullptr;
     std::uint64_t transformChanges = 0;
     Authored authored;
     std::unique_ptr<btCollisionShape> btShape;
@@ -180,15 +179,14 @@ struct PhysicsWorld::Impl {
 
   // Taken after the pose was read, so the transform is fresh and any later move bumps its count.
   static void Remember(Entry& e) {
-    e.transform = &e.collider->transform();
-    e.transformChanges = e.transform->worldChanges();
+    e.transformChanges = e.collider->transform().worldChanges();
     e.authored = AuthoredOf(*e.collider, e.shape.kind);
   }
 
   // A static entry needs its full sync only when something it was built from changed since.
   static bool StaticChanged(const Entry& e) {
     const Collider& c = *e.collider;
-    return e.transform->worldChanges() != e.transformChanges || !c.gameObject().isStatic() ||
+    return c.transform().worldChanges() != e.transformChanges || !c.gameObject().isStatic() ||
            AuthoredOf(c, e.shape.kind) != e.authored;
   }
 
