@@ -9,7 +9,7 @@ packages=(
   libbullet-dev libcpp-httplib-dev libssl-dev clang-format python3
   clang-14 libclang-rt-14-dev
   postgresql libpqxx-dev libboost-dev
-  libsdl2-dev libsdl2-ttf-dev libglew-dev fonts-dejavu-core libgl1-mesa-dri xvfb xauth
+  libsdl2-dev libsdl2-ttf-dev libglew-dev libcairo2-dev fonts-dejavu-core libgl1-mesa-dri xvfb xauth
 )
 
 missing=()
