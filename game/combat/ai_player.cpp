@@ -8,10 +8,10 @@
 #include "game/combat/zombie_health.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
-#include "game/core/game_const.h"
 #include "game/core/mode_table.h"
 #include "game/core/resource_manager.h"
 #include "game/match/game_manager.h"
+#include "game/match/match_plan.h"
 #include "kits/creature_ai/zombie_body.h"
 #include "kits/minimap/minimap.h"
 #include "kits/ragdoll/hit_box.h"
@@ -35,7 +35,6 @@ kits::RagdollManager* BodyRagdoll(engine::GameObject* body) {
 
 void AIPlayer::Awake() {
   if (!_audioSource) _audioSource = GetComponent<engine::AudioSource>();
-  _currentGameType = GameConst::GetInstance()->currentGameType;
 }
 
 void AIPlayer::Start() {
@@ -44,7 +43,7 @@ void AIPlayer::Start() {
   if (auto* aim = body->GetComponentInChildren<kits::AimRotation>(true)) {
     aim->highQuality = ArchiveData::GetInstance()->GetIsUseHighAIQuality();
   }
-  if (ModeOf(_currentGameType).enemies != EnemySet::HumanZombies) return;
+  if (ModeOf(MatchPlan::RunningMode()).enemies != EnemySet::HumanZombies) return;
   DelayTimeCallBack(kBoneColliderDelay, [this] {
     if (kits::RagdollManager* ragdoll = BodyRagdoll(AI_Player.get())) ragdoll->EnableBoneColliders();
   });
@@ -63,7 +62,7 @@ void AIPlayer::OnDisable() { Events().RemoveEventListener(EventStringEnum::OnGam
 void AIPlayer::SetAIPlayerHp(float targetHp) {
   _maxAIHp = targetHp;
   _enemyHealth = targetHp;
-  if (ModeOf(_currentGameType).enemies == EnemySet::HumanZombies) {
+  if (ModeOf(MatchPlan::RunningMode()).enemies == EnemySet::HumanZombies) {
     if (ZombieHealth* zombie = BodyZombie(AI_Player.get())) zombie->SetZombieHpNum(static_cast<int>(targetHp));
   } else if (kits::SoldierHealth* health = BodyHealth(AI_Player.get())) {
     health->SetHealth(targetHp);
@@ -78,7 +77,7 @@ float AIPlayer::GetHealthPrecent() const {
 float AIPlayer::ApplyDamage(float damage) {
   if (engine::GameObject* body = AI_Player.get()) {
     applyingDamage_ = true;
-    if (ModeOf(_currentGameType).enemies == EnemySet::HumanZombies) {
+    if (ModeOf(MatchPlan::RunningMode()).enemies == EnemySet::HumanZombies) {
       if (ZombieHealth* zombie = BodyZombie(body)) {
         zombie->Damage(damage, false);
         _enemyHealth = static_cast<float>(zombie->CurrentHealth());
@@ -154,7 +153,7 @@ void AIPlayer::SetIsAIDead(bool value) {
       _audioSource->clip = _deathClip;
       _audioSource->Play();
     }
-    const bool zombieMatch = ModeOf(_currentGameType).enemies == EnemySet::HumanZombies;
+    const bool zombieMatch = ModeOf(MatchPlan::RunningMode()).enemies == EnemySet::HumanZombies;
     if (zombieMatch) {
       DelayTimeCallBack(kZombieDropDelay, [this] {
         deathPosition = transform().position();

@@ -7,7 +7,6 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
-#include "game/core/game_types.h"
 
 namespace engine {
 class AudioClip;
@@ -31,7 +30,6 @@ class AIPlayer : public engine::Component {
   engine::Vec3 deathPosition{0, 0, 0};
   float _maxAIHp = 0;
   float _enemyHealth = 10;
-  GameType _currentGameType = GameType::Unknown;
   bool isHeadShot = false;
   engine::Ref<engine::AudioSource> _audioSource;
   const engine::AudioClip* _hurtClip = nullptr;

@@ -9,8 +9,8 @@
 #include "engine/ui/text.h"
 #include "game/combat/ai_player.h"
 #include "game/core/event_dispatcher.h"
-#include "game/core/game_const.h"
 #include "game/core/mode_table.h"
+#include "game/match/match_plan.h"
 #include "kits/creature_ai/zombie_body.h"
 #include "kits/fpc/player_event_hub.h"
 #include "kits/ragdoll/hit_box.h"
@@ -51,7 +51,6 @@ engine::Ref<CrossHairHp> CrossHairHp::instance;
 
 void CrossHairHp::Awake() {
   instance = this;
-  _currentGameType = GameConst::GetInstance()->currentGameType;
   if (!Player) {
     if (engine::GameObject* player = runtime().FindWithTag(kits::kPlayerTag))
       Player = player->GetComponent<kits::PlayerEventHub>();
@@ -95,7 +94,7 @@ void CrossHairHp::Update() {
   engine::Transform* target = m_CurrentTrackedEnemy.get();
   label->SetEnabled(target != nullptr);
   if (!target) return;
-  if (ModeOf(_currentGameType).enemies == EnemySet::HumanZombies) {
+  if (ModeOf(MatchPlan::RunningMode()).enemies == EnemySet::HumanZombies) {
     const kits::ZombieBody* body = TrackedZombie(*target);
     label->text = body && body->currentHealth > 0 && body->startingHealth > 0
                       ? HealthLabelText(100.0f * static_cast<float>(body->currentHealth) /

@@ -5,7 +5,6 @@
 
 #include "engine/object.h"
 #include "engine/routine.h"
-#include "game/core/game_types.h"
 
 namespace engine {
 class Transform;
@@ -37,7 +36,6 @@ class CrossHairHp : public engine::Component {
   engine::Ref<kits::PlayerEventHub> Player;
   engine::Ref<engine::Transform> m_CurrentTrackedEnemy;
   bool isTeamer = false;
-  GameType _currentGameType = GameType::Unknown;
 
   void Awake() override;
   void Update() override;

@@ -10,10 +10,10 @@
 #include "game/combat/shoot_effect_script.h"
 #include "game/combat/zombie_box.h"
 #include "game/core/archive_data.h"
-#include "game/core/game_const.h"
 #include "game/core/mode_table.h"
 #include "game/core/resource_manager.h"
 #include "game/match/game_manager.h"
+#include "game/match/match_plan.h"
 #include "kits/fpc/camera_shake.h"
 #include "kits/fpc/player_damage_handler.h"
 #include "kits/ragdoll/hit_box.h"
@@ -43,7 +43,6 @@ void PlayerBulletScript::DoTryHit() {
       if (GameManager* driver = GameManager::Instance.get()) driver->SpawnPool_DesSPawn(&gameObject());
     }
   });
-  _currentGameType = GameConst::GetInstance()->currentGameType;
   _startPositon = transform().position();
   shot_ = StartCoroutine(Shot());
 }
@@ -103,9 +102,9 @@ void PlayerBulletScript::TrySpawnFX() {
 
 bool PlayerBulletScript::HitBody(engine::GameObject& hitObject) {
   const engine::RaycastHit hit = *m_Hit;
-  const engine::Template* blood = ModeOf(_currentGameType).enemies == EnemySet::HumanZombies && _bloodEffect_Zombie
-                                      ? _bloodEffect_Zombie
-                                      : _bloodEffect;
+  const engine::Template* blood =
+      ModeOf(MatchPlan::RunningMode()).enemies == EnemySet::HumanZombies && _bloodEffect_Zombie ? _bloodEffect_Zombie
+                                                                                                : _bloodEffect;
   // A wave zombie's volume: the bullet is the blow the creature kit feels.
   if (auto* box = hitObject.GetComponent<ZombieBox>(); box && !hitObject.GetComponent<kits::HitBox>()) {
     if (isFromEnemy || box->isDead) return false;
@@ -124,7 +123,7 @@ bool PlayerBulletScript::HitBody(engine::GameObject& hitObject) {
   auto* target = hitBox->transform().root().gameObject().GetComponentInChildren<AIPlayer>(true);
   if (!target) return false;
   if (isFromEnemy && !target->isTeamer) return false;
-  if (!isFromEnemy && target->isTeamer && ModeOf(_currentGameType).teammates &&
+  if (!isFromEnemy && target->isTeamer && ModeOf(MatchPlan::RunningMode()).teammates &&
       !ArchiveData::GetInstance()->GetTeamHurtIsOn()) {
     return false;
   }

@@ -8,7 +8,6 @@
 #include "engine/physics/physics.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
-#include "game/core/game_types.h"
 
 namespace engine {
 class AudioClip;
@@ -49,7 +48,6 @@ class PlayerBulletScript : public engine::Component {
   float Range = 100;
   float _lifeTime = 0.5f;
   std::uint32_t LayerMask = 0;
-  GameType _currentGameType = GameType::Unknown;
   engine::Vec3 _startPositon{0, 0, 0};
   engine::Vec3 _endPosition{0, 0, 0};
 

@@ -161,19 +161,11 @@ const Template* ResourceManager::GetMapLevelToggle() const {
 }
 
 const Sprite* ResourceManager::GetMapStarSpriteByGameType(GameType gameType) {
-  const Sprite** kept = nullptr;
-  switch (gameType) {
-    case GameType::Normal: kept = &_normalTypeStarSprite; break;
-    case GameType::Team: kept = &_teamTypeStarSprite; break;
-    case GameType::Zombie: kept = &_zombieTypeStarSprite; break;
-    case GameType::Defuse: kept = &_defuseTypeStarSprite; break;
-    case GameType::Challenge:
-    case GameType::Unknown: break;
-  }
-  if (kept && *kept) return *kept;
-  const Sprite* sprite = HeldSprite(Joined(catalogue::kMapTypeStars.path, ToString(gameType)));
-  if (kept) *kept = sprite;
-  return sprite;
+  const ModeRow& row = ModeOf(gameType);
+  if (!row.starSprite) return nullptr;
+  const Sprite*& kept = _modeStarSprites[static_cast<std::size_t>(&row - kModeTable.data())];
+  if (!kept) kept = HeldSprite(Joined(catalogue::kMapTypeStars.path, ToString(row.mode)));
+  return kept;
 }
 
 const Sprite* ResourceManager::GetModeStateBg(bool isSelected) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/asset.h"
 #include "engine/template.h"
 #include "game/core/game_types.h"
+#include "game/core/mode_table.h"
 #include "game/core/resource_catalogue.h"
 
 namespace korvadine {
@@ -47,7 +49,7 @@ class ResourceManager {
 
   // ---- lobby and windows ----
   const engine::Template* GetMapLevelToggle() const;
-  // Kept per mode for Normal, Team, Zombie and Defuse.
+  // "Map/MapTypeStar/<mode>" for a mode whose row has a star sprite, kept once found; none for the others.
   const engine::Sprite* GetMapStarSpriteByGameType(GameType gameType);
   const engine::Sprite* GetModeStateBg(bool isSelected) const;
   const engine::Sprite* GetShopTypeSprite(WeaponType weaponType) const;
@@ -91,10 +93,8 @@ class ResourceManager {
   const engine::Template* _bloodEffect_Green = nullptr;
   const engine::Template* _groundEffect = nullptr;
   const engine::Template* _iceWallEffect = nullptr;
-  const engine::Sprite* _normalTypeStarSprite = nullptr;
-  const engine::Sprite* _teamTypeStarSprite = nullptr;
-  const engine::Sprite* _zombieTypeStarSprite = nullptr;
-  const engine::Sprite* _defuseTypeStarSprite = nullptr;
+  // By mode table row; only the rows with a star sprite fill theirs.
+  std::array<const engine::Sprite*, kModeTable.size()> _modeStarSprites{};
   std::optional<std::vector<std::string>> _countryCodeList;
 };
 

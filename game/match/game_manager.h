@@ -9,8 +9,11 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "game/core/game_types.h"
+#include "game/match/defuse_bombs.h"
+#include "game/match/enemy_spawner.h"
 #include "game/match/match_plan.h"
-#include "game/match/spawn_markers.h"
+#include "game/match/teammate_spawner.h"
+#include "game/match/zombie_waves.h"
 
 namespace engine {
 class Template;
@@ -31,9 +34,11 @@ namespace korvadine {
 class C4Explosion_Competitive;
 enum class SoundType : int;
 
-// The match driver: one per match scene. Its members are defined one file per concern:
-// game_manager_flow.cpp (clock, states, result), game_manager_spawning.cpp and
-// game_manager_vitals.cpp; the weapon members join them with the weapons.
+// The match driver: one per match scene. What it drives owns its own state, one member each:
+// the enemies, the teammates, the zombie waves and the bombs; a mode that has no use for one
+// leaves it idle. The driver's own work is defined one file per concern: game_manager_flow.cpp
+// (clock, states, result), game_manager_forwards.cpp (its names for the members' work, and the
+// delayed calls that run on the driver), game_manager_vitals.cpp and game_manager_weapons.cpp.
 class GameManager : public engine::Component {
  public:
   static engine::Ref<GameManager> Instance;
@@ -103,21 +108,23 @@ class GameManager : public engine::Component {
   void CreateDefuseModeC4Bomb(int num);
   void OnPlayerEnterC4Area(bool isEnter, C4Explosion_Competitive* bomb);
   void C4ExplosionDoDestroy();
-  int EnemiesCount() const { return _enemiesCount; }
-  int EnemyLiveCount() const { return _enemyLiveCount; }
-  int AlreadySpawnEnemyCount() const { return _alreadySpawnEnemyCount; }
-  int TotalTeamerCount() const { return _totalTeamerCount; }
-  int CurrentLiveZombieNum() const { return _currengLiveZombieNum; }
-  int CurrentLevelTotalZombieNum() const { return _currentLevelTotalZombieNum; }
-  int CurrentZombieWave() const { return _currentZombieWave; }
+  int EnemiesCount() const { return _enemies.Total(); }
+  int EnemyLiveCount() const { return _enemies.Live(); }
+  int AlreadySpawnEnemyCount() const { return _enemies.Spawned(); }
+  int TotalTeamerCount() const { return _teammates.Total(); }
+  int CurrentLiveZombieNum() const { return _waves.Live(); }
+  int CurrentLevelTotalZombieNum() const { return _waves.WaveTotal(); }
+  int CurrentZombieWave() const { return _waves.CurrentWave(); }
   // Challenge zombies whose death reached the wave counter, over every wave of the match.
-  int KilledZombieNum() const { return _killedZombieNum; }
-  int C4BombNum() const { return _c4BombNum; }
-  int C4BombStartNum() const { return _c4BombStartNum; }
+  int KilledZombieNum() const { return _waves.Killed(); }
+  int C4BombNum() const { return _bombs.Left(); }
+  int C4BombStartNum() const { return _bombs.AtStart(); }
   int DefuseBombNum() const { return defuseBombNum; }
 
+  // The plan's level and the health of each enemy and teammate, as the match started them.
   int level = 11;
   float enemyHealth = 5;
+  // Bombs the player defused: the results read it beside the kills and headshots.
   int defuseBombNum = 0;
 
   // ---- player vitals and supplies ----
@@ -174,8 +181,6 @@ class GameManager : public engine::Component {
  private:
   friend struct GameManagerTestAccess;
   engine::Routine EndRoutine();
-  engine::Routine CreateZombieGroup(double time, int num, const engine::Template* target,
-                                    std::vector<engine::Ref<engine::GameObject>> points);
   bool IsPlayerDead() const;
   // Seams to the screens and services of the match; each does nothing while its piece is absent.
   void ShowTips(const std::string& text);
@@ -201,36 +206,11 @@ class GameManager : public engine::Component {
   bool _isAutoAttack = false;
   bool _endRoutineRan = false;
 
-  // spawning
-  int _enemiesCount = 8;
-  int _eachPerEnemy = 5;
-  int _alreadySpawnEnemyCount = 0;
-  int _enemyLiveCount = 0;
-  int _enemyDeathCount = 0;
-  std::vector<const engine::Template*> enemiesObjects;
-  std::vector<engine::Vec3> enemiesSpwanPosition;
-  std::vector<engine::Vec3> enemiesSpwanPosition_Used;
-  int _lastSpawnIndex_Enemy = 0;
-  std::vector<const engine::Template*> _teamerObjectsList;
-  std::vector<engine::Vec3> _teamerSpawnPositonList;
-  std::vector<engine::Vec3> _teamerSpawnPositonList_Used;
-  int _lastSpawnIndex_Teamer = 0;
-  int _currentLiveTeamerCount = 0;
-  int _totalTeamerCount = 1;
-  std::vector<const engine::Template*> _zombieObjList;
-  int _currentZombieWave = 1;
-  std::vector<engine::Ref<engine::GameObject>> _zombieCreatePos;
-  std::vector<engine::Ref<engine::GameObject>> _zombieBossCreatePos;
-  int _currengLiveZombieNum = 0;
-  int _currentLevelTotalZombieNum = 0;
-  int _killedZombieNum = 0;
-  std::vector<engine::Ref<engine::GameObject>> _c4DefusePointObjs;
-  std::vector<engine::Ref<engine::GameObject>> _c4DefusePointObjs_Used;
-  std::string _c4DefusePointsTag{kC4DefusePointTag};
-  const engine::Template* _c4Explosion_CompetitivePrefab = nullptr;
-  engine::Ref<engine::GameObject> _currentC4_defuse;  // the bomb whose zone the player is in
-  int _c4BombNum = 1;
-  int _c4BombStartNum = 1;
+  // what the driver drives; each stays idle in a mode without it
+  EnemySpawner _enemies;
+  TeammateSpawner _teammates;
+  ZombieWaves _waves;
+  DefuseBombs _bombs;
 
   // weapons
   bool _isSniper = false;

@@ -150,9 +150,8 @@ void GameManager::GameTimeCounter() {
 }
 
 void GameManager::CheckGameState() {
-  const bool allEnemiesDown = _enemyDeathCount >= _alreadySpawnEnemyCount && _alreadySpawnEnemyCount >= _enemiesCount;
-  if (allEnemiesDown) {
-    if (ModeOf(_plan.mode).bombs && _c4BombNum > 0) {
+  if (_enemies.AllDown()) {
+    if (ModeOf(_plan.mode).bombs && _bombs.Left() > 0) {
       if (!isShowModeTips && ArchiveData::GetInstance()->GetDefuseNum() <= 4) {
         isShowModeTips = true;
         DelayTimeCallBack(2.0, [this] { ShowTips(GameConst::GetInstance()->GetDefuseModeWinTips()); });

@@ -59,4 +59,9 @@ MatchPlan MatchPlan::Running() {
   return FromCurrentSelection();
 }
 
+GameType MatchPlan::RunningMode() {
+  if (const GameManager* driver = GameManager::Instance.get()) return driver->Plan().mode;
+  return GameConst::GetInstance()->currentGameType;
+}
+
 }  // namespace korvadine

@@ -37,6 +37,8 @@ struct MatchPlan {
   // The running match's plan; without a match driver (a screen or a rig shown on its own), the
   // current selection's.
   static MatchPlan Running();
+  // Running().mode, without building a plan: the running match's mode, else the selection's.
+  static GameType RunningMode();
 
   // The rules the plan is built from, by level.
   static int EnemyCountAt(int level, int enemyMaxCount);

@@ -5,7 +5,7 @@
 namespace korvadine {
 
 // Tags of the markers a level designer places in a match scene. The player's start markers and
-// the bomb sites are the defaults of their users' tag fields (RandomPlayerPosition, GameManager).
+// the bomb sites are the defaults of their users' tag fields (RandomPlayerPosition, DefuseBombs).
 inline constexpr std::string_view kSpawnTag = "Spawn";              // enemy entry points
 inline constexpr std::string_view kTeamerSpawnTag = "TeamerSpawn";  // teammate entry points
 inline constexpr std::string_view kZombieAreaTag = "NPC";           // wave areas; children are the points

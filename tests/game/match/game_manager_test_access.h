@@ -14,16 +14,18 @@ namespace korvadine {
 // Sets the match driver's private counters, standing in for the work that owns them.
 struct GameManagerTestAccess {
   static void SetEnemies(GameManager& gm, int total, int spawned, int dead) {
-    gm._enemiesCount = total;
-    gm._alreadySpawnEnemyCount = spawned;
-    gm._enemyDeathCount = dead;
+    gm._enemies._enemiesCount = total;
+    gm._enemies._alreadySpawnEnemyCount = spawned;
+    gm._enemies._enemyDeathCount = dead;
   }
-  static void SetBombs(GameManager& gm, int bombs) { gm._c4BombNum = bombs; }
-  static int EachPerEnemy(const GameManager& gm) { return gm._eachPerEnemy; }
-  static int AlreadySpawned(const GameManager& gm) { return gm._alreadySpawnEnemyCount; }
-  static void SetZombieWave(GameManager& gm, int wave) { gm._currentZombieWave = wave; }
-  static std::size_t FreeEnemyPoints(const GameManager& gm) { return gm.enemiesSpwanPosition.size(); }
-  static const std::vector<engine::Vec3>& EnemyPoints(const GameManager& gm) { return gm.enemiesSpwanPosition; }
+  static void SetBombs(GameManager& gm, int bombs) { gm._bombs._c4BombNum = bombs; }
+  static int EachPerEnemy(const GameManager& gm) { return gm._enemies._eachPerEnemy; }
+  static int AlreadySpawned(const GameManager& gm) { return gm._enemies._alreadySpawnEnemyCount; }
+  static void SetZombieWave(GameManager& gm, int wave) { gm._waves._currentZombieWave = wave; }
+  static std::size_t FreeEnemyPoints(const GameManager& gm) { return gm._enemies.enemiesSpwanPosition.size(); }
+  static const std::vector<engine::Vec3>& EnemyPoints(const GameManager& gm) {
+    return gm._enemies.enemiesSpwanPosition;
+  }
 };
 
 namespace test {
