@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -329,6 +330,34 @@ TEST_F(SpawningTest, OnlyChallengeReportsItsStartAndThenEachClearedWave) {
     RunFor(0.2);
     expected.push_back("Event_Play_Challenge_Success_" + std::to_string(wave + 1));
     EXPECT_EQ(*sent, expected);
+  }
+}
+
+TEST_F(SpawningTest, EachModeBringsInOnlyWhatItHasWhenTheSceneHoldsEveryMarker) {
+  std::vector<Marker> markers = WaveAreas();
+  for (const Marker& m :
+       {Marker{"SpawnA", "Spawn", 10}, Marker{"SpawnB", "Spawn", 20}, Marker{"Mate", "TeamerSpawn", 30},
+        Marker{"SiteA", "C4DefusePoint", 40}, Marker{"SiteB", "C4DefusePoint", 50}}) {
+    markers.push_back(m);
+  }
+  struct Case {
+    GameType mode;
+    std::size_t enemies, teammates, zombies, bombs;
+    std::string_view enemyPrefix;
+  };
+  for (const Case& c : {Case{GameType::Normal, 2, 0, 0, 0, "Soldier_"}, Case{GameType::Team, 2, 1, 0, 0, "Soldier_"},
+                        Case{GameType::Zombie, 2, 0, 0, 0, "Varnok_"}, Case{GameType::Defuse, 2, 0, 0, 2, "Soldier_"},
+                        Case{GameType::Challenge, 0, 0, 4, 0, ""}}) {
+    StartMatch(c.mode, 1, markers);
+    RunFor(12);
+    const std::string_view mode = ToString(c.mode);
+    EXPECT_EQ(Count("Enemy"), c.enemies) << mode;
+    EXPECT_EQ(Count("Teamer"), c.teammates) << mode;
+    EXPECT_EQ(Count("Zombie"), c.zombies) << mode;
+    EXPECT_EQ(Count("Bomb"), c.bombs) << mode;
+    for (const engine::GameObject* enemy : rt().FindGameObjectsWithTag("Enemy")) {
+      EXPECT_TRUE(enemy->name().starts_with(c.enemyPrefix)) << mode << ": " << enemy->name();
+    }
   }
 }
 
