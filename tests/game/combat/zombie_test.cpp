@@ -151,6 +151,16 @@ TEST_F(ZombieTest, AZombieMatchBodyDiesOnceWhateverKillsIt) {
   }
 }
 
+TEST_F(ZombieTest, ABodyEnteringAfterTheSelectionMovedOnFollowsTheMatchsMode) {
+  Play(GameType::Zombie);
+  GameConst::GetInstance()->currentGameType = GameType::Normal;
+  engine::GameObject* late = rt().Instantiate(*rt().Find("Varnok"));
+  late->GetComponent<AIPlayer>()->SetAIPlayerHp(30);
+  EXPECT_EQ(late->GetComponent<ZombieHealth>()->CurrentHealth(), 30)
+      << "a zombie's health, as the match is a Zombie one";
+  EXPECT_EQ(late->GetComponent<AIPlayer>()->ApplyDamage(10), 20);
+}
+
 TEST_F(ZombieTest, HealthOfAZombieWhoseKitBodyIsGoneReadsZero) {
   Play(GameType::Challenge);
   ZombieHealth& health = Health("Wave");
