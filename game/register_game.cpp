@@ -30,6 +30,7 @@
 #include "game/ui/loading_game.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/settlement.h"
+#include "game/ui/shop_plane.h"
 #include "game/ui/tips.h"
 #include "game/ui/try_weapon_plane.h"
 #include "kits/register_kits.h"
@@ -93,6 +94,8 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
       {"UIInterface/SelfProfile", HeadIconItem::kWidgetNames},
       {"UIInterface/SelfProfile", ChangeWeaponPlane::kWidgetNames},
       {"UIInterface/SelfProfile", WeaponItem_Profile::kWidgetNames},
+      // The weapon shop.
+      {"UIInterface/ShopPlane", ShopPlane::kWidgetNames},
   };
   return lists;
 }
