@@ -15,6 +15,7 @@
 #include "game/ui/ui_game_controller.h"
 #include "game/ui/ui_main_controller.h"
 #include "game/ui/ui_window_panel.h"
+#include "game/ui/weapon_choose_in_game.h"
 
 namespace korvadine {
 
@@ -40,7 +41,7 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
       .Field("_headshotPerEnemyReward", &Settlement::_headshotPerEnemyReward);
   reg.Component<TryWeaponPlane>("TryWeaponPlane");
 
-  // ---- the weapon shop ----
+  // ---- the weapon shop and the in-match weapon choice ----
   reg.Component<RotateModel>("RotateModel")
       .Field("_dragRotateSpeed", &RotateModel::_dragRotateSpeed)
       .Field("_selfRotateSpeed", &RotateModel::_selfRotateSpeed)
@@ -49,6 +50,9 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
       .Field("_targetEulerAngles", &RotateModel::_targetEulerAngles);
   reg.Component<ShopPlane>("ShopPlane");
   reg.Component<AssetCoin>("AssetCoin").Field("addPerTime", &AssetCoin::addPerTime);
+  reg.Component<WeaponChooseInGame>("WeaponChooseInGame");
+  reg.Component<WeaponChooseItemInGame>("WeaponChooseItemInGame")
+      .Field("_unOwnedColor", &WeaponChooseItemInGame::_unOwnedColor);
 }
 
 }  // namespace korvadine
