@@ -14,7 +14,7 @@ namespace korvadine::app {
 namespace {
 
 // One weapon as the shop shows it.
-struct Shown {
+struct ShopEntry {
   std::string name;
   int price = 0;
   bool buyable = false;  // "Button_Buy" shown, and not the grenade
@@ -41,8 +41,8 @@ class ShopFinger {
     ++visit_.taps;
     return true;
   }
-  Shown Read() const {
-    Shown s;
+  ShopEntry Read() const {
+    ShopEntry s;
     s.name = Text(ShopPlane::kTextGunName);
     const bool isGrenade = IsShown(ShopPlane::kTextCostCoinAddNum);
     s.buyable = IsShown(ShopPlane::kButtonBuy) && !isGrenade;
@@ -88,18 +88,18 @@ ShopVisit BuyAndEquipBestWeapon(engine::Runtime&, const TapDriver& tap) {
 
   // Once round the shop, reading each weapon.
   const std::size_t count = shop->Items().size();
-  std::vector<Shown> seen{finger.Read()};
+  std::vector<ShopEntry> seen{finger.Read()};
   for (std::size_t i = 0; i < count; ++i) {
     if (!finger.Press(ShopPlane::kButtonNext)) return visit;
-    Shown s = finger.Read();
+    ShopEntry s = finger.Read();
     if (s.name == seen.front().name) break;
     seen.push_back(std::move(s));
   }
 
   const int coins = ArchiveData::GetInstance()->GetPlayerMoney();
-  const Shown* buy = nullptr;
-  const Shown* best = nullptr;
-  for (const Shown& s : seen) {
+  const ShopEntry* buy = nullptr;
+  const ShopEntry* best = nullptr;
+  for (const ShopEntry& s : seen) {
     if (s.buyable && s.price <= coins && (!buy || s.price > buy->price)) buy = &s;
     if (s.equippable && (!best || s.price > best->price)) best = &s;
   }
@@ -107,12 +107,12 @@ ShopVisit BuyAndEquipBestWeapon(engine::Runtime&, const TapDriver& tap) {
     if (!finger.StepTo(buy->name, count) || !finger.Press(ShopPlane::kButtonBuy)) return visit;
     if (!finger.IsShown(ShopPlane::kButtonBuy)) visit.bought = buy->name;
   }
-  for (const Shown& s : seen) {
+  for (const ShopEntry& s : seen) {
     if (s.equipped) visit.equipped = s.name;
   }
   const std::string choice = !visit.bought.empty() ? visit.bought : best ? best->name : std::string();
   if (!choice.empty() && finger.StepTo(choice, count)) {
-    Shown now = finger.Read();
+    ShopEntry now = finger.Read();
     if (now.equippable && !now.equipped && finger.Press(ShopPlane::kButtonEquip)) now = finger.Read();
     if (now.equipped) visit.equipped = now.name;
   }
