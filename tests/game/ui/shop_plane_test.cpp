@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_driver.h"
+#include "game/combat/weapon_handle_control.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_language.h"
@@ -185,6 +186,17 @@ TEST_F(ShopPlaneTest, EquippingChoosesTheNextMatchsGunAndAnUnknownChoiceReadsAsT
   shop.currentIndex = 0;
   shop.UpdateItemDisplay();
   EXPECT_FALSE(Shown(ShopPlane::kButtonEquip));
+}
+
+TEST_F(ShopPlaneTest, TheGunBoughtAndEquippedIsInHandWhenTheNextMatchStarts) {
+  OpenMenu(3000);
+  Open();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Tap(ShopPlane::kButtonNext));
+  ASSERT_TRUE(Tap(ShopPlane::kButtonBuy));
+  ASSERT_TRUE(Tap(ShopPlane::kButtonEquip));
+  PlayMatchScene("Outpost");  // a fresh runtime on the same data folder
+  Frames(30);
+  EXPECT_EQ(WeaponHandleControl::Instance->GetCurrentWeaponName(), "AK47");
 }
 
 TEST_F(ShopPlaneTest, OpenedByTypeOnTheMenuStackItShowsItsWeaponKeepsItAndClosesByBack) {
