@@ -30,13 +30,16 @@ void AssetCoin::OnEnable() {
 }
 
 void AssetCoin::OnDisable() {
+  _counting = {};  // deactivation ended it
   Events().RemoveEventListener(EventStringEnum::OnMoneyNumChanged, this, &AssetCoin::OnMoneyNumChanged);
 }
 
 void AssetCoin::OnMoneyNumChanged(int previous) {
   addTo = ArchiveData::GetInstance()->GetPlayerMoney();
   currentDisplay = previous;
-  StartCoroutine(Count(addTo, previous));
+  // A count still under way would finish on a balance that is no longer the player's.
+  if (_counting.valid()) StopCoroutine(_counting);
+  _counting = StartCoroutine(Count(addTo, previous));
 }
 
 int AssetCoin::Step(int from, int to, int frames) {
@@ -56,6 +59,7 @@ engine::Routine AssetCoin::Count(int to, int from) {
     if (shown != to) co_await engine::NextFrame();
   }
   currentDisplay = to;
+  _counting = {};
 }
 
 void AssetCoin::ShowNum(int num) {

@@ -11,8 +11,8 @@ class Text;
 namespace korvadine {
 
 // The coin counter: shows the balance and, while enabled, counts it from the old to the new
-// balance over addPerTime frames whenever it changes. Its add button opens the shop from the
-// lobby.
+// balance over addPerTime frames whenever it changes; a change during a count restarts it from
+// the balance before that change. Its add button opens the shop from the lobby.
 class AssetCoin : public engine::Component {
  public:
   static constexpr const char* kTextName = "Text_Num";
@@ -37,6 +37,7 @@ class AssetCoin : public engine::Component {
   void ShowNum(int num);
 
   engine::Ref<engine::ui::Text> _coinNumTxt;
+  engine::RoutineHandle _counting;
 };
 
 }  // namespace korvadine

@@ -302,5 +302,19 @@ TEST_F(ShopPlaneTest, TheCoinCounterCountsEachChangeFrameByFrameToTheNewBalance)
   }
 }
 
+TEST_F(ShopPlaneTest, TheCoinCounterEndsOnTheLatestBalanceWhenChangesOverlap) {
+  OpenMenu(0);
+  engine::GameObject* counter = rt().CreateGameObject("AssetCoin");
+  auto* label = rt().CreateGameObject(AssetCoin::kTextName, &counter->transform())->AddComponent<engine::ui::Text>();
+  counter->AddComponent<AssetCoin>();
+  Frames(1);
+  ArchiveData::GetInstance()->UseMoney(-30, true);  // counts up over 30 frames
+  Frames(1);
+  ArchiveData::GetInstance()->UseMoney(1, true);  // 29: done at once
+  Frames(60);
+  EXPECT_EQ(label->text, "29");
+  EXPECT_EQ(counter->GetComponent<AssetCoin>()->currentDisplay, 29);
+}
+
 }  // namespace
 }  // namespace korvadine::test
