@@ -30,8 +30,10 @@
 #include "game/ui/loading_game.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/settlement.h"
+#include "game/ui/shop_plane.h"
 #include "game/ui/tips.h"
 #include "game/ui/try_weapon_plane.h"
+#include "game/ui/weapon_choose_in_game.h"
 #include "kits/register_kits.h"
 
 namespace korvadine {
@@ -93,6 +95,10 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
       {"UIInterface/SelfProfile", HeadIconItem::kWidgetNames},
       {"UIInterface/SelfProfile", ChangeWeaponPlane::kWidgetNames},
       {"UIInterface/SelfProfile", WeaponItem_Profile::kWidgetNames},
+      // The weapon shop, and the HUD's weapon choice with its entries.
+      {"UIInterface/ShopPlane", ShopPlane::kWidgetNames},
+      {"UIInterface/GamePlane", WeaponChooseInGame::kWidgetNames},
+      {"Game/WeaponChooseItemInGame", WeaponChooseItemInGame::kWidgetNames},
   };
   return lists;
 }

@@ -74,7 +74,7 @@ using engine::AssetKind;
   X(kMapTypeStars, "Map/MapTypeStar/", AssetKind::SpriteHolder, 1, detail::kStarModeNames)                 \
   X(kModeStates, "Map/ModeState/", AssetKind::SpriteHolder, 1, detail::kModeStateNames)                    \
   X(kShopWeaponTypes, "Shop/WeaponType/", AssetKind::SpriteHolder, 1, detail::kWeaponTypeNames)            \
-  X(kModelCamera, "3DModelCalmera/3DModelCalmera", AssetKind::Template, 1, {}, true)                       \
+  X(kModelCamera, "3DModelCalmera/3DModelCalmera", AssetKind::Template)                                    \
   X(kUIWeaponTexture, "RenderTexture/UIWeaponTexture", AssetKind::RenderTexture)                           \
   X(kUIWeapons, "UIWeapon/", AssetKind::Template, 1, {}, true)                                             \
   X(kSignInRewardIcons, "SignIn/RewardType/", AssetKind::SpriteHolder, 1, detail::kGiftTypeNames)          \

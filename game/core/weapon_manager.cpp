@@ -6,6 +6,7 @@
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/types.h"
+#include "game/core/archive_data.h"
 #include "game/core/enum_names.h"
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_types.h"
@@ -64,6 +65,18 @@ std::string WeaponManager::WeaponString() const {
 void WeaponManager::Save2File(bool isUpload) {
   runtime().prefs().SetString(kOwnershipKey, WeaponString());
   if (isUpload) Events().TriggerEvent(EventStringEnum::OnWeaponStateChanged);
+}
+
+const WeaponItem* WeaponManager::ChosenWeapon() {
+  const std::string name = ArchiveData::GetInstance()->GetPlayerLastUsedWeaponName();
+  if (!name.empty()) {
+    if (const WeaponItem* chosen = FindWeaponItem(weapons, name)) return chosen;
+    if (name != _reportedUnknownChoice) {
+      _reportedUnknownChoice = name;
+      runtime().log().Warningf("chosen weapon \"{}\" is not in the catalogue; using \"{}\"", name, localFirstWeapon);
+    }
+  }
+  return FindWeaponItem(weapons, localFirstWeapon);
 }
 
 void WeaponManager::ClearWeapon() {

@@ -59,6 +59,10 @@ class WeaponManager : public engine::Component {
   // a reward or a trial, each of which saves itself.
   void CheckIsUnlockAllWeapon() {}
 
+  // The gun the player chose for play (the archive's last used weapon), or the default weapon
+  // when none is chosen. A name the catalogue does not hold reads as the default, logged once.
+  const WeaponItem* ChosenWeapon();
+
   const std::string& LocalFirstWeapon() const { return localFirstWeapon; }
   const std::string& GrenadeName() const { return grenadeName; }
   const std::string& TryWeaponName() const { return tryWeaponName; }
@@ -72,6 +76,9 @@ class WeaponManager : public engine::Component {
   std::vector<const WeaponItem*> signInRewardWeaponList;
   bool isClearWeaponTest = false;
   std::string tryWeaponName;
+
+ private:
+  std::string _reportedUnknownChoice;
 };
 
 }  // namespace korvadine

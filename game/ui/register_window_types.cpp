@@ -1,11 +1,13 @@
 #include "engine/types.h"
 #include "game/ui/arrow_color.h"
+#include "game/ui/asset_coin.h"
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/loading_game.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/rotate_model.h"
 #include "game/ui/settlement.h"
+#include "game/ui/shop_plane.h"
 #include "game/ui/text_vertical_gradient_two_color.h"
 #include "game/ui/try_weapon_plane.h"
 #include "game/ui/ui_adaptation.h"
@@ -13,6 +15,7 @@
 #include "game/ui/ui_game_controller.h"
 #include "game/ui/ui_main_controller.h"
 #include "game/ui/ui_window_panel.h"
+#include "game/ui/weapon_choose_in_game.h"
 
 namespace korvadine {
 
@@ -37,7 +40,19 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
       .Field("_killPerEnemyReward", &Settlement::_killPerEnemyReward)
       .Field("_headshotPerEnemyReward", &Settlement::_headshotPerEnemyReward);
   reg.Component<TryWeaponPlane>("TryWeaponPlane");
-  reg.Component<RotateModel>("RotateModel");
+
+  // ---- the weapon shop and the in-match weapon choice ----
+  reg.Component<RotateModel>("RotateModel")
+      .Field("_dragRotateSpeed", &RotateModel::_dragRotateSpeed)
+      .Field("_selfRotateSpeed", &RotateModel::_selfRotateSpeed)
+      .Field("_isCanSelfRotate", &RotateModel::_isCanSelfRotate)
+      .Field("_targetScale", &RotateModel::_targetScale)
+      .Field("_targetEulerAngles", &RotateModel::_targetEulerAngles);
+  reg.Component<ShopPlane>("ShopPlane");
+  reg.Component<AssetCoin>("AssetCoin").Field("addPerTime", &AssetCoin::addPerTime);
+  reg.Component<WeaponChooseInGame>("WeaponChooseInGame");
+  reg.Component<WeaponChooseItemInGame>("WeaponChooseItemInGame")
+      .Field("_unOwnedColor", &WeaponChooseItemInGame::_unOwnedColor);
 }
 
 }  // namespace korvadine

@@ -28,6 +28,7 @@
 #include "game/match/game_manager.h"
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/rotate_model.h"
+#include "game/ui/shop_plane.h"
 #include "game/ui/try_weapon_plane.h"
 #include "game/ui/ui_game_controller.h"
 
@@ -464,7 +465,7 @@ void Settlement::OnClickLeftBtn() { LoadingScenesManager::GetInstance()->LoadSta
 
 void Settlement::OnClickBuyBtn() {
   if (AdIronSourcesManager* ads = Ads()) ads->HideBanner_Banner();
-  if (UIGameController* windows = UIGameController::GetInstance()) windows->Push(UIType::ShopPlane);
+  ShopPlane::OpenInMatch();
 }
 
 // ---- widgets ----

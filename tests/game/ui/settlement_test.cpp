@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_driver.h"
 #include "game/ads/ad_iron_sources_manager.h"
+#include "game/combat/weapon_handle_control.h"
 #include "game/core/analytics.h"
 #include "game/core/archive_data.h"
 #include "game/core/game_const.h"
@@ -22,8 +23,11 @@
 #include "game/core/weapon_item.h"
 #include "game/core/weapon_manager.h"
 #include "game/match/game_manager.h"
+#include "game/ui/asset_coin.h"
 #include "game/ui/rotate_model.h"
+#include "game/ui/shop_plane.h"
 #include "game/ui/try_weapon_plane.h"
+#include "game/ui/ui_game_controller.h"
 #include "kits/fpc/player_damage_handler.h"
 #include "services/ads/simulated_ad_network.h"
 #include "tests/game/recording_analytics.h"
@@ -352,6 +356,37 @@ TEST_F(SettlementTest, TheTrialOffersAnUnownedWeaponTheNotedOneOrTheGrenade) {
   Trial().OnClickWatchAds();
   Frames(2);
   EXPECT_EQ(ArchiveData::GetInstance()->GetGrenadeNum(), grenades + 5) << "taken once";
+}
+
+TEST_F(SettlementTest, UpgradeOpensTheShopOnTheMatchStackWhereABoughtGunReachesTheMatch) {
+  Play();
+  End(true);
+  ArchiveData::GetInstance()->SetPlayerMoney(3000);
+  ASSERT_TRUE(Tap(Settlement::kButtonUpgrade));
+  UIGameController& windows = *UIGameController::GetInstance();
+  ASSERT_EQ(windows.GetCurrentUIType(), UIType::ShopPlane);
+  ShopPlane& shop = *ShopPlane::instance.get();
+  auto shopTap = [&](ShopPlane::Widget w) { return Tap(shop.WidgetObject(w)); };
+  EXPECT_TRUE(shop.WidgetObject(ShopPlane::kTop)->activeInHierarchy()) << "the match has no lobby bar";
+  Frames(1);
+  const auto* coins = GameUtility::FindDeepChild<engine::ui::Text>(&shop.gameObject(), AssetCoin::kTextName);
+  ASSERT_NE(coins, nullptr);
+  EXPECT_EQ(coins->text, "3000");
+
+  WeaponHandleControl& hands = *WeaponHandleControl::Instance.get();
+  EXPECT_FALSE(hands.SetWeaponByName("AK47")) << "not in the kit's hands before it is bought";
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(shopTap(ShopPlane::kButtonNext));
+  ASSERT_EQ(shop.CurrentItem()->Name(), "AK47");
+  rt().time().SetTimeScale(0);
+  ASSERT_TRUE(shopTap(ShopPlane::kButtonBuy));
+  EXPECT_EQ(Money(), 0);
+  EXPECT_TRUE(Weapon("AK47").owned);
+  EXPECT_TRUE(hands.SetWeaponByName("AK47"));
+
+  ASSERT_TRUE(shopTap(ShopPlane::kButtonBack));
+  EXPECT_EQ(windows.GetCurrentUIType(), UIType::Settlement);
+  EXPECT_EQ(rt().time().timeScale(), 1);
+  EXPECT_TRUE(window->gameObject().activeInHierarchy());
 }
 
 }  // namespace
