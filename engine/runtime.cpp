@@ -586,8 +586,7 @@ void Runtime::ProcessSceneSwitch() {
     }
   }
   std::erase_if(asyncLoads_, [](const auto& op) { return op->done_; });
-  const auto callbacks = sceneLoaded;
-  for (const auto& cb : callbacks) cb(name);
+  sceneLoaded.Invoke(name);
 }
 
 // ---- frame loop ----
