@@ -48,7 +48,7 @@ Runtime::Runtime(RuntimeConfig config)
       log_(config_.logToConsole),
       random_(config_.seed),
       device_(config_.device),
-      scheduler_(*this),
+      scheduler_(time_),
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad", true)),
       activeScene_(std::make_unique<Scene>("")) {
   if (config_.dataFolder.empty()) throw std::invalid_argument("a runtime needs a data folder");

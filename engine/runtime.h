@@ -59,11 +59,6 @@ struct RuntimeConfig {
   nlohmann::json settings = nlohmann::json::object();
 };
 
-class SceneError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // One running copy of the app. The newest live runtime is the current one, which plain
 // singletons and the free helpers below use.
 class Runtime {

@@ -222,6 +222,8 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld& PhysicsWorld::Of(Runtime& runtime) { return runtime.GetOrCreate<PhysicsWorld>(); }
 
+PhysicsWorld* PhysicsWorld::Find(Runtime& runtime) { return runtime.System<PhysicsWorld>(); }
+
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.world_) return;
   auto e = std::make_unique<Impl::Entry>();
