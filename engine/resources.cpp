@@ -11,7 +11,7 @@
 
 #include "engine/content_json.h"
 #include "engine/log.h"
-#include "engine/runtime.h"
+#include "engine/scene.h"
 #include "engine/types.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "engine/object.h"
-#include "engine/runtime.h"
+#include "engine/time.h"
 
 namespace engine {
 
@@ -103,7 +103,7 @@ void Scheduler::Clear() {
 }
 
 void Scheduler::Suspend(detail::RoutineState& s, const detail::WaitAwaiter& w, std::coroutine_handle<> h) {
-  const Time& t = runtime_.time();
+  const Time& t = time_;
   s.leaf = h;
   s.kind = w.kind;
   ++s.wait;
@@ -282,7 +282,7 @@ void Scheduler::DropStaleTimers() {
 }
 
 void Scheduler::ResumePass() {
-  const Time& t = runtime_.time();
+  const Time& t = time_;
   const std::uint64_t frame = t.frameCount();
   DropStaleTimers();
   due_.clear();
@@ -345,8 +345,7 @@ void Scheduler::EndOfFramePass() {
 InvokeHandle Scheduler::Invoke(Component* owner, double seconds, std::function<void()> fn) {
   if (owner) owner->everScheduled_ = true;
   const std::uint64_t id = nextId_++;
-  scheduled_.push_back(
-      {id, Ref<Component>(owner), owner != nullptr, runtime_.time().time() + seconds, -1.0, std::move(fn)});
+  scheduled_.push_back({id, Ref<Component>(owner), owner != nullptr, time_.time() + seconds, -1.0, std::move(fn)});
   return {id};
 }
 
@@ -354,8 +353,7 @@ InvokeHandle Scheduler::InvokeRepeating(Component* owner, double seconds, double
   if (!(interval > 0)) throw std::invalid_argument("a repeating call needs a positive interval");
   if (owner) owner->everScheduled_ = true;
   const std::uint64_t id = nextId_++;
-  scheduled_.push_back(
-      {id, Ref<Component>(owner), owner != nullptr, runtime_.time().time() + seconds, interval, std::move(fn)});
+  scheduled_.push_back({id, Ref<Component>(owner), owner != nullptr, time_.time() + seconds, interval, std::move(fn)});
   return {id};
 }
 
@@ -378,7 +376,7 @@ bool Scheduler::IsInvoking(const Component* owner) const {
 }
 
 void Scheduler::InvokePass() {
-  const double now = runtime_.time().time();
+  const double now = time_.time();
   const std::size_t n = scheduled_.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (scheduled_[i].dead) continue;

@@ -16,7 +16,7 @@
 namespace engine {
 
 class Component;
-class Runtime;
+class Time;
 class Scheduler;
 
 struct RoutineHandle {
@@ -172,7 +172,8 @@ struct InvokeHandle {
 // a pass, due routines resume in start order.
 class Scheduler {
  public:
-  explicit Scheduler(Runtime& runtime) : runtime_(runtime) {}
+  // Reads the clock of the runtime it belongs to.
+  explicit Scheduler(const Time& time) : time_(time) {}
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -238,7 +239,7 @@ class Scheduler {
     bool dead = false;
   };
 
-  Runtime& runtime_;
+  const Time& time_;
   // States never move (queues and owner lists point at them); a freed slot is reused.
   std::vector<std::unique_ptr<detail::RoutineState>> slots_;
   std::vector<std::uint32_t> freeSlots_;

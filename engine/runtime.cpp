@@ -48,7 +48,7 @@ Runtime::Runtime(RuntimeConfig config)
       log_(config_.logToConsole),
       random_(config_.seed),
       device_(config_.device),
-      scheduler_(*this),
+      scheduler_(time_),
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad", true)),
       activeScene_(std::make_unique<Scene>("")) {
   if (config_.dataFolder.empty()) throw std::invalid_argument("a runtime needs a data folder");
@@ -586,8 +586,7 @@ void Runtime::ProcessSceneSwitch() {
     }
   }
   std::erase_if(asyncLoads_, [](const auto& op) { return op->done_; });
-  const auto callbacks = sceneLoaded;
-  for (const auto& cb : callbacks) cb(name);
+  sceneLoaded.Invoke(name);
 }
 
 // ---- frame loop ----

@@ -20,6 +20,7 @@
 #include "engine/device/device.h"
 #include "engine/device/durability.h"
 #include "engine/input.h"
+#include "engine/listeners.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/random.h"
@@ -56,11 +57,6 @@ struct RuntimeConfig {
   bool keepLogOn = false;  // the log stays on whatever the game switches (the user asked for it)
   // Settings of the service stand-ins, read by the layers that own them.
   nlohmann::json settings = nlohmann::json::object();
-};
-
-class SceneError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // One running copy of the app. The newest live runtime is the current one, which plain
@@ -185,8 +181,9 @@ class Runtime {
   void LoadScene(std::string_view name);
   void ReloadActiveScene() { LoadScene(activeScene_->name()); }
   std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
-  // Runs after a scene has been switched in (its objects awake), with the scene's name.
-  std::vector<std::function<void(const std::string&)>> sceneLoaded;
+  // Runs after a scene has been switched in (its objects awake), with the scene's name. A
+  // component adds its listener with itself as owner; a system removes its own when it goes.
+  Listeners<const std::string&> sceneLoaded;
 
   // ---- frame loop ----
   // Times are seconds; a negative or non-finite one is refused (std::invalid_argument).

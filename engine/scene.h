@@ -2,12 +2,19 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 class GameObject;
+
+// A scene name the content does not hold.
+class SceneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A loaded scene: its root objects in order. The persistent scene holds the objects kept across
 // loads.

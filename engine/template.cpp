@@ -9,7 +9,6 @@
 #include "engine/content_json.h"
 #include "engine/loader_access.h"
 #include "engine/resources.h"
-#include "engine/runtime.h"
 #include "engine/types.h"
 
 namespace engine {

@@ -51,15 +51,10 @@ float WrapDegrees(float d) {
 }  // namespace
 
 NavigationSystem::NavigationSystem(Runtime& runtime)
-    : runtime_(runtime), self_(std::make_shared<NavigationSystem*>(this)) {
-  std::weak_ptr<NavigationSystem*> self = self_;
-  runtime_.sceneLoaded.push_back([self](const std::string&) {
-    if (auto s = self.lock(); s && *s) (*s)->SceneLoaded();
-  });
-}
+    : runtime_(runtime), sceneLoaded_(runtime_.sceneLoaded.Add([this](const std::string&) { SceneLoaded(); })) {}
 
 NavigationSystem::~NavigationSystem() {
-  *self_ = nullptr;
+  runtime_.sceneLoaded.Remove(sceneLoaded_);
   for (NavMeshAgent* a : agents_) {
     if (a) a->system_ = nullptr;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/listeners.h"
 #include "engine/navigation/nav_grid.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_path.h"
@@ -91,8 +92,7 @@ class NavigationSystem final : public System {
   std::vector<Body> bodies_;           // scratch of one frame
   std::vector<Near> near_;             // bodies_ by bucket, sorted
   float bucketSize_ = 1;
-  // Lets the scene-loaded callback outlive this system without calling into it.
-  std::shared_ptr<NavigationSystem*> self_;
+  ListenerId sceneLoaded_;  // removed with this system: the runtime's list outlives it
 };
 
 // Registers NavMeshAgent with its fields; the app calls it with the other registrations.

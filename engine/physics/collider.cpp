@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/physics/physics.h"
-#include "engine/runtime.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -97,12 +96,12 @@ void Rigidbody::SetVelocity(const Vec3& v) {
 
 void Rigidbody::OnEnable() {
   inWorld_ = true;
-  if (PhysicsWorld* world = runtime().System<PhysicsWorld>()) world->BodyChanged(gameObject());
+  if (PhysicsWorld* world = PhysicsWorld::Find(runtime())) world->BodyChanged(gameObject());
 }
 
 void Rigidbody::OnDisable() {
   inWorld_ = false;
-  if (PhysicsWorld* world = runtime().System<PhysicsWorld>()) world->BodyChanged(gameObject());
+  if (PhysicsWorld* world = PhysicsWorld::Find(runtime())) world->BodyChanged(gameObject());
 }
 
 void RegisterPhysicsTypes() {

@@ -48,6 +48,8 @@ class PhysicsWorld final : public System {
   ~PhysicsWorld() override;
 
   static PhysicsWorld& Of(Runtime& runtime);
+  // The runtime's world, or null before the first collider made it.
+  static PhysicsWorld* Find(Runtime& runtime);
 
   std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                     LayerMask mask = kDefaultRaycastLayers,

@@ -8,8 +8,6 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -484,17 +482,6 @@ Tween LocalMoveTo(Transform& transform, const Vec3& target, double seconds) {
 Tween MoveTo(Transform& transform, const Vec3& worldTarget, double seconds) {
   Transform* t = &transform;
   return MakeTween<Vec3>([t] { return t->position(); }, [t](Vec3 v) { t->SetPosition(v); }, worldTarget, seconds, t);
-}
-
-Tween FadeTo(ui::Graphic& graphic, float alpha, double seconds) {
-  ui::Graphic* g = &graphic;
-  return MakeTween<float>([g] { return g->color.a; }, [g](float a) { g->color.a = a; }, alpha, seconds, g);
-}
-
-Tween AnchorPosTo(ui::RectTransform& rect, Vec2 target, double seconds) {
-  ui::RectTransform* r = &rect;
-  return MakeTween<Vec2>([r] { return r->anchoredPosition; }, [r](Vec2 v) { r->anchoredPosition = v; }, target, seconds,
-                         r);
 }
 
 Tween To(std::function<float()> get, std::function<void(float)> set, float target, double seconds) {

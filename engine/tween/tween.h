@@ -14,11 +14,6 @@ namespace engine {
 
 class Runtime;
 
-namespace ui {
-class Graphic;
-class RectTransform;
-}  // namespace ui
-
 enum class LoopType {
   Restart,  // each loop plays from the start again
   Yoyo,     // loops alternate forwards and backwards
@@ -110,12 +105,6 @@ Tween ScaleYTo(Transform& transform, float target, double seconds);
 Tween ScaleZTo(Transform& transform, float target, double seconds);
 Tween LocalMoveTo(Transform& transform, const Vec3& target, double seconds);
 Tween MoveTo(Transform& transform, const Vec3& worldTarget, double seconds);
-
-// ---- tweens on widgets (linked to the component they drive) ----
-// The colour's alpha only, so a tween of the colour's hue can run beside it. Any graphic:
-// image, raw image, text.
-Tween FadeTo(ui::Graphic& graphic, float alpha, double seconds);
-Tween AnchorPosTo(ui::RectTransform& rect, Vec2 target, double seconds);
 
 // ---- generic tweens: any property with a getter and a setter ----
 // The start value is read when the tween starts (after its delay). Link the owner with SetLink.

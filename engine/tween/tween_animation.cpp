@@ -10,7 +10,23 @@ namespace engine {
 
 namespace {
 std::map<TweenAnimationType, TweenChannelFinder>& Channels() {
-  static std::map<TweenAnimationType, TweenChannelFinder> channels;
+  static std::map<TweenAnimationType, TweenChannelFinder> channels = {
+      {TweenAnimationType::Scale,
+       [](GameObject& go) -> std::optional<TweenChannel> {
+         Transform* t = &go.transform();
+         return TweenChannel{[t] { return t->localScale(); }, [t](Vec3 v) { t->SetLocalScale(v); }, t};
+       }},
+      {TweenAnimationType::LocalMove,
+       [](GameObject& go) -> std::optional<TweenChannel> {
+         Transform* t = &go.transform();
+         return TweenChannel{[t] { return t->localPosition(); }, [t](Vec3 v) { t->SetLocalPosition(v); }, t};
+       }},
+      {TweenAnimationType::Move,
+       [](GameObject& go) -> std::optional<TweenChannel> {
+         Transform* t = &go.transform();
+         return TweenChannel{[t] { return t->position(); }, [t](Vec3 v) { t->SetPosition(v); }, t};
+       }},
+  };
   return channels;
 }
 }  // namespace
@@ -18,17 +34,6 @@ std::map<TweenAnimationType, TweenChannelFinder>& Channels() {
 void RegisterTweenChannel(TweenAnimationType type, TweenChannelFinder finder) { Channels()[type] = std::move(finder); }
 
 std::optional<TweenChannel> TweenAnimation::Channel() {
-  Transform* t = &transform();
-  switch (animationType) {
-    case TweenAnimationType::Scale:
-      return TweenChannel{[t] { return t->localScale(); }, [t](Vec3 v) { t->SetLocalScale(v); }, t};
-    case TweenAnimationType::LocalMove:
-      return TweenChannel{[t] { return t->localPosition(); }, [t](Vec3 v) { t->SetLocalPosition(v); }, t};
-    case TweenAnimationType::Move:
-      return TweenChannel{[t] { return t->position(); }, [t](Vec3 v) { t->SetPosition(v); }, t};
-    case TweenAnimationType::Fade:
-    case TweenAnimationType::AnchorPos: break;
-  }
   auto it = Channels().find(animationType);
   return it != Channels().end() && it->second ? it->second(gameObject()) : std::nullopt;
 }
@@ -44,16 +49,9 @@ bool TweenAnimation::Make() {
   } else {
     startValue_ = channel->get();
   }
-  Vec3 target = endValue;
-  if (animationType == TweenAnimationType::Fade || animationType == TweenAnimationType::AnchorPos) {
-    // Only the channel's own components move; the rest stay as they are.
-    const Vec3 now = channel->get();
-    target = animationType == TweenAnimationType::Fade ? Vec3(endValue.x, now.y, now.z)
-                                                       : Vec3(endValue.x, endValue.y, now.z);
-  }
   made_ = true;
   // Authored negatives are content slips: play them as zero.
-  tween_ = To(channel->get, channel->set, target, std::max(duration, 0.0f));
+  tween_ = To(channel->get, channel->set, endValue, std::max(duration, 0.0f));
   tween_.SetEase(easeType)
       .SetDelay(std::max(delay, 0.0f))
       .SetLoops(loops, loopType)

@@ -9,11 +9,12 @@
 
 namespace engine {
 
-// What an authored animation drives. Fade (alpha in endValue.x) and AnchorPos (endValue.x, .y)
-// reach widgets through the channels the UI toolkit registers.
+// What an authored animation drives. The transform's own (Scale, LocalMove, Move) are the
+// engine's; Fade (alpha in endValue.x) and AnchorPos (endValue.x, .y) reach widgets through the
+// channels the UI toolkit registers.
 enum class TweenAnimationType { Scale, LocalMove, Move, Fade, AnchorPos };
 
-// A property of an object as a Vec3, for the animation types the engine core does not own.
+// A property of an object as a Vec3; a channel of fewer components ignores the rest.
 struct TweenChannel {
   std::function<Vec3()> get;
   std::function<void(Vec3)> set;

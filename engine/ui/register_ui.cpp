@@ -1,8 +1,5 @@
 #include "engine/ui/register_ui.h"
 
-#include <optional>
-
-#include "engine/tween/tween_animation.h"
 #include "engine/types.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/effects.h"
@@ -15,28 +12,9 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/widget_tweens.h"
 
 namespace engine::ui {
-
-namespace {
-
-// What authored tweens drive on widgets: the first graphic's alpha (in x), and the rect's
-// anchored position (in x, y).
-void RegisterTweenChannels() {
-  RegisterTweenChannel(TweenAnimationType::Fade, [](GameObject& go) -> std::optional<TweenChannel> {
-    Graphic* g = go.GetComponent<Graphic>();
-    if (!g) return std::nullopt;
-    return TweenChannel{[g] { return Vec3(g->color.a, 0, 0); }, [g](Vec3 v) { g->color.a = v.x; }, g};
-  });
-  RegisterTweenChannel(TweenAnimationType::AnchorPos, [](GameObject& go) -> std::optional<TweenChannel> {
-    RectTransform* r = go.GetComponent<RectTransform>();
-    if (!r) return std::nullopt;
-    return TweenChannel{[r] { return Vec3(r->anchoredPosition, 0); },
-                        [r](Vec3 v) { r->anchoredPosition = Vec2(v.x, v.y); }, r};
-  });
-}
-
-}  // namespace
 
 void RegisterUiTypes() {
   auto& r = TypeRegistry::Get();
@@ -139,7 +117,7 @@ void RegisterUiTypes() {
       .Field("fieldOfView", &Camera::fieldOfView);
   r.Component<EventTrigger>("EventTrigger");
 
-  RegisterTweenChannels();
+  RegisterWidgetTweenChannels();
 }
 
 }  // namespace engine::ui

@@ -4,6 +4,7 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/widget_tweens.h"
 
 namespace korvadine {
 

@@ -5,6 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/widget_tweens.h"
 #include "game/combat/weapon_handle_control.h"
 #include "game/core/boot_state.h"
 #include "game/core/event_dispatcher.h"

@@ -208,9 +208,7 @@ void PlayFabManager::Awake() {
 }
 
 void PlayFabManager::Start() {
-  runtime().sceneLoaded.push_back([self = engine::Ref<PlayFabManager>(this)](const std::string&) {
-    if (self) self->SaveNewerProgress();
-  });
+  runtime().sceneLoaded.Add(*this, [this](const std::string&) { SaveNewerProgress(); });
   LoginPlayFab_Local();
 }
 

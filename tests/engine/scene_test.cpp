@@ -54,7 +54,7 @@ TEST_F(SceneTest, LoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsPersistentObject
   keeper->AddComponent<SceneProbe>();
   rt().DontDestroyOnLoad(keeper);
   std::vector<std::string> loaded;
-  rt().sceneLoaded.push_back([&](const std::string& n) { loaded.push_back(n); });
+  rt().sceneLoaded.Add([&](const std::string& n) { loaded.push_back(n); });
 
   rt().LoadScene("Match");
   Frames(1);
@@ -71,6 +71,36 @@ TEST_F(SceneTest, LoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsPersistentObject
   Frames(1);
   EXPECT_FALSE(matchRoot) << "a reload builds fresh objects";
   EXPECT_NE(rt().Find("MatchRoot"), nullptr);
+}
+
+TEST_F(SceneTest, SceneLoadedListenersEndWithTheirOwnerAndOnesAddedDuringALoadWaitForTheNext) {
+  rt().LoadScene("Menu");
+  Frames(1);
+  engine::GameObject* keeper = rt().CreateGameObject("Keeper");
+  rt().DontDestroyOnLoad(keeper);
+  engine::GameObject* leftBehind = rt().CreateGameObject("LeftBehind");
+  engine::GameObject* destroyed = rt().CreateGameObject("Destroyed");
+  std::vector<std::string> heard;
+  bool addedLate = false;
+  rt().sceneLoaded.Add(*keeper, [&](const std::string& n) {
+    heard.push_back("keeper:" + n);
+    if (addedLate) return;
+    addedLate = true;
+    rt().sceneLoaded.Add(*keeper, [&](const std::string& m) { heard.push_back("late:" + m); });
+  });
+  // Its owner goes with the scene being left, before the new one is in.
+  rt().sceneLoaded.Add(*leftBehind, [&](const std::string& n) { heard.push_back("left behind:" + n); });
+  rt().sceneLoaded.Add(*destroyed, [&](const std::string& n) { heard.push_back("destroyed:" + n); });
+  rt().Destroy(destroyed);
+  Frames(1);
+
+  rt().LoadScene("Match");
+  Frames(1);
+  EXPECT_THAT(heard, ElementsAre("keeper:Match"));
+  EXPECT_EQ(rt().sceneLoaded.size(), 2u) << "only the keeper's two would run";
+  rt().LoadScene("Menu");
+  Frames(1);
+  EXPECT_THAT(heard, ElementsAre("keeper:Match", "keeper:Menu", "late:Menu"));
 }
 
 TEST_F(SceneTest, UnknownSceneIsAnErrorNamingIt) {
