@@ -28,6 +28,10 @@
 #include "game/online/self_profile_weapons.h"
 #include "game/ui/game_plane.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/map_choose_btn.h"
+#include "game/ui/map_choose_plane.h"
+#include "game/ui/map_level_plane.h"
+#include "game/ui/map_level_toggle.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/settlement.h"
 #include "game/ui/tips.h"
@@ -93,6 +97,11 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
       {"UIInterface/SelfProfile", HeadIconItem::kWidgetNames},
       {"UIInterface/SelfProfile", ChangeWeaponPlane::kWidgetNames},
       {"UIInterface/SelfProfile", WeaponItem_Profile::kWidgetNames},
+      // The lobby with its level select, each map button and the level toggle.
+      {"UIInterface/MapChoosePlane", MapChoosePlane::kWidgetNames},
+      {"UIInterface/MapChoosePlane", MapLevelPlane::kWidgetNames},
+      {"UIInterface/MapChoosePlane", MapChooseBtn::kWidgetNames},
+      {"Map/Toggle_Map", MapLevelToggle::kWidgetNames},
   };
   return lists;
 }

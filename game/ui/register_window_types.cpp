@@ -3,6 +3,10 @@
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/map_choose_btn.h"
+#include "game/ui/map_choose_plane.h"
+#include "game/ui/map_level_plane.h"
+#include "game/ui/map_level_toggle.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/rotate_model.h"
 #include "game/ui/settlement.h"
@@ -38,6 +42,23 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
       .Field("_headshotPerEnemyReward", &Settlement::_headshotPerEnemyReward);
   reg.Component<TryWeaponPlane>("TryWeaponPlane");
   reg.Component<RotateModel>("RotateModel");
+
+  // The menu scene's lobby and its level select.
+  reg.Component<MapChoosePlane>("MapChoosePlane");
+  reg.Component<MapLevelPlane>("MapLevelPlane")
+      .Field("_selectedStateColor", &MapLevelPlane::_selectedStateColor)
+      .Field("_unSelectedStateColor", &MapLevelPlane::_unSelectedStateColor)
+      .Field("_initScreenWidth", &MapLevelPlane::_initScreenWidth);
+  reg.Component<MapChooseBtn>("MapChooseBtn")
+      .Field("mapIndex", &MapChooseBtn::mapIndex)
+      .Field("targetSceneName", &MapChooseBtn::targetSceneName)
+      .Field("gameType", &MapChooseBtn::gameType)
+      .Field("lockedImg", &MapChooseBtn::lockedImg);
+  reg.Component<MapLevelToggle>("MapLevelToggle")
+      .Field("_unlockLevelTxtColor", &MapLevelToggle::_unlockLevelTxtColor)
+      .Field("_lockedLevelTxtColor", &MapLevelToggle::_lockedLevelTxtColor)
+      .Field("_unlockedBgSprite", &MapLevelToggle::_unlockedBgSprite)
+      .Field("_lockedBgSprite", &MapLevelToggle::_lockedBgSprite);
 }
 
 }  // namespace korvadine
