@@ -30,23 +30,6 @@ namespace korvadine {
 
 engine::Ref<MapLevelPlane> MapLevelPlane::instance;
 
-// The level select's layout: each offered mode with its button and its map grid.
-struct MapLevelPlane::ModeGrid {
-  GameType mode;
-  Widget button;
-  Widget grid;
-};
-
-const std::array<MapLevelPlane::ModeGrid, 4>& MapLevelPlane::ModeGrids() {
-  static constexpr std::array<ModeGrid, 4> kGrids{{
-      {GameType::Normal, kButtonNormalMode, kMapGrid},
-      {GameType::Team, kButtonTeamMode, kMapGridTeam},
-      {GameType::Zombie, kButtonZombieMode, kMapGridZombie},
-      {GameType::Defuse, kButtonDefuseMode, kMapGridDefuse},
-  }};
-  return kGrids;
-}
-
 namespace {
 
 // Archive values already reported as unreadable, so each is logged once per run.
@@ -66,10 +49,10 @@ engine::ui::RectTransform* RectOf(engine::GameObject* o) {
 }  // namespace
 
 const MapLevelPlane::ModeGrid& MapLevelPlane::GridOf(GameType mode) const {
-  for (const ModeGrid& g : ModeGrids()) {
+  for (const ModeGrid& g : kModeGrids) {
     if (g.mode == mode) return g;
   }
-  return ModeGrids().front();  // the Normal grid stands for any other mode
+  return kModeGrids.front();  // the Normal grid stands for any other mode
 }
 
 std::vector<engine::Ref<MapChooseBtn>>& MapLevelPlane::ListOf(GameType mode) {
@@ -121,7 +104,7 @@ void MapLevelPlane::Awake() {
       t.SetLocalScale({1, 1, 1});
     }
   }
-  for (const ModeGrid& g : ModeGrids()) {
+  for (const ModeGrid& g : kModeGrids) {
     engine::GameObject* grid = _widgets[g.grid];
     if (!grid) continue;
     for (engine::Transform* child : grid->transform().children()) {
@@ -155,7 +138,7 @@ void MapLevelPlane::Update() {
 
 GameType MapLevelPlane::StoredGameType() {
   const GameType stored = ArchiveData::GetInstance()->GetGameType();
-  for (const ModeGrid& g : ModeGrids()) {
+  for (const ModeGrid& g : kModeGrids) {
     if (g.mode == stored) return stored;
   }
   LogUnreadableOnce(runtime(), "DefaultGameType", "mode");
@@ -171,7 +154,7 @@ int MapLevelPlane::StoredMapLevel(const std::string& mapName) {
 // ---- modes ----
 
 void MapLevelPlane::ChangeModeBtnLook() {
-  for (const ModeGrid& g : ModeGrids()) {
+  for (const ModeGrid& g : kModeGrids) {
     engine::GameObject* button = _widgets[g.button];
     if (!button) continue;
     const bool selected = g.mode == _currentGameType;
@@ -207,7 +190,7 @@ void MapLevelPlane::OnclickMoreGameBtn() {
 
 void MapLevelPlane::UpdateMapGrid() {
   const ModeGrid& shown = GridOf(_currentGameType);
-  for (const ModeGrid& g : ModeGrids()) _widgets.Show(g.grid, g.grid == shown.grid);
+  for (const ModeGrid& g : kModeGrids) _widgets.Show(g.grid, g.grid == shown.grid);
   if (auto* scroll = _widgets.Get<engine::ui::ScrollRect>(kMapScrollect))
     scroll->content = RectOf(_widgets[shown.grid]);
 
@@ -356,7 +339,7 @@ void MapLevelPlane::DoModeAnimation(bool show) {
 
 std::vector<MapChooseBtn*> MapLevelPlane::MapList(GameType mode) const {
   std::vector<MapChooseBtn*> out;
-  for (const ModeGrid& g : ModeGrids()) {
+  for (const ModeGrid& g : kModeGrids) {
     if (g.mode != mode) continue;
     const auto& list = const_cast<MapLevelPlane*>(this)->ListOf(mode);
     for (const auto& b : list) {

@@ -103,9 +103,20 @@ class MapLevelPlane : public engine::Component {
   // Runs the first-visit pulse; with `show` false it replays even after the first visit.
   void DoModeAnimation(bool show);
 
+  // Each mode the panel offers, with its button and its map grid (named in kWidgetNames).
+  struct ModeGrid {
+    GameType mode;
+    Widget button;
+    Widget grid;
+  };
+  static constexpr std::array<ModeGrid, 4> kModeGrids{{
+      {GameType::Normal, kButtonNormalMode, kMapGrid},
+      {GameType::Team, kButtonTeamMode, kMapGridTeam},
+      {GameType::Zombie, kButtonZombieMode, kMapGridZombie},
+      {GameType::Defuse, kButtonDefuseMode, kMapGridDefuse},
+  }};
+
  private:
-  struct ModeGrid;
-  static const std::array<ModeGrid, 4>& ModeGrids();
   const ModeGrid& GridOf(GameType mode) const;
   std::vector<engine::Ref<MapChooseBtn>>& ListOf(GameType mode);
   void SwitchMode(GameType mode);
