@@ -32,7 +32,9 @@
 #include "game/ui/map_choose_plane.h"
 #include "game/ui/map_level_plane.h"
 #include "game/ui/map_level_toggle.h"
+#include "game/ui/quit_game.h"
 #include "game/ui/register_screens.h"
+#include "game/ui/setting.h"
 #include "game/ui/settlement.h"
 #include "game/ui/tips.h"
 #include "game/ui/try_weapon_plane.h"
@@ -102,6 +104,9 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
       {"UIInterface/MapChoosePlane", MapLevelPlane::kWidgetNames},
       {"UIInterface/MapChoosePlane", MapChooseBtn::kWidgetNames},
       {"Map/Toggle_Map", MapLevelToggle::kWidgetNames},
+      {"UIInterface/Setting", Setting::kWidgetNames},
+      {"UIInterface/Setting", std::span<const std::string_view>(&SensivitySlider::kTextName, 1)},
+      {"UIInterface/QuitGame", QuitGame::kWidgetNames},
   };
   return lists;
 }

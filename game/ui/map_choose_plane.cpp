@@ -34,10 +34,10 @@ engine::Ref<MapChoosePlane> MapChoosePlane::Instance;
 
 namespace {
 
-AdIronSourcesManager* Ads() { return AdIronSourcesManager::instance.get(); }
+AdIronSourcesManager* LobbyAds() { return AdIronSourcesManager::instance.get(); }
 UIMainController* Menu() { return UIMainController::GetInstance(); }
 
-void PlayEffect(SoundType sound) {
+void PlayLobbyEffect(SoundType sound) {
   if (AudioManager* audio = AudioManager::instance.get()) audio->PlayEffect(sound);
 }
 
@@ -113,7 +113,7 @@ void MapChoosePlane::ShowInterstitialOnArrival() {
   if (!boot || !boot->isShowAdsFromSettlement) return;
   boot->isShowAdsFromSettlement = false;
   // The featured promotion that follows the interstitial is not part of this lobby yet.
-  if (AdIronSourcesManager* ads = Ads()) ads->ShowInterstitial(*this, [] {});
+  if (AdIronSourcesManager* ads = LobbyAds()) ads->ShowInterstitial(*this, [] {});
 }
 
 void MapChoosePlane::Update() {
@@ -238,12 +238,12 @@ void MapChoosePlane::ShowQuitPlane() {
 // ---- free coins for a video ----
 
 void MapChoosePlane::AdsCheck() {
-  AdIronSourcesManager* ads = Ads();
+  AdIronSourcesManager* ads = LobbyAds();
   _widgets.Show(kButtonVideoReward, ads && ads->IsRewardVideoLoaded());
 }
 
 void MapChoosePlane::OnClickWatchVideoBtn() {
-  AdIronSourcesManager* ads = Ads();
+  AdIronSourcesManager* ads = LobbyAds();
   if (!ads || !ads->IsRewardVideoLoaded()) return;
   ads->ShowRewardVideo(*this, [this](bool isSuccess) {
     if (!isSuccess) {
@@ -254,7 +254,7 @@ void MapChoosePlane::OnClickWatchVideoBtn() {
     ArchiveData::GetInstance()->UseMoney(-GameConfig::watchVideoRewardNum, true);
     if (GameUtility* utility = GameUtility::GetInstance())
       utility->CreateDoMoveTips(fmt::format("You Got {}Coins", GameConfig::watchVideoRewardNum));
-    PlayEffect(SoundType::Sound_GetCoin);
+      PlayLobbyEffect(SoundType::Sound_GetCoin);
   });
 }
 

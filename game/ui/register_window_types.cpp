@@ -7,10 +7,13 @@
 #include "game/ui/map_choose_plane.h"
 #include "game/ui/map_level_plane.h"
 #include "game/ui/map_level_toggle.h"
+#include "game/ui/quit_game.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/rotate_model.h"
+#include "game/ui/setting.h"
 #include "game/ui/settlement.h"
 #include "game/ui/text_vertical_gradient_two_color.h"
+#include "game/ui/tips.h"
 #include "game/ui/try_weapon_plane.h"
 #include "game/ui/ui_adaptation.h"
 #include "game/ui/ui_base_window.h"
@@ -59,6 +62,19 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
       .Field("_lockedLevelTxtColor", &MapLevelToggle::_lockedLevelTxtColor)
       .Field("_unlockedBgSprite", &MapLevelToggle::_unlockedBgSprite)
       .Field("_lockedBgSprite", &MapLevelToggle::_lockedBgSprite);
+  // Settings, the quit question and the shared visual helpers.
+  reg.Component<Setting>("Setting")
+      .Field("_onBgSprite", &Setting::_onBgSprite)
+      .Field("_offBgSprite", &Setting::_offBgSprite);
+  reg.Component<SensivitySlider>("SensivitySlider");
+  reg.Component<QuitGame>("QuitGame");
+  reg.Component<DoScaleAnimation>("DoScaleAnimation")
+      .Field("time", &DoScaleAnimation::time)
+      .Field("alphaNum", &DoScaleAnimation::alphaNum)
+      .Field("targetScale", &DoScaleAnimation::targetScale)
+      .Field("invokeTime", &DoScaleAnimation::invokeTime)
+      .Field("targetEase", &DoScaleAnimation::targetEase);
+  reg.Component<TextLocation>("TextLocation");
 }
 
 }  // namespace korvadine
