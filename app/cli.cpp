@@ -21,6 +21,7 @@
 #include "app/match_command.h"
 #include "app/notifications_command.h"
 #include "app/online_command.h"
+#include "app/play_command.h"
 #include "app/show_command.h"
 #include "engine/device/prefs_store.h"
 #include "game/core/build_settings.h"
@@ -407,6 +408,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   bool leaderboardJson = false;
   leaderboard->add_flag("--json", leaderboardJson, "print the rows and the own row as one JSON object");
 
+  auto* play = cli.add_subcommand("play", "play a whole session by taps, from the splash through lobby and matches");
+  PlayOptions playOptions;
+  play->add_option("--matches", playOptions.matches, "matches to play")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 10000));
+  play->add_option("--script", playOptions.scriptFile,
+                   "a file of menu steps played before each match instead of the autopilot's choices: "
+                   "'tap PATH' or 'wait SECONDS' a line");
+  play->add_flag("--json", playOptions.json, "print one JSON object per match");
+
   auto* show = cli.add_subcommand("show", "open one menu window headless and print it as the player sees it");
   std::string showWindow;
   show->add_option("WINDOW", showWindow, fmt::format("one of {}", fmt::join(ShowableWindows(), ", ")))->required();
@@ -430,7 +441,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     fmt::print(
         err,
         "korvadine: a command is required (run, match, balance, demo, content, profile, leaderboard, notifications, "
-        "backend, show)\n"
+        "backend, show, play)\n"
         "Run with --help for more information.\n");
     return 2;
   }
@@ -494,6 +505,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       return RunLeaderboard(*runtime, *ParseEnum<LeaderBoardType>(boardName), leaderboardJson, out, err);
     if (*profile) return RunProfileShow(*runtime, profileJson, out);
     if (*show) return RunShow(*runtime, showWindow, showJson, out, err);
+    if (*play) {
+      try {
+        BuildSettings::Current();
+      } catch (const BuildSettingsError& e) {
+        fmt::print(err, "korvadine: the build settings cannot be used:\n{}\n", e.what());
+        return 1;
+      }
+      return RunPlay(*runtime, playOptions, out, err);
+    }
     if (*check) {
       const ContentReport report = CheckContent(*runtime);
       for (const auto& e : report.errors) fmt::print(err, "error: {}\n", e);

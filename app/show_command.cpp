@@ -117,9 +117,10 @@ std::string Caption(const engine::GameObject& o) {
   return out;
 }
 
-void Collect(engine::Runtime& rt, const engine::GameObject& o, const std::string& path, nlohmann::json& items,
-             bool underWidget) {
+void Collect(engine::Runtime& rt, const engine::GameObject& o, nlohmann::json& items, bool underWidget) {
   if (!o.activeInHierarchy()) return;
+  // The whole path, as a finger (and a menu script of `korvadine play`) names the widget.
+  const std::string path = engine::detail::ObjectPath(&o);
   const auto* selectable = o.GetComponent<engine::ui::Selectable>();
   const bool tappable = selectable && engine::ui::FindTappable(rt, engine::detail::ObjectPath(&o)) != nullptr;
   if (const auto* toggle = dynamic_cast<const engine::ui::Toggle*>(selectable)) {
@@ -142,7 +143,7 @@ void Collect(engine::Runtime& rt, const engine::GameObject& o, const std::string
     const engine::GameObject& g = child->gameObject();
     // A widget's labels are its caption.
     const bool caption = (selectable || underWidget) && !g.GetComponent<engine::ui::Selectable>();
-    Collect(rt, g, path + "/" + g.name(), items, caption);
+    Collect(rt, g, items, caption);
   }
 }
 
@@ -205,7 +206,7 @@ int RunShow(engine::Runtime& rt, std::string_view window, bool json, std::ostrea
     root = &help.GetChild(help.childCount() - 1)->gameObject();
   }
   nlohmann::json items = nlohmann::json::array();
-  Collect(rt, *root, root->name(), items, false);
+  Collect(rt, *root, items, false);
   if (json) {
     out << nlohmann::json{{"window", it->name}, {"items", items}}.dump() << "\n";
   } else {
