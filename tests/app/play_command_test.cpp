@@ -21,8 +21,9 @@ using ::testing::HasSubstr;
 class PlayCommandTest : public ::testing::Test {
  protected:
   CliRun Play(const fs::path& data, int matches, const std::string& script = {}) {
-    std::vector<std::string> args{"--data",    data.string(),           "--seed", "3", "play",
-                                  "--matches", std::to_string(matches), "--json"};
+    // No ad fills, so the quit question sits in the middle of the screen.
+    std::vector<std::string> args{"--data", data.string(), "--seed", "3", "--ads", "fill=0"};
+    args.insert(args.end(), {"play", "--matches", std::to_string(matches), "--json"});
     if (!script.empty()) {
       scripts_.Write("menu.txt", script);
       args.insert(args.end(), {"--script", (scripts_.path() / "menu.txt").string()});
@@ -80,6 +81,26 @@ TEST_F(PlayCommandTest, AScriptMakesTheMenuChoicesAndAnUnknownWidgetIsNamedWithI
   EXPECT_EQ(bad.code, 2);
   EXPECT_THAT(bad.err, HasSubstr("menu.txt:3: no widget 'UIMainController/MapChoosePlane/Button_Nowhere' can be "
                                  "pressed now"));
+}
+
+TEST_F(PlayCommandTest, LeavingTheGameThroughTheQuitWindowEndsTheSessionCleanly) {
+  const std::string lobby = "UIMainController/MapChoosePlane/";
+  const CliRun run =
+      Play(a_.path(), 3,
+           "tap " + lobby +
+               "BottomPlane/BottomGrid/Button_Setting\n"
+               "tap " +
+               lobby +
+               "UIRootFront/SettingPanel/Setting/Image_SettingBg/Row_Music/Button_Music\n"
+               "tap " +
+               lobby +
+               "UIRootFront/SettingPanel/Setting/Image_SettingBg/Button_QuitGame\n"
+               "tap UIMainController/UIRootHelp/QuitGamePanel/QuitGame/Image_MiddleContent/Button_LeaveGame\n"
+               "wait 0.5\n");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "") << "no match was played";
+  const CliRun dump = RunKorvadine({"--data", a_.path().string(), "profile", "dump"});
+  EXPECT_THAT(dump.out, HasSubstr("KorvadineIsMusicOn = 0")) << "what the player set before leaving is kept";
 }
 
 TEST(MenuScript, EachBadLineIsRefusedWithItsNumber) {

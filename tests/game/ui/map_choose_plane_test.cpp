@@ -1,5 +1,6 @@
 #include "game/ui/map_choose_plane.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_config.h"
 #include "game/core/game_const.h"
+#include "game/core/resource_manager.h"
 #include "game/ui/map_level_plane.h"
+#include "game/ui/menu_hooks.h"
 #include "game/ui/ui_window_manager.h"
 #include "game/ui/ui_window_panel.h"
 #include "services/ads/simulated_ad_network.h"
@@ -96,7 +99,39 @@ TEST_F(MapChoosePlaneTest, PlayFirstOpensTheLevelSelectThenLoadsTheChosenScene) 
   EXPECT_EQ(Menu().GetCurrentUIType(), UIType::Loading);
   EXPECT_FALSE(Shown(Widget(MapChoosePlane::kBottomPlane)));
   EXPECT_FALSE(Shown(Widget(MapChoosePlane::kTopPlane)));
+  rt().input().PressKey(engine::Key::Escape);
+  rt().Step();
+  EXPECT_EQ(Menu().GetCurrentHTTPUIType(), UIType::UnKnown) << "no quit question over the loading window";
   EXPECT_TRUE(rt().RunUntil([this] { return rt().activeScene().name() == "Outpost"; }, 30));
+}
+
+// The online side as the login component installs it: a name and head of its own, and a record of
+// the windows it was handed.
+class FakeOnline : public MenuOnlineHooks {
+ public:
+  explicit FakeOnline(std::vector<UIType>* opened) : opened_(opened) {}
+  int GetHeadIconIndex() override { return 2; }
+  std::string GetSelfDisPlayName() override { return "Ace"; }
+  void OnWindowOpened(UIBaseWindow& window) override { opened_->push_back(window.GetUIType()); }
+
+ private:
+  std::vector<UIType>* opened_;
+};
+
+TEST_F(MapChoosePlaneTest, TheOnlineIdentityIsShownAndTheOnlineWindowsAreHandedOver) {
+  std::vector<UIType> opened;
+  MenuOnlineHooks::Install(std::make_unique<FakeOnline>(&opened));
+  ArchiveData::GetInstance()->SetSelfName("Local");
+  EnterMenu();
+  EXPECT_EQ(TextOf(Widget(MapChoosePlane::kTextSelfName)), "Ace");
+  EXPECT_EQ(Widget(MapChoosePlane::kImageSelfHead)->GetComponent<engine::ui::Image>()->sprite,
+            ResourceManager::GetInstance()->GetHeadSprite(2));
+  ASSERT_TRUE(TapAndSettle(Widget(MapChoosePlane::kButtonRank)));
+  ASSERT_TRUE(TapAndSettle(Widget(MapChoosePlane::kButtonLobby)));
+  ASSERT_TRUE(TapAndSettle(Widget(MapChoosePlane::kButtonSelfInfo)));
+  ASSERT_TRUE(TapAndSettle(Widget(MapChoosePlane::kButtonLobby)));
+  ASSERT_TRUE(TapAndSettle(Widget(MapChoosePlane::kButtonSetting)));
+  EXPECT_EQ(opened, (std::vector<UIType>{UIType::LeaderBoard, UIType::SelfProfile}));
 }
 
 TEST_F(MapChoosePlaneTest, AChosenSceneThatDoesNotExistIsLoggedAndNothingLoads) {
