@@ -147,7 +147,7 @@ void Collect(engine::Runtime& rt, const engine::GameObject& o, nlohmann::json& i
   }
 }
 
-std::string Line(const nlohmann::json& item) {
+std::string ShownLine(const nlohmann::json& item) {
   const std::string kind = item["kind"];
   const std::string path = item["path"];
   if (kind == "text") return fmt::format("{}  \"{}\"", path, item["text"].get<std::string>());
@@ -211,7 +211,7 @@ int RunShow(engine::Runtime& rt, std::string_view window, bool json, std::ostrea
     out << nlohmann::json{{"window", it->name}, {"items", items}}.dump() << "\n";
   } else {
     fmt::print(out, "{}\n", it->name);
-    for (const nlohmann::json& item : items) fmt::print(out, "  {}\n", Line(item));
+    for (const nlohmann::json& item : items) fmt::print(out, "  {}\n", ShownLine(item));
   }
   return 0;
 }

@@ -254,7 +254,7 @@ void MapChoosePlane::OnClickWatchVideoBtn() {
     ArchiveData::GetInstance()->UseMoney(-GameConfig::watchVideoRewardNum, true);
     if (GameUtility* utility = GameUtility::GetInstance())
       utility->CreateDoMoveTips(fmt::format("You Got {}Coins", GameConfig::watchVideoRewardNum));
-      PlayLobbyEffect(SoundType::Sound_GetCoin);
+    PlayLobbyEffect(SoundType::Sound_GetCoin);
   });
 }
 
