@@ -199,6 +199,18 @@ TEST_F(MapLevelPlaneTest, EachModeGridHoldsAButtonForEveryMapOfTheMapTable) {
   }
 }
 
+TEST_F(MapLevelPlaneTest, EnteringTheMenuLeavesTheSelectionUntilTheLevelSelectIsShown) {
+  GameConst& selection = *GameConst::GetInstance();
+  selection.currentGameType = GameType::Defuse;
+  selection.currentTargetSceneName = "Depot";
+  EnterMenu();
+  EXPECT_EQ(selection.currentGameType, GameType::Defuse);
+  EXPECT_EQ(selection.currentTargetSceneName, "Depot");
+  ASSERT_TRUE(TapAndSettle(Widget(MapChoosePlane::kButtonMap)));
+  EXPECT_EQ(selection.currentGameType, GameType::Normal) << "the stored mode";
+  EXPECT_EQ(selection.currentTargetSceneName, "Outpost");
+}
+
 TEST_F(MapLevelPlaneTest, TheModeButtonsPulseOnTheFirstVisitOnly) {
   OpenLevelSelect();
   EXPECT_TRUE(Shown(Widget(MapLevelPlane::kImageModeBg)));
