@@ -21,6 +21,8 @@
 #include "app/match_command.h"
 #include "app/notifications_command.h"
 #include "app/online_command.h"
+#include "app/play_command.h"
+#include "app/show_command.h"
 #include "engine/device/prefs_store.h"
 #include "game/core/build_settings.h"
 #include "game/core/game_config.h"
@@ -406,6 +408,22 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   bool leaderboardJson = false;
   leaderboard->add_flag("--json", leaderboardJson, "print the rows and the own row as one JSON object");
 
+  auto* play = cli.add_subcommand("play", "play a whole session by taps, from the splash through lobby and matches");
+  PlayOptions playOptions;
+  play->add_option("--matches", playOptions.matches, "matches to play")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 10000));
+  play->add_option("--script", playOptions.scriptFile,
+                   "a file of menu steps played before each match instead of the autopilot's choices: "
+                   "'tap PATH' or 'wait SECONDS' a line");
+  play->add_flag("--json", playOptions.json, "print one JSON object per match");
+
+  auto* show = cli.add_subcommand("show", "open one menu window headless and print it as the player sees it");
+  std::string showWindow;
+  show->add_option("WINDOW", showWindow, fmt::format("one of {}", fmt::join(ShowableWindows(), ", ")))->required();
+  bool showJson = false;
+  show->add_flag("--json", showJson, "print the window as one JSON object");
+
   auto* notifications = cli.add_subcommand("notifications", "list the local notifications kept in the data folder");
   bool notificationsJson = false;
   notifications->add_flag("--json", notificationsJson, "print them as one JSON object");
@@ -423,7 +441,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     fmt::print(
         err,
         "korvadine: a command is required (run, match, balance, demo, content, profile, leaderboard, notifications, "
-        "backend)\n"
+        "backend, show, play)\n"
         "Run with --help for more information.\n");
     return 2;
   }
@@ -467,7 +485,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   // These start the game only to read from it; its start re-arms the reminders, which must not
   // touch the schedule a real start left.
-  options.keepSchedule = *profile || *leaderboard;
+  options.keepSchedule = *profile || *leaderboard || *show;
   auto runtime = Boot(options, err);
   if (!runtime) return 1;
   try {
@@ -486,6 +504,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     if (*leaderboard)
       return RunLeaderboard(*runtime, *ParseEnum<LeaderBoardType>(boardName), leaderboardJson, out, err);
     if (*profile) return RunProfileShow(*runtime, profileJson, out);
+    if (*show) return RunShow(*runtime, showWindow, showJson, out, err);
+    if (*play) {
+      try {
+        BuildSettings::Current();
+      } catch (const BuildSettingsError& e) {
+        fmt::print(err, "korvadine: the build settings cannot be used:\n{}\n", e.what());
+        return 1;
+      }
+      return RunPlay(*runtime, playOptions, out, err);
+    }
     if (*check) {
       const ContentReport report = CheckContent(*runtime);
       for (const auto& e : report.errors) fmt::print(err, "error: {}\n", e);

@@ -25,6 +25,12 @@ struct ContentReport {
 // map's mode needs: one message per fault, naming the scene and the marker. Part of CheckContent.
 std::vector<std::string> CheckMapScenes(engine::Resources& resources);
 
+// The lobby's map buttons against the map table: each button's map number and scene agree with the
+// table's entry for its mode, its name is the one that keys the map's stored level, the scene
+// loads, and every map of the table has a button. One message per fault, naming the button by its
+// template path. Part of CheckContent.
+std::vector<std::string> CheckMapButtons(engine::Resources& resources);
+
 // The weapon records against the rest: exactly one grenade, the default weapon on the persistent
 // objects, a weapon on every match scene's player for each record, and a pick-up for each weapon a
 // soldier drops. Part of CheckContent.

@@ -43,7 +43,9 @@ struct LoadingReport {
 };
 
 // Boots as the phone does: the splash opens the menu, where the play button's work is done by
-// hand (the lobby is still to come): push the loading window and run its load on the menu.
+// hand (push the loading window and run its load on the menu), so the selection the command line
+// wrote stands: the lobby's level select would put the stored one in its place (`korvadine play`
+// goes through it).
 int BootAndLoad(engine::Runtime& rt, const std::string& scene, LoadingReport& report, std::ostream& err) {
   const LoadingScenesManager& scenes = *LoadingScenesManager::GetInstance();
   if (!rt.SceneExists(scenes.s_SplashScene)) {

@@ -28,7 +28,13 @@
 #include "game/online/self_profile_weapons.h"
 #include "game/ui/game_plane.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/map_choose_btn.h"
+#include "game/ui/map_choose_plane.h"
+#include "game/ui/map_level_plane.h"
+#include "game/ui/map_level_toggle.h"
+#include "game/ui/quit_game.h"
 #include "game/ui/register_screens.h"
+#include "game/ui/setting.h"
 #include "game/ui/settlement.h"
 #include "game/ui/shop_plane.h"
 #include "game/ui/tips.h"
@@ -99,6 +105,14 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
       {"UIInterface/ShopPlane", ShopPlane::kWidgetNames},
       {"UIInterface/GamePlane", WeaponChooseInGame::kWidgetNames},
       {"Game/WeaponChooseItemInGame", WeaponChooseItemInGame::kWidgetNames},
+      // The lobby with its level select, each map button and the level toggle.
+      {"UIInterface/MapChoosePlane", MapChoosePlane::kWidgetNames},
+      {"UIInterface/MapChoosePlane", MapLevelPlane::kWidgetNames},
+      {"UIInterface/MapChoosePlane", MapChooseBtn::kWidgetNames},
+      {"Map/Toggle_Map", MapLevelToggle::kWidgetNames},
+      {"UIInterface/Setting", Setting::kWidgetNames},
+      {"UIInterface/Setting", std::span<const std::string_view>(&SensivitySlider::kTextName, 1)},
+      {"UIInterface/QuitGame", QuitGame::kWidgetNames},
   };
   return lists;
 }

@@ -120,6 +120,12 @@ std::string ArchiveData::GetLocalArchiveData(std::string_view key, std::string_v
   return Read(JoinedKey(key), defaultValue);
 }
 
+bool ArchiveData::IsLocalArchiveValueUnreadable(std::string_view key) const {
+  const JoinedKey full(key);
+  // A whole number answers both reads alike; anything else gives back each default.
+  return Store().HasKey(full) && Store().GetInt(full, -1) == -1 && Store().GetInt(full, 0) == 0;
+}
+
 int ArchiveData::GetSignInDay() const { return Read(Fixed<"SignInTotalDays">(), 1); }
 void ArchiveData::SetSignInDay(int dayNum) { Write(Fixed<"SignInTotalDays">(), dayNum); }
 int ArchiveData::GetLastSignInTimeStamp() const { return Read(Fixed<"SignInTime_Stamp">(), 0); }

@@ -27,6 +27,9 @@ class ArchiveData {
   std::string GetLocalArchiveData(std::string_view key, const char* defaultValue) const {
     return GetLocalArchiveData(key, std::string_view(defaultValue));
   }
+  // True when `key` holds something other than a whole number, which a whole-number read
+  // answers with its default.
+  bool IsLocalArchiveValueUnreadable(std::string_view key) const;
 
   // ---- daily rewards ----
   int GetSignInDay() const;

@@ -10,6 +10,8 @@ namespace korvadine {
 class FloatingTip : public engine::Component {
  public:
   virtual void SetContent(const std::string& content) = 0;
+  // Shows `content` and removes the tip after `waittingTime` seconds of game time.
+  virtual void ShowTips(const std::string& content, double waittingTime) = 0;
 };
 
 }  // namespace korvadine

@@ -76,8 +76,11 @@ void GameUtility::CreateDoMoveTips(const std::string& content) {
     return;
   }
   engine::GameObject* tip = runtime().Instantiate(*tmpl);
-  if (auto* tips = tip->GetComponent<FloatingTip>()) tips->SetContent(content);
-  runtime().Destroy(tip, kTipSeconds);
+  if (auto* tips = tip->GetComponent<FloatingTip>()) {
+    tips->ShowTips(content, kTipSeconds);
+  } else {
+    runtime().Destroy(tip, kTipSeconds);
+  }
 }
 
 LocalDateTime GameUtility::TimeStampToDateTime(std::int64_t timeStamp) { return LocalEpoch() + seconds{timeStamp}; }

@@ -18,6 +18,7 @@
 #include "game/core/online_reports.h"
 #include "game/core/resource_manager.h"
 #include "game/online/game_play_data.h"
+#include "game/online/menu_online.h"
 #include "game/ui/menu_hooks.h"
 #include "services/backend/backend_client.h"
 #include "services/web/web_requests.h"
@@ -205,6 +206,7 @@ void PlayFabManager::Awake() {
   OnlineReports::Install(std::make_unique<ManagerReports>(*this));
   AnalyticsSink::Install(std::make_unique<ManagerAnalytics>(*this));
   MenuBackKeyHooks::Install(std::make_unique<ManagerBackKey>(*this));
+  InstallMenuOnlineHooks(*this);
 }
 
 void PlayFabManager::Start() {

@@ -15,4 +15,9 @@ void MenuBackKeyHooks::Install(std::unique_ptr<LuckDraw> luckDraw) {
 MenuBackKeyHooks::Backend* MenuBackKeyHooks::InstalledBackend() { return engine::RuntimeHeld<Backend>::Installed(); }
 MenuBackKeyHooks::LuckDraw* MenuBackKeyHooks::InstalledLuckDraw() { return engine::RuntimeHeld<LuckDraw>::Installed(); }
 
+void MenuOnlineHooks::Install(std::unique_ptr<MenuOnlineHooks> hooks) {
+  engine::RuntimeHeld<MenuOnlineHooks>::Install(std::move(hooks));
+}
+MenuOnlineHooks* MenuOnlineHooks::Installed() { return engine::RuntimeHeld<MenuOnlineHooks>::Installed(); }
+
 }  // namespace korvadine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace korvadine {
 
@@ -27,6 +28,25 @@ class MenuBackKeyHooks {
   static void Install(std::unique_ptr<LuckDraw> luckDraw);
   static Backend* InstalledBackend();
   static LuckDraw* InstalledLuckDraw();
+};
+
+class UIBaseWindow;
+
+// What the lobby shows of the player's online identity and tells the online windows it opens.
+// The backend login component installs its side; while it is absent the archive's own values
+// are shown and the windows are told nothing.
+class MenuOnlineHooks {
+ public:
+  virtual ~MenuOnlineHooks() = default;
+  // The head icon's number, drawing one for a player who has none yet.
+  virtual int GetHeadIconIndex() = 0;
+  virtual std::string GetSelfDisPlayName() = 0;
+  // Right after the lobby pushed `window` (the leaderboards, the profile).
+  virtual void OnWindowOpened(UIBaseWindow& window) = 0;
+
+  // Held by the current runtime from then on; replaces any earlier one.
+  static void Install(std::unique_ptr<MenuOnlineHooks> hooks);
+  static MenuOnlineHooks* Installed();
 };
 
 }  // namespace korvadine

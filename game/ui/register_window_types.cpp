@@ -4,11 +4,18 @@
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/map_choose_btn.h"
+#include "game/ui/map_choose_plane.h"
+#include "game/ui/map_level_plane.h"
+#include "game/ui/map_level_toggle.h"
+#include "game/ui/quit_game.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/rotate_model.h"
+#include "game/ui/setting.h"
 #include "game/ui/settlement.h"
 #include "game/ui/shop_plane.h"
 #include "game/ui/text_vertical_gradient_two_color.h"
+#include "game/ui/tips.h"
 #include "game/ui/try_weapon_plane.h"
 #include "game/ui/ui_adaptation.h"
 #include "game/ui/ui_base_window.h"
@@ -53,6 +60,36 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
   reg.Component<WeaponChooseInGame>("WeaponChooseInGame");
   reg.Component<WeaponChooseItemInGame>("WeaponChooseItemInGame")
       .Field("_unOwnedColor", &WeaponChooseItemInGame::_unOwnedColor);
+
+  // The menu scene's lobby and its level select.
+  reg.Component<MapChoosePlane>("MapChoosePlane");
+  reg.Component<MapLevelPlane>("MapLevelPlane")
+      .Field("_selectedStateColor", &MapLevelPlane::_selectedStateColor)
+      .Field("_unSelectedStateColor", &MapLevelPlane::_unSelectedStateColor)
+      .Field("_initScreenWidth", &MapLevelPlane::_initScreenWidth);
+  reg.Component<MapChooseBtn>("MapChooseBtn")
+      .Field("mapIndex", &MapChooseBtn::mapIndex)
+      .Field("targetSceneName", &MapChooseBtn::targetSceneName)
+      .Field("gameType", &MapChooseBtn::gameType)
+      .Field("lockedImg", &MapChooseBtn::lockedImg);
+  reg.Component<MapLevelToggle>("MapLevelToggle")
+      .Field("_unlockLevelTxtColor", &MapLevelToggle::_unlockLevelTxtColor)
+      .Field("_lockedLevelTxtColor", &MapLevelToggle::_lockedLevelTxtColor)
+      .Field("_unlockedBgSprite", &MapLevelToggle::_unlockedBgSprite)
+      .Field("_lockedBgSprite", &MapLevelToggle::_lockedBgSprite);
+  // Settings, the quit question and the shared visual helpers.
+  reg.Component<Setting>("Setting")
+      .Field("_onBgSprite", &Setting::_onBgSprite)
+      .Field("_offBgSprite", &Setting::_offBgSprite);
+  reg.Component<SensivitySlider>("SensivitySlider");
+  reg.Component<QuitGame>("QuitGame");
+  reg.Component<DoScaleAnimation>("DoScaleAnimation")
+      .Field("time", &DoScaleAnimation::time)
+      .Field("alphaNum", &DoScaleAnimation::alphaNum)
+      .Field("targetScale", &DoScaleAnimation::targetScale)
+      .Field("invokeTime", &DoScaleAnimation::invokeTime)
+      .Field("targetEase", &DoScaleAnimation::targetEase);
+  reg.Component<TextLocation>("TextLocation");
 }
 
 }  // namespace korvadine

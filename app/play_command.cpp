@@ -1,0 +1,249 @@
+#include "app/play_command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/autopilot/autopilot.h"
+#include "app/autopilot/results_pilot.h"
+#include "app/online_command.h"
+#include "engine/device/prefs_store.h"
+#include "engine/types.h"
+#include "engine/ui/ui_driver.h"
+#include "game/boot/loading_scenes_manager.h"
+#include "game/combat/weapon_handle_control.h"
+#include "game/core/archive_data.h"
+#include "game/core/game_const.h"
+#include "game/core/weapon_item.h"
+#include "game/core/weapon_manager.h"
+#include "game/match/game_manager.h"
+#include "game/ui/map_choose_btn.h"
+#include "game/ui/map_choose_plane.h"
+#include "game/ui/map_level_plane.h"
+#include "game/ui/map_level_toggle.h"
+#include "game/ui/ui_main_controller.h"
+
+namespace korvadine::app {
+
+namespace {
+
+// Game seconds a player takes between two taps in the menu, so delayed steps can answer.
+constexpr double kTapGap = 0.3;
+constexpr double kBootLimit = 30;
+constexpr double kLoadLimit = 60;
+// The longest clock is 900 s; the end routine follows 2 s after the result.
+constexpr double kMatchLimit = 1000;
+constexpr double kResultsLimit = 120;
+
+class Stuck : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+void Pause(engine::Runtime& rt, double seconds) {
+  rt.RunUntil([] { return false; }, seconds);
+}
+
+bool TapObject(engine::Runtime& rt, const engine::GameObject* o) {
+  const bool tapped = o && engine::ui::Tap(rt, engine::detail::ObjectPath(o));
+  Pause(rt, kTapGap);
+  return tapped;
+}
+
+MapChoosePlane& Lobby() {
+  MapChoosePlane* lobby = MapChoosePlane::Instance.get();
+  if (!lobby) throw Stuck("the menu has no lobby");
+  return *lobby;
+}
+
+bool InLobby(engine::Runtime& rt) {
+  return rt.activeScene().name() == LoadingScenesManager::GetInstance()->s_StartScene && MapChoosePlane::Instance &&
+         UIMainController::GetInstance();
+}
+
+// The autopilot's choices: the stored mode and map, at the highest level reached.
+void ChooseAsAutopilot(engine::Runtime& rt) {
+  MapChoosePlane& lobby = Lobby();
+  if (!lobby.IsMapChoosePlaneShown()) TapObject(rt, lobby.WidgetObject(MapChoosePlane::kButtonMap));
+  MapLevelPlane* panel = MapLevelPlane::instance.get();
+  if (!panel) throw Stuck("the lobby has no level select");
+  const GameType mode = ArchiveData::GetInstance()->GetGameType();
+  for (const MapLevelPlane::ModeGrid& g : MapLevelPlane::kModeGrids) {
+    if (g.mode == mode) TapObject(rt, panel->WidgetObject(g.button));
+  }
+  const std::string map = GameConst::GetInstance()->currentMapName;
+  for (MapChooseBtn* button : panel->MapList(panel->CurrentGameType())) {
+    if (button->Mapname() == map && !button->IsSelected()) TapObject(rt, &button->gameObject());
+  }
+  MapLevelToggle* highest = nullptr;
+  for (MapLevelToggle* toggle : panel->LevelToggles()) {
+    if (engine::ui::FindTappable(rt, engine::detail::ObjectPath(&toggle->gameObject()))) highest = toggle;
+  }
+  if (highest && !highest->isOn()) TapObject(rt, &highest->gameObject());
+}
+
+void RunScript(engine::Runtime& rt, const std::string& file, const std::vector<ScriptStep>& steps) {
+  for (const ScriptStep& step : steps) {
+    if (step.kind == ScriptStep::Kind::Wait) {
+      Pause(rt, step.seconds);
+    } else if (!engine::ui::Tap(rt, step.path)) {
+      throw ScriptError(fmt::format("{}:{}: no widget '{}' can be pressed now", file, step.line, step.path));
+    } else {
+      Pause(rt, kTapGap);
+    }
+    if (rt.device().quitRequested()) return;
+  }
+}
+
+// Presses play until the loading window takes over (the first press may only open the level
+// select), then waits for the match.
+void StartMatch(engine::Runtime& rt) {
+  for (int press = 0; press < 2 && UIMainController::GetInstance() &&
+                      UIMainController::GetInstance()->GetCurrentUIType() != UIType::Loading;
+       ++press) {
+    if (!TapObject(rt, Lobby().WidgetObject(MapChoosePlane::kButtonPlay)))
+      throw Stuck("the play button cannot be pressed");
+  }
+  if (!rt.RunUntil([] { return GameManager::Instance.get() != nullptr; }, kLoadLimit))
+    throw Stuck(fmt::format("the match scene '{}' did not open", GameConst::GetInstance()->currentTargetSceneName));
+}
+
+std::vector<std::string> OwnedWeapons() {
+  std::vector<std::string> out;
+  if (const WeaponManager* weapons = WeaponManager::Instance.get()) {
+    for (const WeaponItem* w : weapons->weapons) {
+      if (w->owned) out.push_back(w->Name());
+    }
+  }
+  return out;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScriptError(fmt::format("{}: cannot be read", path));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::vector<ScriptStep> ParseMenuScript(const std::string& file, const std::string& text) {
+  std::vector<ScriptStep> steps;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::istringstream words(line.substr(first));
+    std::string verb, argument, extra;
+    words >> verb >> argument >> extra;
+    ScriptStep step;
+    step.line = number;
+    if (verb == "tap" && !argument.empty() && extra.empty()) {
+      step.kind = ScriptStep::Kind::Tap;
+      step.path = argument;
+    } else if (verb == "wait" && extra.empty()) {
+      double seconds = -1;
+      const auto [end, ec] = std::from_chars(argument.data(), argument.data() + argument.size(), seconds);
+      if (ec != std::errc() || end != argument.data() + argument.size() || !(seconds >= 0) || seconds > 3600)
+        throw std::runtime_error(
+            fmt::format("{}:{}: wait takes seconds from 0 to 3600, got '{}'", file, number, argument));
+      step.kind = ScriptStep::Kind::Wait;
+      step.seconds = seconds;
+    } else {
+      throw std::runtime_error(
+          fmt::format("{}:{}: '{}' is not a step (tap PATH or wait SECONDS)", file, number, line.substr(first)));
+    }
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<ScriptStep> script;
+  if (!options.scriptFile.empty()) {
+    try {
+      script = ParseMenuScript(options.scriptFile, ReadFile(options.scriptFile));
+    } catch (const std::exception& e) {
+      fmt::print(err, "korvadine play: {}\n", e.what());
+      return 2;
+    }
+  }
+  const LoadingScenesManager& scenes = *LoadingScenesManager::GetInstance();
+  try {
+    rt.LoadScene(scenes.s_SplashScene);
+    if (!rt.RunUntil([&] { return InLobby(rt); }, kBootLimit)) throw Stuck("the splash did not open the menu");
+    // The autopilot plays with the aid a player can switch on in the settings.
+    ArchiveData& archive = *ArchiveData::GetInstance();
+    archive.SetIsAutoAttack(true);
+    Pause(rt, 1);
+    for (int match = 1; match <= options.matches; ++match) {
+      if (script.empty()) {
+        ChooseAsAutopilot(rt);
+      } else {
+        RunScript(rt, options.scriptFile, script);
+      }
+      if (rt.device().quitRequested()) break;
+      const GameConst& selection = *GameConst::GetInstance();
+      const GameType mode = selection.currentGameType;
+      const int map = Lobby().CurrentMapIndex();
+      const int level = selection.currentMapLevel;
+      StartMatch(rt);
+      Autopilot* pilot = Autopilot::Join(rt);
+      if (!pilot->SetSkill(options.skill)) {
+        fmt::print(err, "korvadine play: no autopilot skill '{}'\n", options.skill);
+        return 2;
+      }
+      if (!rt.RunUntil([] { return GameManager::Instance && GameManager::Instance->HasEndRoutineRun(); }, kMatchLimit))
+        throw Stuck("the match did not end");
+      const GameResult result = GameManager::Instance->CurrentGameResult();
+      std::string weapon;
+      if (WeaponHandleControl* hand = WeaponHandleControl::Instance.get()) weapon = hand->GetCurrentWeaponName();
+      rt.Step();
+      ResultsPilot::Join(rt);
+      if (!rt.RunUntil([&] { return !ResultsPilot::OutcomeOf(rt).leftBy.empty() && InLobby(rt); }, kResultsLimit))
+        throw Stuck("the results window did not lead back to the menu");
+      Pause(rt, kTapGap);
+      const nlohmann::ordered_json line{{"match", match},
+                                        {"mode", ToString(mode)},
+                                        {"map", map},
+                                        {"level", level},
+                                        {"result", ToString(result)},
+                                        {"left_by", ResultsPilot::OutcomeOf(rt).leftBy},
+                                        {"coins", archive.GetPlayerMoney()},
+                                        {"weapon", weapon},
+                                        {"owned", OwnedWeapons()}};
+      if (options.json) {
+        fmt::print(out, "{}\n", line.dump());
+      } else {
+        fmt::print(out, "match {}: {} map {} level {}: {}, coins {}, weapon {}, owned {}\n", match, ToString(mode), map,
+                   level, ToString(result), archive.GetPlayerMoney(), weapon.empty() ? "-" : weapon,
+                   fmt::join(OwnedWeapons(), " "));
+      }
+      out.flush();
+    }
+  } catch (const ScriptError& e) {
+    fmt::print(err, "korvadine play: {}\n", e.what());
+    return 2;
+  } catch (const Stuck& e) {
+    fmt::print(err, "korvadine play: {} (in scene '{}')\n", e.what(), rt.activeScene().name());
+    return 1;
+  }
+  SettleBackend(rt);
+  rt.prefs().Flush();
+  return 0;
+}
+
+}  // namespace korvadine::app

@@ -1,0 +1,133 @@
+#include "app/play_command.h"
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/cli_run.h"
+#include "tests/common/test_runtime.h"
+
+namespace korvadine::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class PlayCommandTest : public ::testing::Test {
+ protected:
+  CliRun Play(const fs::path& data, int matches, const std::string& script = {}) {
+    // No ad fills, so the quit question sits in the middle of the screen.
+    std::vector<std::string> args{"--data", data.string(), "--seed", "3", "--ads", "fill=0"};
+    args.insert(args.end(), {"play", "--matches", std::to_string(matches), "--json"});
+    if (!script.empty()) {
+      scripts_.Write("menu.txt", script);
+      args.insert(args.end(), {"--script", (scripts_.path() / "menu.txt").string()});
+    }
+    return RunKorvadine(args);
+  }
+  static std::vector<nlohmann::json> Lines(const CliRun& run) {
+    std::vector<nlohmann::json> out;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+  }
+  TempDir a_, b_, scripts_;
+};
+
+TEST_F(PlayCommandTest, ASessionClimbsTheLevelsTheSameSeedPlaysItAgainAndASecondRunResumes) {
+  const CliRun first = Play(a_.path(), 3);
+  ASSERT_EQ(first.code, 0) << first.err;
+  const std::vector<nlohmann::json> lines = Lines(first);
+  ASSERT_EQ(lines.size(), 3u) << first.out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i]["mode"], "Normal");
+    EXPECT_EQ(lines[i]["map"], 1);
+    EXPECT_EQ(lines[i]["result"], "Win") << "the autopilot wins the first levels";
+    EXPECT_EQ(lines[i]["left_by"], "Button_Next");
+    EXPECT_EQ(lines[i]["level"], static_cast<int>(i) + 1) << "Next leads on to the next level";
+    if (i > 0) EXPECT_GT(lines[i]["coins"].get<int>(), lines[i - 1]["coins"].get<int>());
+  }
+  EXPECT_EQ(Play(b_.path(), 3).out, first.out) << "the same seed on a fresh folder";
+
+  const CliRun resumed = Play(a_.path(), 1);
+  ASSERT_EQ(resumed.code, 0) << resumed.err;
+  const nlohmann::json next = Lines(resumed).at(0);
+  EXPECT_EQ(next["level"], 4) << "on from the highest level reached";
+  EXPECT_GT(next["coins"].get<int>(), lines.back()["coins"].get<int>());
+}
+
+TEST_F(PlayCommandTest, AScriptMakesTheMenuChoicesAndAnUnknownWidgetIsNamedWithItsLine) {
+  const std::string grid = "UIMainController/MapChoosePlane/MapLevelChoose/";
+  const CliRun run = Play(a_.path(), 1,
+                          "# the second defuse map\n"
+                          "tap UIMainController/MapChoosePlane/BottomPlane/BottomGrid/Button_Map\n"
+                          "wait 0.5\n"
+                          "tap " +
+                              grid +
+                              "ModeBtnLinePlane/NeedDoAnimation/Button_DefuseMode\n"
+                              "tap " +
+                              grid + "MapLevelContent/MapScrollect/MapGrid_Defuse/ChooseMapBtn_Defuse2\n");
+  ASSERT_EQ(run.code, 0) << run.err;
+  const nlohmann::json line = Lines(run).at(0);
+  EXPECT_EQ(line["mode"], "Defuse");
+  EXPECT_EQ(line["map"], 2);
+
+  const CliRun bad = Play(b_.path(), 1, "wait 0.1\n\ntap UIMainController/MapChoosePlane/Button_Nowhere\n");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_THAT(bad.err, HasSubstr("menu.txt:3: no widget 'UIMainController/MapChoosePlane/Button_Nowhere' can be "
+                                 "pressed now"));
+}
+
+TEST_F(PlayCommandTest, LeavingTheGameThroughTheQuitWindowEndsTheSessionCleanly) {
+  const std::string lobby = "UIMainController/MapChoosePlane/";
+  const CliRun run =
+      Play(a_.path(), 3,
+           "tap " + lobby +
+               "BottomPlane/BottomGrid/Button_Setting\n"
+               "tap " +
+               lobby +
+               "UIRootFront/SettingPanel/Setting/Image_SettingBg/Row_Music/Button_Music\n"
+               "tap " +
+               lobby +
+               "UIRootFront/SettingPanel/Setting/Image_SettingBg/Button_QuitGame\n"
+               "tap UIMainController/UIRootHelp/QuitGamePanel/QuitGame/Image_MiddleContent/Button_LeaveGame\n"
+               "wait 0.5\n");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "") << "no match was played";
+  const CliRun dump = RunKorvadine({"--data", a_.path().string(), "profile", "dump"});
+  EXPECT_THAT(dump.out, HasSubstr("KorvadineIsMusicOn = 0")) << "what the player set before leaving is kept";
+}
+
+TEST(MenuScript, EachBadLineIsRefusedWithItsNumber) {
+  struct Case {
+    const char* text;
+    const char* error;  // empty: parses
+  };
+  for (const Case& c : {Case{"# only a comment\n\n  wait 2\ntap A/B\r\n", ""},
+                        Case{"tap\n", "s.txt:1: 'tap' is not a step (tap PATH or wait SECONDS)"},
+                        Case{"wait 1\ntap A B\n", "s.txt:2: 'tap A B' is not a step (tap PATH or wait SECONDS)"},
+                        Case{"wait soon\n", "s.txt:1: wait takes seconds from 0 to 3600, got 'soon'"},
+                        Case{"wait -1\n", "s.txt:1: wait takes seconds from 0 to 3600, got '-1'"},
+                        Case{"press A\n", "s.txt:1: 'press A' is not a step (tap PATH or wait SECONDS)"}}) {
+    std::string error;
+    try {
+      app::ParseMenuScript("s.txt", c.text);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+  const std::vector<app::ScriptStep> steps = app::ParseMenuScript("s.txt", "# x\nwait 2\ntap A/B\n");
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].seconds, 2);
+  EXPECT_EQ(steps[1].path, "A/B");
+  EXPECT_EQ(steps[1].line, 3);
+}
+
+}  // namespace
+}  // namespace korvadine::test
