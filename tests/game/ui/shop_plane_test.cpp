@@ -139,7 +139,9 @@ TEST_F(ShopPlaneTest, SteppingSkipsTheThirdPlaceAndBuyingTakesExactlyThePriceOrN
     EXPECT_EQ(rt().prefs().GetString(WeaponManager::kOwnershipKey, ""), c.ownership ? c.ownership : firstRun);
     EXPECT_EQ(TipsShown(), c.tipped ? std::vector<std::string>{"Not enough money!!"} : std::vector<std::string>{});
     shop.OnClickBuy();  // pressed where the button is hidden: an owned gun stays as it is
-    if (!c.buyShown) EXPECT_EQ(Money(), c.coinsAfter);
+    if (!c.buyShown) {
+      EXPECT_EQ(Money(), c.coinsAfter);
+    }
   }
 }
 
