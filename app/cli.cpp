@@ -417,6 +417,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                    "a file of menu steps played before each match instead of the autopilot's choices: "
                    "'tap PATH' or 'wait SECONDS' a line");
   play->add_flag("--json", playOptions.json, "print one JSON object per match");
+  play->add_flag("!--no-shop", playOptions.shop, "the autopilot leaves the shop alone between matches");
 
   auto* show = cli.add_subcommand("show", "open one menu window headless and print it as the player sees it");
   std::string showWindow;

@@ -12,6 +12,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/results_pilot.h"
+#include "app/autopilot/shop_pilot.h"
 #include "app/online_command.h"
 #include "engine/device/prefs_store.h"
 #include "engine/types.h"
@@ -191,6 +192,10 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
     Pause(rt, 1);
     for (int match = 1; match <= options.matches; ++match) {
       if (script.empty()) {
+        if (options.shop) {
+          BuyAndEquipBestWeapon(rt, FingerTaps(rt));
+          Pause(rt, kTapGap);
+        }
         ChooseAsAutopilot(rt);
       } else {
         RunScript(rt, options.scriptFile, script);

@@ -27,16 +27,16 @@ struct PlayOptions {
   bool json = false;
   std::string scriptFile;  // empty: the autopilot makes the menu choices
   std::string skill = "expert";
+  bool shop = true;  // between matches the autopilot buys and equips the best gun it can afford
 };
 
 // `korvadine play`: a whole session as a player lives it, every step a tap through the tap driver.
 // From the splash to the lobby; each match: the menu choices (the autopilot's: the stored mode and
-// map at the highest level reached; or the script's steps), then the play button, the loading
-// window, the match with the autopilot, the results window (Next after a win, Replay after a
-// loss) and back to the lobby. Prints one line per match (one JSON object with `json`): mode, map,
-// level, result, coins, the weapon in hand at the end and the weapons owned. Returns 0 when every
-// match was played (or the player left the game through the quit window), 1 when the session got
-// stuck, 2 for a script that cannot be used.
+// map at the highest level reached, after a visit to the shop; or the script's steps), then the play button, the
+// loading window, the match with the autopilot, the results window (Next after a win, Replay after a loss) and back to
+// the lobby. Prints one line per match (one JSON object with `json`): mode, map, level, result, coins, the weapon in
+// hand at the end and the weapons owned. Returns 0 when every match was played (or the player left the game through the
+// quit window), 1 when the session got stuck, 2 for a script that cannot be used.
 int RunPlay(engine::Runtime& runtime, const PlayOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace korvadine::app

@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/archive_data.h"
+#include "game/ui/map_choose_plane.h"
 #include "game/ui/shop_plane.h"
 
 namespace korvadine::app {
@@ -79,7 +80,15 @@ ShopVisit BuyAndEquipBestWeapon(engine::Runtime&, const TapDriver& tap) {
   ShopVisit visit;
   ShopPlane* shop = ShopPlane::instance.get();
   if (!shop || !shop->gameObject().activeInHierarchy()) {
-    ShopPlane::OpenFromLobby();
+    // As a player does, by the lobby's button: it also puts away the lobby's panels, which would
+    // otherwise cover the shop's buttons.
+    const MapChoosePlane* lobby = MapChoosePlane::Instance.get();
+    const engine::GameObject* button = lobby ? lobby->WidgetObject(MapChoosePlane::kButtonShop) : nullptr;
+    if (!button) {
+      ShopPlane::OpenFromLobby();
+    } else if (tap(engine::detail::ObjectPath(button))) {
+      ++visit.taps;
+    }
     shop = ShopPlane::instance.get();
   }
   if (!shop || !shop->gameObject().activeInHierarchy()) return visit;

@@ -4,6 +4,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widget_tweens.h"
 #include "game/core/game_utility.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/ui_main_controller.h"

@@ -74,13 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OpenCase{"settings", MapChoosePlane::kButtonSetting, UIType::Setting, false, "Button_Close"},
                       OpenCase{"ranks", MapChoosePlane::kButtonRank, UIType::LeaderBoard, false, ""},
                       OpenCase{"profile", MapChoosePlane::kButtonSelfInfo, UIType::SelfProfile, false, "Button_Close"},
-                      OpenCase{"quit", MapChoosePlane::kWidgetCount, UIType::QuitGame, true, "Button_ContinuePlay"}),
+                      OpenCase{"quit", MapChoosePlane::kWidgetCount, UIType::QuitGame, true, "Button_ContinuePlay"},
+                      OpenCase{"shop", MapChoosePlane::kButtonShop, UIType::ShopPlane, false, "Button_Back"},
+                      OpenCase{"medical_kits", MapChoosePlane::kButtonAddMedicalKit, UIType::ShopPlane, false,
+                               "Button_Back"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MapChoosePlaneTest, AWindowNotBuiltYetIsLoggedOnceAndTheLobbyStaysAsItWas) {
   EnterMenu();
-  for (MapChoosePlane::Widget opener : {MapChoosePlane::kButtonShop, MapChoosePlane::kButtonAddMedicalKit,
-                                        MapChoosePlane::kButtonSignIn, MapChoosePlane::kButtonLuckDraw}) {
+  for (MapChoosePlane::Widget opener : {MapChoosePlane::kButtonSignIn, MapChoosePlane::kButtonLuckDraw}) {
     const int before = Errors();
     ASSERT_TRUE(TapAndSettle(Widget(opener))) << Widget(opener)->name();
     EXPECT_EQ(Errors(), before + 1) << Widget(opener)->name();
