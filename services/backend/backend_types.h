@@ -113,7 +113,7 @@ struct UpdateUserDataRequest {
   UserDataPermission permission = UserDataPermission::Private;
   // The data version the update was based on; when the stored data has moved on since, the update
   // is refused with DataVersionConflict. None: written whatever is stored.
-  std::optional<std::int64_t> basedOnDataVersion;
+  std::optional<std::int64_t> basedOnDataVersion = std::nullopt;
 };
 struct UpdateUserDataResult {
   std::int64_t dataVersion = 0;  // the version this update made
