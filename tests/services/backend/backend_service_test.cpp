@@ -35,6 +35,7 @@ enum class StorageKind { Sqlite, Postgres };
 std::string StorageName(const ::testing::TestParamInfo<StorageKind>& info) {
   return info.param == StorageKind::Sqlite ? "Sqlite" : "Postgres";
 }
+void PrintTo(StorageKind kind, std::ostream* os) { *os << (kind == StorageKind::Sqlite ? "Sqlite" : "Postgres"); }
 
 // A service on each storage: a database file in a temporary folder, or a fresh PostgreSQL database
 // when KORVADINE_TEST_PG names a server (skipped otherwise). Reopened on demand like a restart.
