@@ -8,7 +8,8 @@
 # start prints one line, a URL libpq and libpqxx accept (postgresql://USER@/DB?host=DIR), and
 # exits 3 with the reason on stderr when no cluster can be started. PostgreSQL refuses to run as
 # root, so under root the cluster runs as an unprivileged user (PG_TEST_USER, default nobody) that
-# owns DIR. PG_BIN names the folder of initdb and pg_ctl when they are not found by themselves.
+# owns DIR; every folder above DIR must let that user through (one straight under /tmp does).
+# PG_BIN names the folder of initdb and pg_ctl when they are not found by themselves.
 set -uo pipefail
 
 readonly kRole=korvadine

@@ -241,6 +241,8 @@ void PostgresBackendStorage::Transaction(const std::function<void()>& work) {
       throw StorageError(fmt::format("backend database {}: {}", where_, e.what()));
     } catch (const pqxx::usage_error& e) {
       throw StorageError(fmt::format("backend database {}: {}", where_, e.what()));
+    } catch (const pqxx::conversion_error& e) {
+      throw StorageError(fmt::format("backend database {}: a field of an unexpected form: {}", where_, e.what()));
     }
   }
 }
