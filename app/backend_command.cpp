@@ -11,8 +11,7 @@
 
 #include "services/backend/backend_service.h"
 #include "services/backend/http_backend_server.h"
-#include "services/backend/postgres_backend_storage.h"
-#include "services/backend/sqlite_backend_storage.h"
+#include "services/backend/served_storage.h"
 #include "services/backend/synthetic_players.h"
 
 namespace korvadine::app {
@@ -23,17 +22,10 @@ int RunBackendServe(const std::string& host, int port, const std::filesystem::pa
                     const std::filesystem::path& contentRoot, std::int64_t ticketLifetime, std::ostream& out,
                     std::ostream& err) {
   std::unique_ptr<be::BackendService> service;
-  const bool shared = be::IsPostgresUrl(db.string());
   try {
-    std::unique_ptr<be::BackendStorage> storage;
-    if (shared) {
-      storage = std::make_unique<be::PostgresBackendStorage>(db.string());
-    } else {
-      storage = std::make_unique<be::SqliteBackendStorage>(db, engine::Durability::Synced,
-                                                           be::SqliteBackendStorage::Holder::OneServer);
-    }
-    service = std::make_unique<be::BackendService>(std::move(storage), be::LoadSeedFromContent(contentRoot),
-                                                   be::BackendService::Clock{}, ticketLifetime);
+    service =
+        std::make_unique<be::BackendService>(be::OpenServedStorage(db.string()), be::LoadSeedFromContent(contentRoot),
+                                             be::BackendService::Clock{}, ticketLifetime);
   } catch (const std::exception& e) {
     fmt::print(err, "korvadine backend serve: {}\n", e.what());
     return 1;
@@ -55,7 +47,7 @@ int RunBackendServe(const std::string& host, int port, const std::filesystem::pa
     return 1;
   }
   fmt::print(out, "backend serving http://{}:{} from {} (SIGINT or SIGTERM stops)\n", host, bound,
-             shared ? be::PrintablePostgresUrl(db.string()) : db.string());
+             be::PrintableAddress(db.string()));
   out.flush();
   int signal = 0;
   sigwait(&stops, &signal);
@@ -73,17 +65,10 @@ int RunBackendSeed(int players, const std::filesystem::path& db, const std::file
   }
   try {
     const be::BackendSeed content = be::LoadSeedFromContent(contentRoot);
-    const bool shared = be::IsPostgresUrl(db.string());
-    std::unique_ptr<be::BackendStorage> storage;
-    if (shared) {
-      storage = std::make_unique<be::PostgresBackendStorage>(db.string());
-    } else {
-      storage = std::make_unique<be::SqliteBackendStorage>(db, engine::Durability::Synced,
-                                                           be::SqliteBackendStorage::Holder::OneServer);
-    }
+    const std::unique_ptr<be::BackendStorage> storage = be::OpenServedStorage(db.string());
     be::AddSyntheticPlayers(*storage, content.statistics, players, seed);
-    fmt::print(out, "added {} players to {} with values on {} statistics\n", players,
-               shared ? be::PrintablePostgresUrl(db.string()) : db.string(), content.statistics.size());
+    fmt::print(out, "added {} players to {} with values on {} statistics\n", players, be::PrintableAddress(db.string()),
+               content.statistics.size());
   } catch (const std::exception& e) {
     fmt::print(err, "korvadine backend seed: {}\n", e.what());
     return 1;

@@ -29,7 +29,7 @@
 #include "game/register_game.h"
 #include "services/ads/simulated_ad_network.h"
 #include "services/backend/backend_settings.h"
-#include "services/backend/postgres_backend_storage.h"
+#include "services/backend/served_storage.h"
 #include "services/notifications/notification_center.h"
 
 #ifndef KORVADINE_VERSION

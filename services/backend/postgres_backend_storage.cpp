@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <pqxx/pqxx>
 
+#include "services/backend/served_storage.h"
+
 namespace services::backend {
 
 namespace {
@@ -137,20 +139,7 @@ struct PostgresBackendStorage::Connection {
   pqxx::connection c;
 };
 
-std::string PrintablePostgresUrl(std::string_view url) {
-  const std::size_t scheme = url.find("://");
-  const std::size_t at = url.find('@');
-  if (scheme == std::string_view::npos || at == std::string_view::npos) return std::string(url);
-  const std::size_t colon = url.find(':', scheme + 3);
-  if (colon == std::string_view::npos || colon > at) return std::string(url);
-  return fmt::format("{}:***{}", url.substr(0, colon), url.substr(at));
-}
-
-bool IsPostgresUrl(std::string_view address) {
-  return address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0;
-}
-
-PostgresBackendStorage::PostgresBackendStorage(const std::string& url) : where_(PrintablePostgresUrl(url)), url_(url) {
+PostgresBackendStorage::PostgresBackendStorage(const std::string& url) : where_(PrintableAddress(url)), url_(url) {
   Connect();
   SetUp();
 }

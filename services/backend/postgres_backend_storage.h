@@ -11,11 +11,6 @@ class dbtransaction;
 
 namespace services::backend {
 
-// True for a database address this storage takes (postgresql:// or postgres://), rather than a file.
-bool IsPostgresUrl(std::string_view address);
-// The address with its password, if any, hidden: for messages and logs.
-std::string PrintablePostgresUrl(std::string_view url);
-
 // The backend's storage in a PostgreSQL database that several servers share: nothing the answers
 // depend on is held in the process, so a write through one server is read through any other at
 // once. A board's positions come from the database: a count of players per value kept beside the

@@ -13,6 +13,7 @@
 
 #include "engine/device/sqlite.h"
 #include "services/backend/postgres_backend_storage.h"
+#include "services/backend/served_storage.h"
 #include "services/backend/sqlite_backend_storage.h"
 #include "services/backend/ticket.h"
 #include "tests/common/test_runtime.h"
@@ -790,6 +791,24 @@ TEST_P(SharedDatabaseTest, ADatabaseThatIsNotOursOrIsNewerIsRefusedAndLeftAlone)
   // Opened again at its own version, the schema is taken as it is.
   pg_->Query("UPDATE korvadine_backend_schema SET version = 1");
   EXPECT_NO_THROW(PostgresBackendStorage{pg_->url()});
+}
+
+TEST(BackendStorageTest, AServedAddressIsShownWithoutItsPassword) {
+  const struct {
+    const char* address;
+    const char* shown;
+  } cases[] = {
+      {"postgresql://game:s3cret@db.example:5432/korvadine", "postgresql://game:***@db.example:5432/korvadine"},
+      {"postgres://game:p@ss@db/k", "postgres://game:***@db/k"},
+      {"postgresql://db.example:5432/k?user=game", "postgresql://db.example:5432/k?user=game"},
+      {"postgresql://korvadine@/korvadine?host=/tmp/pg", "postgresql://korvadine@/korvadine?host=/tmp/pg"},
+      {"postgresql:///korvadine", "postgresql:///korvadine"},
+      {"/srv/odd:name@here.sqlite", "/srv/odd:name@here.sqlite"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrintableAddress(c.address), c.shown) << c.address;
+  EXPECT_TRUE(IsPostgresUrl("postgres://x"));
+  EXPECT_FALSE(IsPostgresUrl("backend.sqlite"));
+  EXPECT_FALSE(IsPostgresUrl("data/postgresql://x"));
 }
 
 TEST(BackendStorageTest, AFileHeldByOneServerIsRefusedToAnotherNamingTheHolder) {
