@@ -103,16 +103,27 @@ struct PgWorld {
   }
 };
 
+std::map<int, std::unique_ptr<PgWorld>>& PgWorlds() {
+  static auto* worlds = new std::map<int, std::unique_ptr<PgWorld>>;  // emptied at exit, below
+  return *worlds;
+}
+void DropPgWorlds() { PgWorlds().clear(); }
+
 // Made once per size for the whole run; none without a server.
 PgWorld* PgWorldOf(benchmark::State& state) {
   if (PgServer().empty()) {
     state.SkipWithError(kPgSkipped);
     return nullptr;
   }
-  static std::map<int, std::unique_ptr<PgWorld>> worlds;
   const int players = static_cast<int>(state.range(0));
-  auto& w = worlds[players];
-  if (!w) w = std::make_unique<PgWorld>(players);
+  auto& w = PgWorlds()[players];
+  if (!w) {
+    w = std::make_unique<PgWorld>(players);
+    // The databases are dropped at exit while libpqxx still works: a handler registered after
+    // its first results runs before the library's own statics are gone.
+    static const bool dropAtExit = std::atexit(DropPgWorlds) == 0;
+    (void)dropAtExit;
+  }
   return w.get();
 }
 
