@@ -277,6 +277,9 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
     }
     case Operation::GetUserData: {
       const PlayerRow p = playerNamed(wire::kPlayerId, false);
+      // Read before the data: a database server may let an update land between the two reads,
+      // and the version must never claim data newer than the rows returned.
+      const std::int64_t version = s.DataVersion(p.row);
       Json data = Json::object();
       for (const UserDataRow& r : s.UserData(p.row, p.row != self.row)) {
         data[r.key] = {
@@ -284,7 +287,7 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
             {wire::kPermission, ToString(r.isPublic ? UserDataPermission::Public : UserDataPermission::Private)},
             {wire::kLastUpdated, r.updated}};
       }
-      return {{wire::kData, std::move(data)}, {wire::kDataVersion, s.DataVersion(p.row)}};
+      return {{wire::kData, std::move(data)}, {wire::kDataVersion, version}};
     }
     case Operation::UpdateUserData: {
       RefuseOthers(body, self);

@@ -763,6 +763,37 @@ TEST_P(SharedDatabaseTest, ServersUpdatingOneBoardAtOnceKeepItsPositionsWhole) {
   }
 }
 
+// A read while another server writes never pairs data with a version newer than that data: an
+// update based on it could otherwise overwrite a record its device never saw.
+TEST_P(SharedDatabaseTest, AReadNeverReportsAVersionNewerThanTheDataItReturns) {
+  other_ = MakeService();
+  const auto [id, ticket] = Login("alice");
+  constexpr int kWrites = 300;
+  std::atomic<bool> done{false};
+  std::thread writer([&, ticket = ticket] {
+    for (int n = 1; n <= kWrites; ++n) {
+      other_->Handle(Operation::UpdateUserData, ticket, {{"data", {{"save", std::to_string(n)}}}});
+    }
+    done = true;
+  });
+  int reads = 0, ahead = 0;
+  while (!done) {
+    Answer a = Call(Operation::GetUserData, ticket, Json::object());
+    if (a.error) {
+      ADD_FAILURE() << a.error->GenerateErrorReport();
+      break;  // the writer is still joined below
+    }
+    const std::int64_t version = a.data.at("dataVersion");
+    const Json& save = a.data["data"]["save"];
+    const std::int64_t written = save.is_object() ? std::stoll(save.value("value", "0")) : 0;
+    ahead += version > written;
+    ++reads;
+  }
+  writer.join();
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(ahead, 0) << "of " << reads << " reads";
+}
+
 TEST_P(SharedDatabaseTest, ADatabaseThatIsNotOursOrIsNewerIsRefusedAndLeftAlone) {
   service_.reset();
   PgTestDatabase foreign;
