@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -82,16 +81,24 @@ constexpr std::pair<const char*, const char*> kStatements[] = {
     {"count_value",
      "INSERT INTO board_values(name, value, players) VALUES($1, $2, $3) "
      "ON CONFLICT(name, value) DO UPDATE SET players = board_values.players + excluded.players"},
-    {"statistic_of", "SELECT value, seq FROM statistics WHERE name = $1 AND player = $2"},
-    {"players_above", "SELECT COALESCE(SUM(players), 0) FROM board_values WHERE name = $1 AND value > $2"},
-    {"ties_ahead", "SELECT count(*) FROM statistics WHERE name = $1 AND value = $2 AND seq < $3"},
+    // One statement each, so each answer comes from one snapshot even while other servers write.
+    {"position",
+     "WITH own AS (SELECT value, seq FROM statistics WHERE name = $1 AND player = $2) "
+     "SELECT (SELECT COALESCE(SUM(b.players), 0) FROM board_values b WHERE b.name = $1 AND b.value > own.value) + "
+     "(SELECT count(*) FROM statistics s WHERE s.name = $1 AND s.value = own.value AND s.seq < own.seq) FROM own"},
     {"board_size", "SELECT COALESCE(SUM(players), 0) FROM board_values WHERE name = $1"},
-    // The highest value whose players reach past `start`, and how many players are above it.
-    {"value_at",
-     "SELECT value, above FROM (SELECT value, players, SUM(players) OVER (ORDER BY value DESC) - players AS above "
-     "FROM board_values WHERE name = $1 AND players > 0) b WHERE above + players > $2 ORDER BY value DESC LIMIT 1"},
-    {"scores_from", "SELECT s.value, " KORVADINE_PLAYER_COLUMNS " FROM statistics s JOIN players p ON p.row = s.player "
-                    "WHERE s.name = $1 AND s.value <= $2 ORDER BY s.value DESC, s.seq OFFSET $3 LIMIT $4"},
+    {"top", "SELECT s.value, " KORVADINE_PLAYER_COLUMNS " FROM statistics s JOIN players p ON p.row = s.player "
+            "WHERE s.name = $1 ORDER BY s.value DESC, s.seq LIMIT $2"},
+    // From position $2 on: the values wholly above it are skipped by their counts (the highest
+    // value whose players reach past $2, and how many players are above that value), so a deep
+    // page reads no more scores than the players tied at its first value.
+    {"page",
+     "WITH at AS (SELECT value, above FROM (SELECT value, players, "
+     "SUM(players) OVER (ORDER BY value DESC) - players AS above FROM board_values WHERE name = $1 AND players > 0) b "
+     "WHERE above + players > $2 ORDER BY value DESC LIMIT 1) "
+     "SELECT s.value, " KORVADINE_PLAYER_COLUMNS " FROM statistics s JOIN players p ON p.row = s.player "
+     "WHERE s.name = $1 AND s.value <= (SELECT value FROM at) ORDER BY s.value DESC, s.seq "
+     "OFFSET (SELECT $2 - above FROM at) LIMIT $3"},
     {"add_event", "INSERT INTO player_events(player, name, body, created) VALUES($1, $2, $3, $4) RETURNING row"},
     {"player_events",
      "SELECT row, name, body, created FROM (SELECT e.row, e.name, e.body, e.created FROM player_events e "
@@ -149,6 +156,9 @@ PostgresBackendStorage::~PostgresBackendStorage() = default;
 void PostgresBackendStorage::Connect() {
   try {
     connection_ = std::make_unique<Connection>(url_);
+    // Requests are small: starting parallel workers costs more than any of them, and a prepared
+    // page's plan cannot see how few rows its limit keeps.
+    connection_->c.set_variable("max_parallel_workers_per_gather", "0");
     for (const auto& [name, sql] : kStatements) connection_->c.prepare(name, sql);
   } catch (const std::exception& e) {
     connection_.reset();
@@ -329,34 +339,17 @@ std::vector<ScoreRow> PostgresBackendStorage::Top(std::string_view name, int sta
   std::vector<ScoreRow> out;
   if (start < 0 || count <= 0) return out;
   pqxx::dbtransaction& tx = Tx();
-  const std::string board = S(name);
-  // Skips the values wholly above `start` by their counts, so a deep page reads no more rows than
-  // the players tied at its first value.
-  std::int64_t value = std::numeric_limits<std::int64_t>::max();
-  std::int64_t above = 0;
-  if (start > 0) {
-    const pqxx::result at = tx.exec_prepared("value_at", board, start);
-    if (at.empty()) return out;
-    value = at[0][0].as<std::int64_t>();
-    above = at[0][1].as<std::int64_t>();
-  }
+  const pqxx::result rows =
+      start == 0 ? tx.exec_prepared("top", S(name), count) : tx.exec_prepared("page", S(name), start, count);
   int position = start;
-  for (const pqxx::row& r : tx.exec_prepared("scores_from", board, value, start - above, count)) {
-    out.push_back({position++, r[0].as<std::int64_t>(), ReadPostgresPlayer(r, 1)});
-  }
+  for (const pqxx::row& r : rows) out.push_back({position++, r[0].as<std::int64_t>(), ReadPostgresPlayer(r, 1)});
   return out;
 }
 
 std::optional<int> PostgresBackendStorage::Position(std::string_view name, std::int64_t player) {
-  pqxx::dbtransaction& tx = Tx();
-  const std::string board = S(name);
-  const pqxx::result own = tx.exec_prepared("statistic_of", board, player);
-  if (own.empty()) return std::nullopt;
-  const auto value = own[0][0].as<std::int64_t>();
-  const auto seq = own[0][1].as<std::int64_t>();
-  const auto above = tx.exec_prepared("players_above", board, value)[0][0].as<std::int64_t>();
-  const auto ties = tx.exec_prepared("ties_ahead", board, value, seq)[0][0].as<std::int64_t>();
-  return static_cast<int>(above + ties);
+  const pqxx::result r = Tx().exec_prepared("position", S(name), player);
+  if (r.empty()) return std::nullopt;
+  return static_cast<int>(r[0][0].as<std::int64_t>());
 }
 
 int PostgresBackendStorage::BoardSize(std::string_view name) {
