@@ -11,7 +11,7 @@
 
 #include "services/backend/backend_service.h"
 #include "services/backend/http_backend_server.h"
-#include "services/backend/sqlite_backend_storage.h"
+#include "services/backend/served_storage.h"
 #include "services/backend/synthetic_players.h"
 
 namespace korvadine::app {
@@ -23,9 +23,9 @@ int RunBackendServe(const std::string& host, int port, const std::filesystem::pa
                     std::ostream& err) {
   std::unique_ptr<be::BackendService> service;
   try {
-    service = std::make_unique<be::BackendService>(std::make_unique<be::SqliteBackendStorage>(db),
-                                                   be::LoadSeedFromContent(contentRoot), be::BackendService::Clock{},
-                                                   ticketLifetime);
+    service =
+        std::make_unique<be::BackendService>(be::OpenServedStorage(db.string()), be::LoadSeedFromContent(contentRoot),
+                                             be::BackendService::Clock{}, ticketLifetime);
   } catch (const std::exception& e) {
     fmt::print(err, "korvadine backend serve: {}\n", e.what());
     return 1;
@@ -46,7 +46,8 @@ int RunBackendServe(const std::string& host, int port, const std::filesystem::pa
     fmt::print(err, "korvadine backend serve: {}\n", server.error());
     return 1;
   }
-  fmt::print(out, "backend serving http://{}:{} from {} (SIGINT or SIGTERM stops)\n", host, bound, db.string());
+  fmt::print(out, "backend serving http://{}:{} from {} (SIGINT or SIGTERM stops)\n", host, bound,
+             be::PrintableAddress(db.string()));
   out.flush();
   int signal = 0;
   sigwait(&stops, &signal);
@@ -64,9 +65,9 @@ int RunBackendSeed(int players, const std::filesystem::path& db, const std::file
   }
   try {
     const be::BackendSeed content = be::LoadSeedFromContent(contentRoot);
-    be::SqliteBackendStorage storage(db);
-    be::AddSyntheticPlayers(storage, content.statistics, players, seed);
-    fmt::print(out, "added {} players to {} with values on {} statistics\n", players, db.string(),
+    const std::unique_ptr<be::BackendStorage> storage = be::OpenServedStorage(db.string());
+    be::AddSyntheticPlayers(*storage, content.statistics, players, seed);
+    fmt::print(out, "added {} players to {} with values on {} statistics\n", players, be::PrintableAddress(db.string()),
                content.statistics.size());
   } catch (const std::exception& e) {
     fmt::print(err, "korvadine backend seed: {}\n", e.what());

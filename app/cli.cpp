@@ -31,6 +31,7 @@
 #include "game/register_game.h"
 #include "services/ads/simulated_ad_network.h"
 #include "services/backend/backend_settings.h"
+#include "services/backend/served_storage.h"
 #include "services/notifications/notification_center.h"
 
 #ifndef KORVADINE_VERSION
@@ -389,11 +390,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   fs::path backendDb;
   serve->add_option("--host", serveHost, "address to listen on")->capture_default_str();
   serve->add_option("--port", servePort, "port to listen on")->required()->check(CLI::Range(1, 65535));
-  serve->add_option("--db", backendDb, "the database file (created when missing)")->required();
+  serve
+      ->add_option("--db", backendDb,
+                   "the database: a SQLite file (created when missing, one server at a time) or a PostgreSQL "
+                   "URL, postgresql://... (shared by any number of servers)")
+      ->required();
   auto* seed = backend->add_subcommand("seed", "add synthetic players to a backend database");
   int seedPlayers = 0;
   seed->add_option("--players", seedPlayers, "players to add")->required()->check(CLI::Range(1, 10000000));
-  seed->add_option("--db", backendDb, "the database file (default: the data folder's)");
+  seed->add_option("--db", backendDb, "the database file or PostgreSQL URL (default: the data folder's file)");
 
   auto* leaderboard = cli.add_subcommand(
       "leaderboard", "log in and print a global leaderboard and the own rank as the leaderboard window shows them");
@@ -475,7 +480,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     if (backendDb.empty()) backendDb = options.data / services::backend::BackendSettings::kDatabaseFile;
     // A new database may go into a folder that does not exist yet, as a data folder does.
     std::error_code ec;
-    if (backendDb.has_parent_path()) fs::create_directories(backendDb.parent_path(), ec);
+    if (backendDb.has_parent_path() && !services::backend::IsPostgresUrl(backendDb.string())) {
+      fs::create_directories(backendDb.parent_path(), ec);
+    }
     if (*serve) {
       const std::int64_t ticketLifetime = ParseBackendOptions(options.backend, options.backendSettings).ticketLifetime;
       return RunBackendServe(serveHost, servePort, backendDb, options.content, ticketLifetime, out, err);

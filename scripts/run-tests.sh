@@ -21,9 +21,10 @@ awk -v seconds="$seconds" -v logfile="$log" '
     sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", line)
     name = line; sub(/ .*/, "", name)
     group = name; sub(/\..*/, "", group)
-    if (!(group in passed)) { order[++groups] = group; passed[group] = 0; failed[group] = 0; time[group] = 0 }
+    if (!(group in passed)) { order[++groups] = group; passed[group] = 0; failed[group] = 0; skipped[group] = 0; time[group] = 0 }
     if (match(line, /[0-9.]+ sec$/)) time[group] += substr(line, RSTART, RLENGTH - 4) + 0
     if (line ~ / Passed +[0-9.]+ sec$/) { passed[group]++; total_passed++ }
+    else if (line ~ /\*\*\*Skipped +[0-9.]+ sec$/) { skipped[group]++; total_skipped++ }
     else { failed[group]++; total_failed++; current = name; body = $0 "\n" }
     next
   }
@@ -33,13 +34,13 @@ awk -v seconds="$seconds" -v logfile="$log" '
     flush()
     for (i = 1; i <= groups; i++) {
       g = order[i]
-      printf "  %-18s %5d passed %4d failed %8.1f s\n", g, passed[g], failed[g], time[g] | "sort"
+      printf "  %-18s %5d passed %4d failed %4d skipped %8.1f s\n", g, passed[g], failed[g], skipped[g], time[g] | "sort"
     }
     close("sort")
     for (name in failures) printf "\n---- %s\n%s", name, failures[name]
-    if (total_passed + total_failed == 0) { print "no test ran; see " logfile; exit 1 }
+    if (total_passed + total_failed + total_skipped == 0) { print "no test ran; see " logfile; exit 1 }
     printf "(%d s; the whole log: %s)\n", seconds, logfile
-    printf "tests: %d passed, %d failed\n", total_passed, total_failed
+    printf "tests: %d passed, %d failed, %d skipped\n", total_passed, total_failed, total_skipped
   }' "$log" || rc=1
 
 if [ "$rc" -ne 0 ] && ! grep -q "tests passed" "$log"; then

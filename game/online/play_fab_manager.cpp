@@ -396,16 +396,25 @@ void PlayFabManager::UpdateUserData_Client(const std::string& key, const std::st
   backend::UpdateUserDataRequest request;
   request.data[key] = value;
   request.permission = backend::UserDataPermission::Public;
+  request.basedOnDataVersion = userDataVersion;
   client.UpdateUserData(
       request,
       backend::BackendReply<backend::UpdateUserDataResult>(*this, [](backend::Result<backend::UpdateUserDataResult> r) {
+        PlayFabManager* self = instance.get();
         if (!r.ok()) {
+          if (r.error->code == backend::ErrorCode::DataVersionConflict && self) {
+            engine::Runtime::Current().log().Warning(
+                "Cloud save: another device saved first; reading its record again");
+            self->GetSelfData();
+            return;
+          }
           engine::Runtime::Current().log().Error("Error setting Regular User  Data");
           LogError(*r.error);
           return;
         }
-        if (PlayFabManager* self = instance.get()) {
+        if (self) {
           self->playfabDataSavedVersion = ArchiveData::GetInstance()->GetLocalSavedVersion();
+          self->userDataVersion = r.value->dataVersion;
         }
       }));
 }
@@ -413,6 +422,7 @@ void PlayFabManager::UpdateUserData_Client(const std::string& key, const std::st
 void PlayFabManager::GetSelfData() {
   ClientGetUserData(GetSelfPlayFabId(), UserDataCallBack(*this, [this](bool ok, const backend::UserDataResult* data) {
                       if (!ok || !data) return;
+                      userDataVersion = data->dataVersion;
                       isFirstDownDownData = true;
                       GamePlayData::DealPlayFabSavedData(*data);
                     }));

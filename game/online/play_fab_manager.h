@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +70,9 @@ class PlayFabManager : public engine::Component {
   int maxDownloadNum = 100;
   std::string qxPlayerData{kCloudRecordKey};
   int playfabDataSavedVersion = 0;
+  // The backend's version of the own user data as last read or written here; an upload is based
+  // on it, so one that another device got ahead of is refused instead of overwriting it.
+  std::optional<std::int64_t> userDataVersion;
   bool isFirstDownDownData = false;
   std::string selfDisPlayName;
   bool isHighlyRecommentedDataAlreadyDownload = false;
@@ -96,6 +100,8 @@ class PlayFabManager : public engine::Component {
   void ClearPlayFabData();
   void GetPlayerProfileInfo(const std::string& playFabId, ProfileCallBack callBack = {});
   void ClientGetUserData(const std::string& playFabId, UserDataCallBack callBack = {});
+  // Writes the own user data based on the version last read; when another device wrote since,
+  // the data is read again and the record's newest-wins rule settles which side goes on.
   void UpdateUserData_Client(const std::string& key, const std::string& value);
   void GetSelfData();
   // Uploads the cloud record when the local saved version is ahead of the cloud's; run on every

@@ -24,6 +24,7 @@ constexpr CodeRow kCodes[] = {
     {ErrorCode::ServiceUnavailable, "ServiceUnavailable", 503},
     {ErrorCode::ConnectionError, "ConnectionError", 503},
     {ErrorCode::InternalError, "InternalError", 500},
+    {ErrorCode::DataVersionConflict, "DataVersionConflict", 409},
 };
 
 const CodeRow* Find(ErrorCode code) {

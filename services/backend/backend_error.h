@@ -12,18 +12,19 @@ namespace services::backend {
 
 // What went wrong with a request, as the backend SDK reports it to its caller.
 enum class ErrorCode : std::uint16_t {
-  InvalidRequest = 1000,      // the body is not a JSON object, or a field is missing or of the wrong kind
-  NotAuthenticated = 1001,    // no session ticket, or one the service does not know
-  AccountNotFound = 1002,     // no player with that id (or custom id, when not creating)
-  NotAuthorized = 1003,       // the data asked for belongs to another player
-  InvalidStatistic = 1004,    // a statistic name or value the service refuses (values are integers)
-  RequestTooLarge = 1005,     // a body, key or value over the service's limits
-  InvalidDisplayName = 1006,  // a display name outside the accepted length
-  ContentNotFound = 1007,     // no content stored under that key
-  UnknownOperation = 1008,    // the service has no such operation
-  ServiceUnavailable = 1009,  // the service could not answer now (also the simulated faults)
-  ConnectionError = 1010,     // the transport could not reach the service or read its answer
-  InternalError = 1011,       // the service's storage failed; nothing of the request was kept
+  InvalidRequest = 1000,       // the body is not a JSON object, or a field is missing or of the wrong kind
+  NotAuthenticated = 1001,     // no session ticket, or one the service does not know
+  AccountNotFound = 1002,      // no player with that id (or custom id, when not creating)
+  NotAuthorized = 1003,        // the data asked for belongs to another player
+  InvalidStatistic = 1004,     // a statistic name or value the service refuses (values are integers)
+  RequestTooLarge = 1005,      // a body, key or value over the service's limits
+  InvalidDisplayName = 1006,   // a display name outside the accepted length
+  ContentNotFound = 1007,      // no content stored under that key
+  UnknownOperation = 1008,     // the service has no such operation
+  ServiceUnavailable = 1009,   // the service could not answer now (also the simulated faults)
+  ConnectionError = 1010,      // the transport could not reach the service or read its answer
+  InternalError = 1011,        // the service's storage failed; nothing of the request was kept
+  DataVersionConflict = 1012,  // the user data changed since the version an update was based on
 };
 
 std::string_view ToString(ErrorCode code);

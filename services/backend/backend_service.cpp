@@ -277,6 +277,9 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
     }
     case Operation::GetUserData: {
       const PlayerRow p = playerNamed(wire::kPlayerId, false);
+      // Read before the data: a database server may let an update land between the two reads,
+      // and the version must never claim data newer than the rows returned.
+      const std::int64_t version = s.DataVersion(p.row);
       Json data = Json::object();
       for (const UserDataRow& r : s.UserData(p.row, p.row != self.row)) {
         data[r.key] = {
@@ -284,7 +287,7 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
             {wire::kPermission, ToString(r.isPublic ? UserDataPermission::Public : UserDataPermission::Private)},
             {wire::kLastUpdated, r.updated}};
       }
-      return {{wire::kData, std::move(data)}};
+      return {{wire::kData, std::move(data)}, {wire::kDataVersion, version}};
     }
     case Operation::UpdateUserData: {
       RefuseOthers(body, self);
@@ -312,9 +315,24 @@ Json BackendService::Run(Operation operation, std::string_view ticket, const Jso
                  fmt::format("the value of \"{}\" is over {} bytes", key, Limits::kMaxValueBytes));
         }
       }
+      std::optional<std::int64_t> basedOn;
+      if (const auto it = body.find(wire::kBasedOnDataVersion); it != body.end()) {
+        basedOn = WholeIn(*it, 0, std::numeric_limits<std::int64_t>::max());
+        if (!basedOn) {
+          Refuse(ErrorCode::InvalidRequest,
+                 fmt::format("\"{}\" must be a whole number from 0", wire::kBasedOnDataVersion));
+        }
+      }
+      // Counted before the check: it holds off other writers of this player until the answer.
+      const std::int64_t version = s.NextDataVersion(self.row);
+      if (basedOn && *basedOn != version - 1) {
+        Refuse(ErrorCode::DataVersionConflict,
+               fmt::format("the user data is at version {}; this update was based on version {}: read it again",
+                           version - 1, *basedOn));
+      }
       for (const auto& [key, value] : data->items())
         s.PutUserData(self.row, {key, value.get<std::string>(), isPublic, now});
-      return Json::object();
+      return {{wire::kDataVersion, version}};
     }
     case Operation::GetTitleData: {
       std::map<std::string, std::string> all = s.TitleData();

@@ -56,7 +56,7 @@ struct ScoreRow {
   PlayerRow player;
 };
 
-// What the service keeps, behind a seam a server database can fill later. Every call runs inside
+// What the service keeps: one file (SQLite) or a database server (PostgreSQL). Every call runs inside
 // Transaction(); a board orders by value, highest first, and a tie goes to who reached it first.
 class BackendStorage {
  public:
@@ -81,6 +81,12 @@ class BackendStorage {
 
   virtual std::vector<UserDataRow> UserData(std::int64_t player, bool publicOnly) = 0;
   virtual void PutUserData(std::int64_t player, const UserDataRow& row) = 0;
+  // How many updates the player's user data has had: 0 before the first.
+  virtual std::int64_t DataVersion(std::int64_t player) = 0;
+  // Counts an update of the player's user data and returns its version. Until the transaction
+  // ends no other writer of that player's data gets past this call, so a version read here is
+  // the one the update is based on.
+  virtual std::int64_t NextDataVersion(std::int64_t player) = 0;
 
   virtual void SetStatistic(std::string_view name, std::int64_t player, std::int64_t value) = 0;
   virtual std::vector<ScoreRow> Top(std::string_view name, int start, int count) = 0;

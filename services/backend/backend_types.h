@@ -105,13 +105,19 @@ struct UserDataRecord {
 };
 struct UserDataResult {
   std::map<std::string, UserDataRecord> data;
+  std::int64_t dataVersion = 0;  // the player's user data as of this read; grows with every update
 };
 
 struct UpdateUserDataRequest {
   std::map<std::string, std::string> data;
   UserDataPermission permission = UserDataPermission::Private;
+  // The data version the update was based on; when the stored data has moved on since, the update
+  // is refused with DataVersionConflict. None: written whatever is stored.
+  std::optional<std::int64_t> basedOnDataVersion = std::nullopt;
 };
-struct UpdateUserDataResult {};
+struct UpdateUserDataResult {
+  std::int64_t dataVersion = 0;  // the version this update made
+};
 
 struct GetTitleDataRequest {
   std::vector<std::string> keys;  // empty: every key

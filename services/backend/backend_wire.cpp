@@ -47,9 +47,12 @@ UserDataResult Read(const Json& d, UserDataResult*) {
         permission == ToString(UserDataPermission::Public) ? UserDataPermission::Public : UserDataPermission::Private,
         record.at(wire::kLastUpdated).get<std::int64_t>()};
   }
+  out.dataVersion = d.at(wire::kDataVersion).get<std::int64_t>();
   return out;
 }
-UpdateUserDataResult Read(const Json&, UpdateUserDataResult*) { return {}; }
+UpdateUserDataResult Read(const Json& d, UpdateUserDataResult*) {
+  return {d.at(wire::kDataVersion).get<std::int64_t>()};
+}
 TitleDataResult Read(const Json& d, TitleDataResult*) {
   TitleDataResult out;
   for (const auto& [key, value] : d.at(wire::kData).get_ref<const Json::object_t&>()) {
@@ -137,7 +140,9 @@ Json ToJson(const GetUserDataRequest& r) {
   return out;
 }
 Json ToJson(const UpdateUserDataRequest& r) {
-  return {{wire::kData, r.data}, {wire::kPermission, ToString(r.permission)}};
+  Json out = {{wire::kData, r.data}, {wire::kPermission, ToString(r.permission)}};
+  if (r.basedOnDataVersion) out[wire::kBasedOnDataVersion] = *r.basedOnDataVersion;
+  return out;
 }
 Json ToJson(const GetTitleDataRequest& r) {
   Json out = Json::object();

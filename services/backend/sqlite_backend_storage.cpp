@@ -1,6 +1,16 @@
 #include "services/backend/sqlite_backend_storage.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -41,6 +51,8 @@ constexpr const char* kMigrations[] = {
     "CREATE INDEX player_events_by_player ON player_events(player, row);",
     // A login ends the player's older sessions.
     "CREATE INDEX tickets_by_player ON tickets(player, created);",
+    // User data carries a version, so an update based on older data can be refused.
+    "ALTER TABLE players ADD COLUMN data_version INTEGER NOT NULL DEFAULT 0;",
 };
 constexpr std::int64_t kSchemaVersion = static_cast<std::int64_t>(std::size(kMigrations));
 
@@ -61,6 +73,8 @@ enum Stmt {
   kUserData,
   kPublicUserData,
   kPutUserData,
+  kDataVersion,
+  kNextDataVersion,
   kSetStatistic,
   kBoardScores,
   kAddEvent,
@@ -95,6 +109,8 @@ constexpr const char* kSql[kStmtCount] = {
     "INSERT INTO user_data(player, key, value, public, updated) VALUES(?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(player, key) DO UPDATE SET value = excluded.value, public = excluded.public, "
     "updated = excluded.updated",
+    "SELECT data_version FROM players WHERE row = ?1",
+    "UPDATE players SET data_version = data_version + 1 WHERE row = ?1 RETURNING data_version",
     "INSERT INTO statistics(name, player, value, seq) VALUES(?1, ?2, ?3, ?4) "
     "ON CONFLICT(name, player) DO UPDATE SET value = excluded.value, seq = excluded.seq",
     "SELECT player, value, seq FROM statistics WHERE name = ?1",
@@ -122,10 +138,47 @@ PlayerRow ReadPlayer(sqlite3_stmt* s) {
   return p;
 }
 
+// The process holding an flock on the file open as `fd`, from the kernel's list of locks; 0 when
+// none is found.
+long FlockHolder(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return 0;
+  const std::string device = fmt::format("{:02x}:{:02x}:{}", major(st.st_dev), minor(st.st_dev), st.st_ino);
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string id, kind, mode, access, where;
+    long pid = 0;
+    if (fields >> id >> kind >> mode >> access >> pid >> where && kind == "FLOCK" && where == device) return pid;
+  }
+  return 0;
+}
+
 }  // namespace
 
-SqliteBackendStorage::SqliteBackendStorage(const std::filesystem::path& file, engine::Durability durability)
+SqliteBackendStorage::FileLock::~FileLock() {
+  if (fd >= 0) ::close(fd);
+}
+
+SqliteBackendStorage::SqliteBackendStorage(const std::filesystem::path& file, engine::Durability durability,
+                                           Holder holder)
     : path_(file) {
+  if (holder == Holder::OneServer) {
+    // An flock, which SQLite's own (POSIX) locks neither take nor disturb; an empty new file is
+    // what SQLite makes of a new database anyway.
+    lock_.fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock_.fd < 0) throw StorageError(fmt::format("backend database {}: {}", file.string(), std::strerror(errno)));
+    int rc;
+    while ((rc = ::flock(lock_.fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
+    if (rc != 0 && errno == EWOULDBLOCK) {
+      const long pid = FlockHolder(lock_.fd);
+      throw StorageError(
+          fmt::format("backend database {} is in use by another server{}; stop it or choose another file",
+                      file.string(), pid > 0 ? fmt::format(" (process {})", pid) : ""));
+    }
+    if (rc != 0)
+      throw StorageError(fmt::format("backend database {}: cannot lock: {}", file.string(), std::strerror(errno)));
+  }
   sq::Opened opened = sq::Open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (!opened.db) throw StorageError(fmt::format("backend database {}: {}", file.string(), opened.error));
   db_ = std::move(opened.db);
@@ -336,6 +389,27 @@ void SqliteBackendStorage::PutUserData(std::int64_t player, const UserDataRow& r
   sqlite3_bind_int(s, 4, row.isPublic ? 1 : 0);
   sqlite3_bind_int64(s, 5, row.updated);
   Step(s, "cannot store user data");
+}
+
+std::int64_t SqliteBackendStorage::DataVersion(std::int64_t player) {
+  sqlite3_stmt* s = Statement(kDataVersion);
+  sq::StmtRun run(s);
+  sqlite3_bind_int64(s, 1, player);
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return sqlite3_column_int64(s, 0);
+  if (rc != SQLITE_DONE) Fail("cannot read a data version", rc);
+  return 0;
+}
+
+// The transaction holds the file's write lock from its start, so no other writer comes between.
+std::int64_t SqliteBackendStorage::NextDataVersion(std::int64_t player) {
+  sqlite3_stmt* s = Statement(kNextDataVersion);
+  sq::StmtRun run(s);
+  sqlite3_bind_int64(s, 1, player);
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return sqlite3_column_int64(s, 0);
+  if (rc != SQLITE_DONE) Fail("cannot count a data version", rc);
+  throw StorageError(fmt::format("backend database {}: no player row {}", path_.string(), player));
 }
 
 RankIndex& SqliteBackendStorage::Board(std::string_view name) {

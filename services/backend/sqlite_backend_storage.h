@@ -17,10 +17,19 @@ namespace services::backend {
 // the file the first time a board is used, so one service owns a database file at a time.
 class SqliteBackendStorage : public BackendStorage {
  public:
-  // Opens or creates `file`; a file that is not ours or is damaged is a StorageError naming it.
+  enum class Holder : std::uint8_t {
+    Shared,  // the caller sees to it that no other service writes the file
+    // The file is locked for as long as the storage lives: another opener asking for it, in this
+    // process or another, is refused, and the kernel drops the lock when the holder dies.
+    OneServer,
+  };
+
+  // Opens or creates `file`; a file that is not ours or is damaged is a StorageError naming it,
+  // as is a file held by another OneServer storage (the message names the holder's process).
   // A scratch database commits without syncing.
   explicit SqliteBackendStorage(const std::filesystem::path& file,
-                                engine::Durability durability = engine::Durability::Synced);
+                                engine::Durability durability = engine::Durability::Synced,
+                                Holder holder = Holder::Shared);
   ~SqliteBackendStorage() override;
 
   void Transaction(const std::function<void()>& work) override;
@@ -38,6 +47,8 @@ class SqliteBackendStorage : public BackendStorage {
 
   std::vector<UserDataRow> UserData(std::int64_t player, bool publicOnly) override;
   void PutUserData(std::int64_t player, const UserDataRow& row) override;
+  std::int64_t DataVersion(std::int64_t player) override;
+  std::int64_t NextDataVersion(std::int64_t player) override;
 
   void SetStatistic(std::string_view name, std::int64_t player, std::int64_t value) override;
   std::vector<ScoreRow> Top(std::string_view name, int start, int count) override;
@@ -65,7 +76,14 @@ class SqliteBackendStorage : public BackendStorage {
   std::optional<PlayerRow> OnePlayer(sqlite3_stmt* stmt, const char* what);
   RankIndex& Board(std::string_view name);
 
+  // Closed after the database: closing any descriptor of the file drops SQLite's own locks on it.
+  struct FileLock {
+    int fd = -1;
+    ~FileLock();
+  };
+
   std::filesystem::path path_;
+  FileLock lock_;
   engine::sqlite::DbPtr db_;
   std::vector<engine::sqlite::StmtPtr> statements_;
   std::map<std::string, RankIndex, std::less<>> boards_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,10 @@
 #include "game/core/event_dispatcher.h"
 #include "game/online/play_fab_manager.h"
 #include "services/backend/backend_client.h"
+#include "services/backend/backend_seed.h"
+#include "services/backend/backend_service.h"
+#include "services/backend/backend_settings.h"
+#include "services/backend/sqlite_backend_storage.h"
 #include "tests/common/event_watcher.h"
 #include "tests/game/shipped_content_test.h"
 
@@ -323,6 +328,62 @@ TEST_F(GamePlayDataTest, NothingIsUploadedBeforeTheFirstDownload) {
   EXPECT_EQ(archive().GetLocalSavedVersion(), 0);  // no local change counted either
   EXPECT_FALSE(manager->isFirstDownDownData);
   EXPECT_FALSE(CloudRecord());
+}
+
+// Two devices of one account: this one uploads a record based on the data it read, after the
+// other device saved its own. The upload is refused instead of overwriting the other's record,
+// and the record read again settles it by the newest-wins rule.
+TEST_F(GamePlayDataTest, AnUploadAfterAnotherDeviceSavedMergesByTheNewestRecord) {
+  const struct {
+    const char* name;
+    std::optional<int> otherVersion;  // the record the other device saves meanwhile; none: it saves nothing
+    int localBefore;                  // this device's saved version when it uploads
+    int cloudAfter;
+    int moneyAfter;  // here and in the cloud
+  } cases[] = {
+      {"the other device is ahead", 10, 4, 10, 7777},
+      {"this device is ahead", 6, 20, 22, 100},
+      {"nobody else saved", std::nullopt, 4, 5, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    deviceId_ = std::string("phone-") + c.name;  // a new account per case
+    Start();
+    asker_ = rt().CreateGameObject("Asker")->AddComponent<Asker>();
+    archive().SetPlayerMoney(100);
+    archive().SetLocalSavedVersion(3);
+    PutCloudRecord(CloudRecordOf(3));
+    PlayFabManager* manager = RunManager();
+    ASSERT_TRUE(manager->isFirstDownDownData);
+    ASSERT_EQ(archive().GetPlayerMoney(), 100);  // equal versions: nothing applied
+
+    // The other device: another login of the same account on the same backend.
+    backend::BackendService other(std::make_unique<backend::SqliteBackendStorage>(
+                                      rt().config().dataFolder / backend::BackendSettings::kDatabaseFile),
+                                  backend::LoadSeedFromContent(rt().config().contentRoot));
+    const backend::Answer login =
+        other.Handle(backend::Operation::LoginWithCustomId, "", {{"customId", rt().device().facts().uniqueId}});
+    ASSERT_FALSE(login.error) << login.error->GenerateErrorReport();
+    const std::string ticket = login.data.at("sessionTicket");
+    if (c.otherVersion) {
+      const backend::Answer saved = other.Handle(backend::Operation::UpdateUserData, ticket,
+                                                 {{"data", {{kKey, CloudRecordOf(*c.otherVersion, 7777)}}}});
+      ASSERT_FALSE(saved.error) << saved.error->GenerateErrorReport();
+    }
+
+    archive().SetLocalSavedVersion(c.localBefore);
+    GamePlayData::SaveCloudData();
+    Frames(30);
+    const backend::Answer read = other.Handle(backend::Operation::GetUserData, ticket, nlohmann::json::object());
+    ASSERT_FALSE(read.error) << read.error->GenerateErrorReport();
+    const auto record = nlohmann::json::parse(read.data.at("data").at(kKey).at("value").get<std::string>());
+    EXPECT_EQ(record["SavedDataVersion"], c.cloudAfter);
+    EXPECT_EQ(record["PlayerMoney"], c.moneyAfter);
+    EXPECT_EQ(archive().GetLocalSavedVersion(), c.cloudAfter);
+    EXPECT_EQ(archive().GetPlayerMoney(), c.moneyAfter);
+    EXPECT_EQ(manager->userDataVersion, read.data.at("dataVersion").get<std::int64_t>());
+    EXPECT_EQ(Errors(), 0);
+  }
 }
 
 }  // namespace

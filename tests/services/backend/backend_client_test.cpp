@@ -192,7 +192,7 @@ TEST_P(BackendClientTest, ALoginCanLogTheAccountsOtherSessionsOut) {
 TEST_P(BackendClientTest, UserDataStatisticsAndBoardsRoundTrip) {
   const LoginResult other = Login("other");
   Heard<UpdateUserDataResult> hidden;
-  client().UpdateUserData({{{"notes", "mine"}}, UserDataPermission::Private}, Into(*asker_, hidden));
+  client().UpdateUserData({{{"notes", "mine"}}, UserDataPermission::Private, std::nullopt}, Into(*asker_, hidden));
   ASSERT_TRUE(Wait(hidden).ok());
   Heard<UpdatePlayerStatisticsResult> otherStat;
   client().UpdatePlayerStatistics({{{"GlobalKillLeaderboard_MaxNum_2", 40}}}, Into(*asker_, otherStat));
@@ -201,7 +201,7 @@ TEST_P(BackendClientTest, UserDataStatisticsAndBoardsRoundTrip) {
   const LoginResult me = Login("me");
   storage().Transaction([&] { storage().SetAvatarUrl(me.playFabId, "https://cdn.example/me.png"); });
   Heard<UpdateUserDataResult> saved;
-  client().UpdateUserData({{{"QXPlayerData_2", R"({"SavedDataVersion":1})"}}, UserDataPermission::Public},
+  client().UpdateUserData({{{"QXPlayerData_2", R"({"SavedDataVersion":1})"}}, UserDataPermission::Public, std::nullopt},
                           Into(*asker_, saved));
   ASSERT_TRUE(Wait(saved).ok());
   Heard<UpdateDisplayNameResult> renamed;

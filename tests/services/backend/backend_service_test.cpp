@@ -1,15 +1,23 @@
 #include "services/backend/backend_service.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "engine/device/sqlite.h"
+#include "services/backend/postgres_backend_storage.h"
+#include "services/backend/served_storage.h"
 #include "services/backend/sqlite_backend_storage.h"
 #include "services/backend/ticket.h"
 #include "tests/common/test_runtime.h"
+#include "tests/services/backend/pg_test_database.h"
 
 namespace services::backend {
 namespace {
@@ -23,18 +31,56 @@ std::string Hex(const TicketHash& h) {
   return out;
 }
 
-// A service on a database file in a temporary folder, reopened on demand like a restart.
-class BackendServiceTest : public ::testing::Test {
+enum class StorageKind { Sqlite, Postgres };
+
+std::string StorageName(const ::testing::TestParamInfo<StorageKind>& info) {
+  return info.param == StorageKind::Sqlite ? "Sqlite" : "Postgres";
+}
+void PrintTo(StorageKind kind, std::ostream* os) { *os << (kind == StorageKind::Sqlite ? "Sqlite" : "Postgres"); }
+
+// A service on each storage: a database file in a temporary folder, or a fresh PostgreSQL database
+// when KORVADINE_TEST_PG names a server (skipped otherwise). Reopened on demand like a restart.
+class BackendServiceTest : public ::testing::TestWithParam<StorageKind> {
  protected:
-  void SetUp() override { Open(); }
-  void Open() {
+  void SetUp() override {
+    if (GetParam() == StorageKind::Postgres) {
+      if (PgTestDatabase::ServerUrl().empty()) GTEST_SKIP() << PgTestDatabase::kSkipped;
+      pg_ = std::make_unique<PgTestDatabase>();
+    }
+    Open();
+  }
+  void TearDown() override {
     service_.reset();
+    other_.reset();
+  }
+  std::unique_ptr<BackendStorage> MakeStorage() {
+    if (pg_) return std::make_unique<PostgresBackendStorage>(pg_->url());
+    return std::make_unique<SqliteBackendStorage>(dir_.path() / "backend.sqlite");
+  }
+  std::unique_ptr<BackendService> MakeService() {
     BackendSeed seed;
     seed.titleData = {{"IsLogEnabled", "1"}, {"CommonPromotionMessages_3", R"({"AdContent":[]})"}};
     seed.content = {{"icon.png", "file:///srv/icon.png"}};
-    service_ = std::make_unique<BackendService>(
-        std::make_unique<SqliteBackendStorage>(dir_.path() / "backend.sqlite"), seed, [this] { return now_; },
-        ticketLifetime_);
+    return std::make_unique<BackendService>(
+        MakeStorage(), seed, [this] { return now_; }, ticketLifetime_);
+  }
+  void Open() {
+    service_.reset();
+    service_ = MakeService();
+  }
+  // Raw SQL on the database beside the storage, for rows the service never writes itself.
+  void Exec(const std::string& sql) {
+    if (pg_) {
+      pg_->Query(sql);
+      return;
+    }
+    engine::sqlite::Opened db = engine::sqlite::Open((dir_.path() / "backend.sqlite").string(), SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(db.db) << db.error;
+    const int rc = engine::sqlite::Exec(db.db.get(), sql.c_str());
+    ASSERT_EQ(rc, SQLITE_OK) << engine::sqlite::ErrorText(db.db.get(), rc);
+  }
+  std::string BlobLiteral(const std::string& hex) const {
+    return pg_ ? fmt::format("decode('{}', 'hex')", hex) : fmt::format("x'{}'", hex);
   }
   Answer Call(Operation op, const std::string& ticket, const Json& body) { return service_->Handle(op, ticket, body); }
   // Logs in (creating the account) and returns {player id, ticket}.
@@ -63,10 +109,15 @@ class BackendServiceTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::unique_ptr<PgTestDatabase> pg_;
   std::int64_t now_ = 1700000000;
   std::int64_t ticketLifetime_ = Limits::kTicketLifetimeSeconds;
   std::unique_ptr<BackendService> service_;
+  std::unique_ptr<BackendService> other_;  // a second server on the same database, where a test needs one
 };
+
+INSTANTIATE_TEST_SUITE_P(Storages, BackendServiceTest, ::testing::Values(StorageKind::Sqlite, StorageKind::Postgres),
+                         StorageName);
 
 TEST(BackendTicketTest, Sha256MatchesKnownDigestsAndTicketsDiffer) {
   EXPECT_EQ(Hex(Sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
@@ -81,26 +132,20 @@ TEST(BackendTicketTest, Sha256MatchesKnownDigestsAndTicketsDiffer) {
 
 // A ticket stored before the hash came from a library: its row holds the SHA-256 of the ticket
 // text, so the same text still logs the player in.
-TEST_F(BackendServiceTest, ATicketStoredInTheExistingFormStillMatches) {
+TEST_P(BackendServiceTest, ATicketStoredInTheExistingFormStillMatches) {
   const std::string ticket = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
   const std::string storedHash = "2a8abfa8cb9906290437854193ca6bca41d4d4e26d1d454bd66a35158095e737";
   const auto [id, fresh] = Login("alice");
-  {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir_.path() / "backend.sqlite").string().c_str(), &db), SQLITE_OK);
-    const std::string insert = fmt::format(
-        "INSERT INTO tickets(hash, player, created) SELECT x'{}', row, {} FROM players WHERE player_id = '{}'",
-        storedHash, now_, id);
-    EXPECT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-  }
+  ASSERT_NO_FATAL_FAILURE(Exec(
+      fmt::format("INSERT INTO tickets(hash, player, created) SELECT {}, row, {} FROM players WHERE player_id = '{}'",
+                  BlobLiteral(storedHash), now_, id)));
   EXPECT_EQ(Hex(Sha256(ticket)), storedHash);
   const Answer a = Call(Operation::GetPlayerProfile, ticket, {{"playerId", id}});
   ASSERT_FALSE(a.error) << a.error->GenerateErrorReport();
   EXPECT_EQ(a.data.at("playerId"), id);
 }
 
-TEST_F(BackendServiceTest, TicketsEndAfterTheirLifetimeOrWhenALoginLogsTheOthersOut) {
+TEST_P(BackendServiceTest, TicketsEndAfterTheirLifetimeOrWhenALoginLogsTheOthersOut) {
   ticketLifetime_ = 3600;
   Open();
   const auto [id, first] = Login("alice");
@@ -148,7 +193,7 @@ TEST_F(BackendServiceTest, TicketsEndAfterTheirLifetimeOrWhenALoginLogsTheOthers
             ErrorCode::InvalidRequest);
 }
 
-TEST_F(BackendServiceTest, LoginCreatesTheAccountOnceAndFindsItAfterARestart) {
+TEST_P(BackendServiceTest, LoginCreatesTheAccountOnceAndFindsItAfterARestart) {
   const Answer first = Call(Operation::LoginWithCustomId, "", {{"customId", "device-1"}, {"createAccount", true}});
   ASSERT_FALSE(first.error);
   EXPECT_TRUE(first.data.at("newlyCreated").get<bool>());
@@ -169,7 +214,7 @@ TEST_F(BackendServiceTest, LoginCreatesTheAccountOnceAndFindsItAfterARestart) {
   EXPECT_EQ(unknown.error->operation, "LoginWithCustomId");
 }
 
-TEST_F(BackendServiceTest, EveryRequestButLoginNeedsAKnownTicket) {
+TEST_P(BackendServiceTest, EveryRequestButLoginNeedsAKnownTicket) {
   const auto [id, ticket] = Login("device-1");
   const struct {
     Operation op;
@@ -194,7 +239,7 @@ TEST_F(BackendServiceTest, EveryRequestButLoginNeedsAKnownTicket) {
   }
 }
 
-TEST_F(BackendServiceTest, APlayerWritesOnlyItsOwnDataAndReadsOthersPublicDataOnly) {
+TEST_P(BackendServiceTest, APlayerWritesOnlyItsOwnDataAndReadsOthersPublicDataOnly) {
   const auto [alice, aliceTicket] = Login("alice");
   const auto [bob, bobTicket] = Login("bob");
   ASSERT_FALSE(Call(Operation::UpdateUserData, aliceTicket,
@@ -225,7 +270,7 @@ TEST_F(BackendServiceTest, APlayerWritesOnlyItsOwnDataAndReadsOthersPublicDataOn
             ErrorCode::AccountNotFound);
 }
 
-TEST_F(BackendServiceTest, StatisticsMustBeWholeNumbersAndARefusedListWritesNothing) {
+TEST_P(BackendServiceTest, StatisticsMustBeWholeNumbersAndARefusedListWritesNothing) {
   const auto [id, ticket] = Login("alice");
   SetStat(ticket, "Kills", 5);
   // The largest unsigned 64-bit value reads back as -1 when taken as signed.
@@ -245,7 +290,7 @@ TEST_F(BackendServiceTest, StatisticsMustBeWholeNumbersAndARefusedListWritesNoth
   EXPECT_TRUE(Call(Operation::GetLeaderboard, ticket, {{"statisticName", "Headshots"}}).data.at("leaderboard").empty());
 }
 
-TEST_F(BackendServiceTest, BoardsRankByValueWithTiesToWhoReachedItFirst) {
+TEST_P(BackendServiceTest, BoardsRankByValueWithTiesToWhoReachedItFirst) {
   // name, value, in the order they are set
   const std::vector<std::pair<std::string, int>> scores = {{"a", 10}, {"b", 30}, {"c", 20}, {"d", 30}, {"e", 5}};
   std::map<std::string, std::pair<std::string, std::string>> players;
@@ -293,7 +338,7 @@ TEST_F(BackendServiceTest, BoardsRankByValueWithTiesToWhoReachedItFirst) {
   EXPECT_TRUE(around(f, 1).data.at("leaderboard").empty());
 }
 
-TEST_F(BackendServiceTest, ProfilesTitleDataAndContentFromTheSeed) {
+TEST_P(BackendServiceTest, ProfilesTitleDataAndContentFromTheSeed) {
   const auto [id, ticket] = Login("alice", "PT");
   Answer profile =
       Call(Operation::GetPlayerProfile, ticket, {{"playerId", id}, {"showDisplayName", true}, {"showLocations", true}});
@@ -347,7 +392,7 @@ TEST_F(BackendServiceTest, ProfilesTitleDataAndContentFromTheSeed) {
   EXPECT_EQ(CodeOf(Call(Operation::GetContentDownloadUrl, ticket, {{"key", "other.png"}})), ErrorCode::ContentNotFound);
 }
 
-TEST_F(BackendServiceTest, MalformedOrOversizedBodiesGetTheErrorObjectAndChangeNothing) {
+TEST_P(BackendServiceTest, MalformedOrOversizedBodiesGetTheErrorObjectAndChangeNothing) {
   const auto [id, ticket] = Login("alice");
   const std::string big(Limits::kMaxValueBytes + 1, 'x');
   const struct {
@@ -378,7 +423,7 @@ TEST_F(BackendServiceTest, MalformedOrOversizedBodiesGetTheErrorObjectAndChangeN
   EXPECT_TRUE(Call(Operation::GetUserData, ticket, Json::object()).data.at("data").empty());
 }
 
-TEST_F(BackendServiceTest, PlayerEventsAreKeptForTheTicketsPlayerAndReadBackNewestLast) {
+TEST_P(BackendServiceTest, PlayerEventsAreKeptForTheTicketsPlayerAndReadBackNewestLast) {
   const auto [alice, aliceTicket] = Login("alice");
   const auto [bob, bobTicket] = Login("bob");
   const std::string longest(Limits::kMaxEventNameBytes, 'a');
@@ -422,7 +467,7 @@ TEST_F(BackendServiceTest, PlayerEventsAreKeptForTheTicketsPlayerAndReadBackNewe
   EXPECT_TRUE(Events("0000000000000000").empty());
 }
 
-TEST_F(BackendServiceTest, RefusedPlayerEventsGetTheErrorObjectAndKeepNothing) {
+TEST_P(BackendServiceTest, RefusedPlayerEventsGetTheErrorObjectAndKeepNothing) {
   const auto [alice, aliceTicket] = Login("alice");
   const auto [bob, bobTicket] = Login("bob");
   const std::string tooLong(Limits::kMaxEventNameBytes + 1, 'a');
@@ -461,7 +506,7 @@ TEST_F(BackendServiceTest, RefusedPlayerEventsGetTheErrorObjectAndKeepNothing) {
   EXPECT_TRUE(Events(bob).empty());
 }
 
-TEST_F(BackendServiceTest, LeaderboardEntriesCarryTheAvatarUrlStoredForThePlayer) {
+TEST_P(BackendServiceTest, LeaderboardEntriesCarryTheAvatarUrlStoredForThePlayer) {
   const auto [alice, aliceTicket] = Login("alice");
   const auto [bob, bobTicket] = Login("bob");
   SetStat(aliceTicket, "Kills", 9);
@@ -481,6 +526,339 @@ TEST_F(BackendServiceTest, LeaderboardEntriesCarryTheAvatarUrlStoredForThePlayer
   EXPECT_FALSE(top.data["leaderboard"][1]["profile"].contains("avatarUrl"));
   const Answer own = Call(Operation::GetLeaderboardAroundPlayer, aliceTicket, {{"statisticName", "Kills"}});
   EXPECT_EQ(own.data["leaderboard"][0]["profile"]["avatarUrl"], "https://cdn.example/a.png");
+}
+
+// An update based on a version the stored data has moved past is refused and keeps nothing, so
+// a device never overwrites what another device of the account wrote since its read.
+TEST_P(BackendServiceTest, AnUpdateBasedOnAnOlderDataVersionIsRefusedAsAConflict) {
+  const auto [alice, ticket] = Login("alice");
+  const auto [bob, bobTicket] = Login("bob");
+  const auto read = [&](const std::string& who, const std::string& asker) {
+    Answer a = Call(Operation::GetUserData, asker, {{"playerId", who}});
+    EXPECT_FALSE(a.error) << a.error->GenerateErrorReport();
+    const Json& save = a.data["data"]["save"];
+    return std::pair{a.data.value("dataVersion", std::int64_t{-1}),
+                     save.is_object() ? save.value("value", "") : std::string{}};
+  };
+  EXPECT_EQ(read(alice, ticket), (std::pair<std::int64_t, std::string>{0, ""}));
+  // (the version the update says it is based on, none: not said; the error, or 0 for none;
+  // the stored version and value after it)
+  const struct {
+    Json basedOn;
+    ErrorCode code;
+    std::int64_t version;
+    const char* value;
+  } steps[] = {
+      {nullptr, static_cast<ErrorCode>(0), 1, "v1"},
+      {1, static_cast<ErrorCode>(0), 2, "v2"},
+      {1, ErrorCode::DataVersionConflict, 2, "v2"},  // another device wrote version 2 meanwhile
+      {0, ErrorCode::DataVersionConflict, 2, "v2"},
+      {7, ErrorCode::DataVersionConflict, 2, "v2"},  // a version never stored is no base either
+      {"2", ErrorCode::InvalidRequest, 2, "v2"},
+      {-1, ErrorCode::InvalidRequest, 2, "v2"},
+      {1.5, ErrorCode::InvalidRequest, 2, "v2"},
+      {2, static_cast<ErrorCode>(0), 3, "v3"},
+  };
+  int written = 1;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.basedOn.dump());
+    const std::string value = fmt::format("v{}", written);
+    Json body = {{"data", {{"save", step.code == static_cast<ErrorCode>(0) ? value : "lost"}}}};
+    if (!step.basedOn.is_null()) body["basedOnDataVersion"] = step.basedOn;
+    const Answer a = Call(Operation::UpdateUserData, ticket, body);
+    EXPECT_EQ(CodeOf(a), step.code);
+    if (!a.error) {
+      EXPECT_EQ(a.data.at("dataVersion"), step.version);
+      ++written;
+    } else if (step.code == ErrorCode::DataVersionConflict) {
+      EXPECT_EQ(a.error->operation, "UpdateUserData");
+      EXPECT_NE(a.error->errorMessage.find("version 2"), std::string::npos) << a.error->errorMessage;
+    }
+    EXPECT_EQ(read(alice, ticket), (std::pair<std::int64_t, std::string>{step.version, step.value}));
+  }
+  // Each player counts its own updates; reading another's (public) data shows its version.
+  EXPECT_EQ(read(bob, bobTicket).first, 0);
+  EXPECT_EQ(read(alice, bobTicket).first, 3);
+  Open();  // kept across a restart
+  EXPECT_EQ(read(alice, ticket).first, 3);
+  EXPECT_EQ(CodeOf(Call(Operation::UpdateUserData, ticket, {{"data", {{"save", "x"}}}, {"basedOnDataVersion", 2}})),
+            ErrorCode::DataVersionConflict);
+}
+
+// Pages from any start and every player's position agree with one order (value, highest first,
+// then who reached it first), across ties, single players and raised or lowered values.
+TEST_P(BackendServiceTest, PagesAndPositionsAgreeWithOneOrderAtAnyDepth) {
+  BackendStorage& s = service_->storage();
+  // (player, value) in the order they are set; some are set twice.
+  const std::vector<std::pair<int, std::int64_t>> sets = {
+      {0, 5},  {1, 9},  {2, 5}, {3, -4}, {4, 9}, {5, 0},   {6, 5}, {7, 12}, {8, 0},           {9, 5},
+      {10, 3}, {11, 9}, {2, 9}, {7, 5},  {3, 5}, {12, -4}, {6, 6}, {6, 5},  {13, 2147483647}, {14, -2147483648}};
+  std::vector<std::int64_t> rows;
+  std::map<int, std::int64_t> valueOf;
+  std::vector<int> order;  // the expected ranking, rebuilt after each set
+  s.Transaction([&] {
+    for (int i = 0; i < 15; ++i)
+      rows.push_back(s.CreatePlayer(fmt::format("{:016X}", i), fmt::format("c{}", i), 1).row);
+  });
+  for (const auto& [player, value] : sets) {
+    s.Transaction([&, player = player, value = value] { s.SetStatistic("Kills", rows[player], value); });
+    // A changed value is reached now: behind all who already hold it.
+    if (valueOf.count(player) && valueOf[player] == value) continue;
+    order.erase(std::remove(order.begin(), order.end(), player), order.end());
+    valueOf[player] = value;
+    auto at = std::find_if(order.begin(), order.end(), [&](int other) { return valueOf[other] < value; });
+    order.insert(at, player);
+  }
+  s.Transaction([&] {
+    ASSERT_EQ(s.BoardSize("Kills"), static_cast<int>(order.size()));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      EXPECT_EQ(s.Position("Kills", rows[order[i]]), static_cast<int>(i)) << "player " << order[i];
+    }
+    for (int start = 0; start <= static_cast<int>(order.size()); ++start) {
+      for (int count : {1, 3, 100}) {
+        SCOPED_TRACE(fmt::format("start {} count {}", start, count));
+        const std::vector<ScoreRow> page = s.Top("Kills", start, count);
+        const std::size_t expected =
+            std::min(order.size() - static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+        ASSERT_EQ(page.size(), expected);
+        for (std::size_t k = 0; k < page.size(); ++k) {
+          const int player = order[static_cast<std::size_t>(start) + k];
+          EXPECT_EQ(page[k].position, start + static_cast<int>(k));
+          EXPECT_EQ(page[k].player.row, rows[player]);
+          EXPECT_EQ(page[k].value, valueOf[player]);
+        }
+      }
+    }
+    EXPECT_FALSE(s.Position("Kills", rows[0] + 1000));
+    EXPECT_TRUE(s.Top("Other", 0, 10).empty());
+    EXPECT_EQ(s.BoardSize("Other"), 0);
+  });
+}
+
+// Several servers on one PostgreSQL database: nothing an answer depends on is kept in one of them.
+class SharedDatabaseTest : public BackendServiceTest {};
+INSTANTIATE_TEST_SUITE_P(Storages, SharedDatabaseTest, ::testing::Values(StorageKind::Postgres), StorageName);
+
+TEST_P(SharedDatabaseTest, AWriteThroughOneServerIsReadThroughAnotherAtOnce) {
+  other_ = MakeService();
+  BackendService& a = *service_;
+  BackendService& b = *other_;
+  const auto login = [&](BackendService& server, const std::string& customId) {
+    const Answer r = server.Handle(Operation::LoginWithCustomId, "", {{"customId", customId}, {"createAccount", true}});
+    EXPECT_FALSE(r.error) << r.error->GenerateErrorReport();
+    return r.data;
+  };
+  const auto ok = [](const Answer& r) {
+    EXPECT_FALSE(r.error) << r.error->GenerateErrorReport();
+    return r.data;
+  };
+  // Accounts and sessions.
+  const Json first = login(a, "alice");
+  const Json again = login(b, "alice");
+  EXPECT_TRUE(first.at("newlyCreated").get<bool>());
+  EXPECT_FALSE(again.at("newlyCreated").get<bool>());
+  EXPECT_EQ(again.at("playerId"), first.at("playerId"));
+  const std::string alice = first.at("playerId"), aliceTicket = first.at("sessionTicket");
+  const Json bobLogin = login(b, "bob");
+  const std::string bob = bobLogin.at("playerId"), bobTicket = bobLogin.at("sessionTicket");
+  ok(b.Handle(Operation::UpdateUserTitleDisplayName, aliceTicket, {{"displayName", "Alice"}}));
+  EXPECT_EQ(ok(a.Handle(Operation::GetPlayerProfile, bobTicket, {{"playerId", alice}, {"showDisplayName", true}}))
+                .value("displayName", ""),
+            "Alice");
+
+  // Boards: each write moves the order the other server reads next.
+  const auto stat = [&](BackendService& server, const std::string& ticket, int value) {
+    ok(server.Handle(Operation::UpdatePlayerStatistics, ticket,
+                     {{"statistics", Json::array({{{"statisticName", "Kills"}, {"value", value}}})}}));
+  };
+  const auto board = [&](BackendService& server) {
+    return Rows(server.Handle(Operation::GetLeaderboard, bobTicket, {{"statisticName", "Kills"}}));
+  };
+  const auto position = [&](BackendService& server, const std::string& who) {
+    const Json around = ok(server.Handle(Operation::GetLeaderboardAroundPlayer, bobTicket,
+                                         {{"statisticName", "Kills"}, {"playerId", who}}));
+    return around.at("leaderboard").empty() ? -1 : around["leaderboard"][0].value("position", -1);
+  };
+  using Board = std::vector<std::pair<std::string, std::int64_t>>;
+  EXPECT_TRUE(board(b).empty());  // read before any write, so a server that kept it would go stale
+  EXPECT_EQ(position(b, alice), -1);
+  stat(a, aliceTicket, 10);
+  stat(b, bobTicket, 20);
+  EXPECT_EQ(board(a), (Board{{bob, 20}, {alice, 10}}));
+  EXPECT_EQ(board(b), (Board{{bob, 20}, {alice, 10}}));
+  EXPECT_EQ(position(b, alice), 1);
+  stat(a, aliceTicket, 30);
+  EXPECT_EQ(board(b), (Board{{alice, 30}, {bob, 20}}));
+  EXPECT_EQ(position(b, alice), 0);
+  EXPECT_EQ(position(b, bob), 1);
+
+  // User data and its version.
+  ok(a.Handle(Operation::UpdateUserData, aliceTicket, {{"data", {{"save", "from a"}}}}));
+  const Json seen = ok(b.Handle(Operation::GetUserData, aliceTicket, Json::object()));
+  EXPECT_EQ(seen["data"]["save"]["value"], "from a");
+  EXPECT_EQ(seen.at("dataVersion"), 1);
+  ok(b.Handle(Operation::UpdateUserData, aliceTicket, {{"data", {{"save", "from b"}}}, {"basedOnDataVersion", 1}}));
+  EXPECT_EQ(CodeOf(a.Handle(Operation::UpdateUserData, aliceTicket,
+                            {{"data", {{"save", "stale"}}}, {"basedOnDataVersion", 1}})),
+            ErrorCode::DataVersionConflict);
+  EXPECT_EQ(ok(a.Handle(Operation::GetUserData, aliceTicket, Json::object()))["data"]["save"]["value"], "from b");
+
+  // A login on one server that logs the others out ends the session on the other at once.
+  ok(b.Handle(Operation::LoginWithCustomId, "", {{"customId", "alice"}, {"logOutOtherSessions", true}}));
+  EXPECT_EQ(CodeOf(a.Handle(Operation::GetUserData, aliceTicket, Json::object())), ErrorCode::NotAuthenticated);
+}
+
+// Servers updating one board at once, crossing each other's values: no update is lost, none
+// waits forever, and the counts the positions come from match the scores.
+TEST_P(SharedDatabaseTest, ServersUpdatingOneBoardAtOnceKeepItsPositionsWhole) {
+  constexpr int kServers = 4, kPlayersEach = 3, kRounds = 30;
+  std::vector<std::unique_ptr<BackendService>> servers;
+  std::vector<std::string> tickets;  // per server, its players' tickets
+  for (int i = 0; i < kServers; ++i) servers.push_back(MakeService());
+  for (int i = 0; i < kServers * kPlayersEach; ++i) tickets.push_back(Login(fmt::format("p{}", i)).second);
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int server = 0; server < kServers; ++server) {
+    threads.emplace_back([&, server] {
+      for (int round = 0; round < kRounds; ++round) {
+        for (int k = 0; k < kPlayersEach; ++k) {
+          // Values that rise and fall through the same few, so the counts of one value are
+          // changed by every server.
+          const int value = (round * 7 + server * 3 + k) % 5;
+          const Json body = {{"statistics", Json::array({{{"statisticName", "Kills"}, {"value", value}},
+                                                         {{"statisticName", "Deaths"}, {"value", 4 - value}}})}};
+          const Answer a = servers[static_cast<std::size_t>(server)]->Handle(
+              Operation::UpdatePlayerStatistics, tickets[static_cast<std::size_t>(server * kPlayersEach + k)], body);
+          if (a.error) ++failures;
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  BackendStorage& s = service_->storage();
+  s.Transaction([&] {
+    for (const char* name : {"Kills", "Deaths"}) {
+      SCOPED_TRACE(name);
+      const std::vector<ScoreRow> top = s.Top(name, 0, 100);
+      ASSERT_EQ(top.size(), static_cast<std::size_t>(kServers * kPlayersEach));
+      EXPECT_EQ(s.BoardSize(name), kServers * kPlayersEach);
+      for (std::size_t i = 0; i < top.size(); ++i) {
+        if (i > 0) {
+          EXPECT_GE(top[i - 1].value, top[i].value);
+        }
+        EXPECT_EQ(s.Position(name, top[i].player.row), static_cast<int>(i));
+      }
+    }
+  });
+  // Every player's last value is the one stored.
+  for (int server = 0; server < kServers; ++server) {
+    for (int k = 0; k < kPlayersEach; ++k) {
+      const Answer own =
+          Call(Operation::GetLeaderboardAroundPlayer, tickets[static_cast<std::size_t>(server * kPlayersEach + k)],
+               {{"statisticName", "Kills"}});
+      ASSERT_EQ(own.data.at("leaderboard").size(), 1u);
+      EXPECT_EQ(own.data["leaderboard"][0]["statValue"], ((kRounds - 1) * 7 + server * 3 + k) % 5);
+    }
+  }
+}
+
+// A read while another server writes never pairs data with a version newer than that data: an
+// update based on it could otherwise overwrite a record its device never saw.
+TEST_P(SharedDatabaseTest, AReadNeverReportsAVersionNewerThanTheDataItReturns) {
+  other_ = MakeService();
+  const auto [id, ticket] = Login("alice");
+  constexpr int kWrites = 300;
+  std::atomic<bool> done{false};
+  std::thread writer([&, ticket = ticket] {
+    for (int n = 1; n <= kWrites; ++n) {
+      other_->Handle(Operation::UpdateUserData, ticket, {{"data", {{"save", std::to_string(n)}}}});
+    }
+    done = true;
+  });
+  int reads = 0, ahead = 0;
+  while (!done) {
+    Answer a = Call(Operation::GetUserData, ticket, Json::object());
+    if (a.error) {
+      ADD_FAILURE() << a.error->GenerateErrorReport();
+      break;  // the writer is still joined below
+    }
+    const std::int64_t version = a.data.at("dataVersion");
+    const Json& save = a.data["data"]["save"];
+    const std::int64_t written = save.is_object() ? std::stoll(save.value("value", "0")) : 0;
+    ahead += version > written;
+    ++reads;
+  }
+  writer.join();
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(ahead, 0) << "of " << reads << " reads";
+}
+
+TEST_P(SharedDatabaseTest, ADatabaseThatIsNotOursOrIsNewerIsRefusedAndLeftAlone) {
+  service_.reset();
+  PgTestDatabase foreign;
+  foreign.Query("CREATE TABLE orders(id INTEGER PRIMARY KEY); INSERT INTO orders VALUES(7)");
+  try {
+    PostgresBackendStorage storage(foreign.url());
+    ADD_FAILURE() << "a database holding another program's tables was taken";
+  } catch (const StorageError& e) {
+    EXPECT_NE(std::string(e.what()).find("not a backend's"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("left as it is"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(foreign.Query("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), "1");
+  EXPECT_EQ(foreign.Query("SELECT id FROM orders"), "7");
+
+  // Ours, but from a newer backend: refused with its version, nothing changed.
+  pg_->Query("UPDATE korvadine_backend_schema SET version = 99");
+  const std::string tables = pg_->Query("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'");
+  try {
+    PostgresBackendStorage storage(pg_->url());
+    ADD_FAILURE() << "a schema from a newer backend was taken";
+  } catch (const StorageError& e) {
+    EXPECT_NE(std::string(e.what()).find("schema version 99"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(pg_->Query("SELECT version FROM korvadine_backend_schema"), "99");
+  EXPECT_EQ(pg_->Query("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), tables);
+  // Opened again at its own version, the schema is taken as it is.
+  pg_->Query("UPDATE korvadine_backend_schema SET version = 1");
+  EXPECT_NO_THROW(PostgresBackendStorage{pg_->url()});
+}
+
+TEST(BackendStorageTest, AServedAddressIsShownWithoutItsPassword) {
+  const struct {
+    const char* address;
+    const char* shown;
+  } cases[] = {
+      {"postgresql://game:s3cret@db.example:5432/korvadine", "postgresql://game:***@db.example:5432/korvadine"},
+      {"postgres://game:p@ss@db/k", "postgres://game:***@db/k"},
+      {"postgresql://db.example:5432/k?user=game", "postgresql://db.example:5432/k?user=game"},
+      {"postgresql://korvadine@/korvadine?host=/tmp/pg", "postgresql://korvadine@/korvadine?host=/tmp/pg"},
+      {"postgresql:///korvadine", "postgresql:///korvadine"},
+      {"/srv/odd:name@here.sqlite", "/srv/odd:name@here.sqlite"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrintableAddress(c.address), c.shown) << c.address;
+  EXPECT_TRUE(IsPostgresUrl("postgres://x"));
+  EXPECT_FALSE(IsPostgresUrl("backend.sqlite"));
+  EXPECT_FALSE(IsPostgresUrl("data/postgresql://x"));
+}
+
+TEST(BackendStorageTest, AFileHeldByOneServerIsRefusedToAnotherNamingTheHolder) {
+  TempDir dir;
+  const std::filesystem::path file = dir.path() / "served.sqlite";
+  auto held =
+      std::make_unique<SqliteBackendStorage>(file, engine::Durability::Synced, SqliteBackendStorage::Holder::OneServer);
+  try {
+    SqliteBackendStorage second(file, engine::Durability::Synced, SqliteBackendStorage::Holder::OneServer);
+    ADD_FAILURE() << "a second server took a held file";
+  } catch (const StorageError& e) {
+    EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(fmt::format("process {}", ::getpid())), std::string::npos) << e.what();
+  }
+  // The holder still works after the refusal, and once it is gone the file is free again.
+  held->Transaction([&] { held->CreatePlayer("00000000000000AA", "dev", 1); });
+  held.reset();
+  SqliteBackendStorage next(file, engine::Durability::Synced, SqliteBackendStorage::Holder::OneServer);
+  next.Transaction([&] { EXPECT_TRUE(next.PlayerById("00000000000000AA")); });
 }
 
 TEST(BackendStorageTest, AFileOfTheFirstSchemaOpensWithItsPlayersAndGainsAvatarsAndEvents) {
