@@ -27,9 +27,14 @@
 #include "game/online/self_profile_head.h"
 #include "game/online/self_profile_weapons.h"
 #include "game/ui/game_plane.h"
+#include "game/ui/gift_popup.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/luck_draw.h"
+#include "game/ui/luck_draw_plane.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/settlement.h"
+#include "game/ui/sign_in_item.h"
+#include "game/ui/sign_in_plane.h"
 #include "game/ui/tips.h"
 #include "game/ui/try_weapon_plane.h"
 #include "kits/register_kits.h"
@@ -93,6 +98,13 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
       {"UIInterface/SelfProfile", HeadIconItem::kWidgetNames},
       {"UIInterface/SelfProfile", ChangeWeaponPlane::kWidgetNames},
       {"UIInterface/SelfProfile", WeaponItem_Profile::kWidgetNames},
+      // The daily rewards: the sign-in calendar with its days, the lucky draw with its wheel.
+      {"UIInterface/SignInPlane", SignInPlane::kWidgetNames},
+      {"UIInterface/SignInPlane", SignInItem::kWidgetNames},
+      {"UIInterface/SignInPlane", GiftPopup::kWidgetNames},
+      {"UIInterface/LuckDrawPlane", LuckDrawPlane::kWidgetNames},
+      {"UIInterface/LuckDrawPlane", LuckDraw::kWidgetNames},
+      {"UIInterface/LuckDrawPlane", GiftPopup::kWidgetNames},
   };
   return lists;
 }

@@ -1,11 +1,17 @@
 #include "engine/types.h"
+#include "game/core/enum_names.h"
 #include "game/ui/arrow_color.h"
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/luck_draw.h"
+#include "game/ui/luck_draw_item.h"
+#include "game/ui/luck_draw_plane.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/rotate_model.h"
 #include "game/ui/settlement.h"
+#include "game/ui/sign_in_item.h"
+#include "game/ui/sign_in_plane.h"
 #include "game/ui/text_vertical_gradient_two_color.h"
 #include "game/ui/try_weapon_plane.h"
 #include "game/ui/ui_adaptation.h"
@@ -38,6 +44,37 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
       .Field("_headshotPerEnemyReward", &Settlement::_headshotPerEnemyReward);
   reg.Component<TryWeaponPlane>("TryWeaponPlane");
   reg.Component<RotateModel>("RotateModel");
+
+  // ---- daily rewards: sign-in and lucky draw ----
+  RegisterEnumNames<SignInGiftType>(reg);
+  reg.Component<SignInPlane>("SignInPlane");
+  reg.Component<SignInItem>("SignInItem")
+      .Field("rewardDay", &SignInItem::rewardDay)
+      .Field("signInGiftType", &SignInItem::signInGiftType)
+      .Field("rewardNum", &SignInItem::rewardNum)
+      .Field("isSpecialGunReward", &SignInItem::isSpecialGunReward)
+      .Field("isNeedDoAnimation", &SignInItem::isNeedDoAnimation)
+      .Field("_noRecievedColor", &SignInItem::_noRecievedColor)
+      .Field("_currentDayColor", &SignInItem::_currentDayColor)
+      .Field("_doScaleDuration", &SignInItem::_doScaleDuration);
+  reg.Component<LuckDrawPlane>("LuckDrawPlane")
+      .Field("_luckDrawClip", &LuckDrawPlane::_luckDrawClip)
+      .Field("_luckDrawSuccessClip", &LuckDrawPlane::_luckDrawSuccessClip);
+  reg.Component<LuckDraw>("LuckDraw")
+      .Field("_maxContainMaxSpeedTime", &LuckDraw::_maxContainMaxSpeedTime)
+      .Field("_maxRotateSpeed", &LuckDraw::_maxRotateSpeed)
+      .Field("_minRotateSpeed", &LuckDraw::_minRotateSpeed)
+      .Field("_normalRoteSpeed", &LuckDraw::_normalRoteSpeed)
+      .Field("_addRotateSpeed", &LuckDraw::_addRotateSpeed)
+      .Field("_reduceRotateSpeed", &LuckDraw::_reduceRotateSpeed);
+  reg.Component<LuckDrawItem>("LuckDrawItem")
+      .Field("itemIndex", &LuckDrawItem::itemIndex)
+      .Field("drawWeight", &LuckDrawItem::drawWeight)
+      .Field("_selectedColor", &LuckDrawItem::_selectedColor)
+      .Field("_normalColor", &LuckDrawItem::_normalColor)
+      .Field("giftType", &LuckDrawItem::giftType)
+      .Field("rewardNum", &LuckDrawItem::rewardNum)
+      .Field("_rewardWeaponItem", &LuckDrawItem::_rewardWeaponItem);
 }
 
 }  // namespace korvadine
