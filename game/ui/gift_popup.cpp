@@ -12,6 +12,7 @@ namespace korvadine {
 engine::ui::Button* GiftPopup::CloseButton() const { return _widgets.Get<engine::ui::Button>(kButtonCloseGift); }
 
 void GiftPopup::Hide() {
+  _isCanClosedRecievePlane = false;
   _widgets.Show(kRecieveReward, false);
   _widgets.Show(kShanxian1, false);
 }
@@ -61,6 +62,7 @@ void GiftPopup::Show(engine::Component& owner, SignInGiftType kind, int num, std
 
 bool GiftPopup::Close() {
   if (!_isCanClosedRecievePlane || !IsShown()) return false;
+  _isCanClosedRecievePlane = false;
   _widgets.Show(kRecieveReward, false);
   return true;
 }

@@ -48,6 +48,7 @@ class GiftPopup {
   void Show(engine::Component& owner, SignInGiftType kind, int num, std::string_view name);
   void SetAmount(int num) const;
   bool IsShown() const;
+  // Shown and grown.
   bool CanClose() const { return _isCanClosedRecievePlane; }
   // Hides it once it can be closed; true when it did.
   bool Close();
