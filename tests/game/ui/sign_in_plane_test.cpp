@@ -62,13 +62,14 @@ TEST_F(SignInPlaneTest, EachCalendarDayAcrossAMonthEndGivesItsGiftOnceAndTheEigh
     const char* date;  // on the device
     int calendarDay;
     SignInGiftType gift;
-    int amount;  // a weapon: 0
+    int amount;          // a weapon: 0
+    const char* weapon;  // the cheapest one not yet owned
   };
   const CalendarDay days[] = {
-      {"2027-01-30", 1, SignInGiftType::Coin, 500},     {"2027-01-31", 2, SignInGiftType::Grenade, 5},
-      {"2027-02-01", 3, SignInGiftType::MedicalBag, 2}, {"2027-02-02", 4, SignInGiftType::Coin, 1000},
-      {"2027-02-03", 5, SignInGiftType::Gun, 0},        {"2027-02-04", 6, SignInGiftType::MedicalBag, 3},
-      {"2027-02-05", 7, SignInGiftType::Gun, 0},        {"2027-02-06", 1, SignInGiftType::Coin, 500},
+      {"2027-01-30", 1, SignInGiftType::Coin, 500, ""},     {"2027-01-31", 2, SignInGiftType::Grenade, 5, ""},
+      {"2027-02-01", 3, SignInGiftType::MedicalBag, 2, ""}, {"2027-02-02", 4, SignInGiftType::Coin, 1000, ""},
+      {"2027-02-03", 5, SignInGiftType::Gun, 0, "Deagle"},  {"2027-02-04", 6, SignInGiftType::MedicalBag, 3, ""},
+      {"2027-02-05", 7, SignInGiftType::Gun, 0, "AK47"},    {"2027-02-06", 1, SignInGiftType::Coin, 500, ""},
   };
   EventWatcher events;
   events.Watch(EventStringEnum::OnRecievedGift);
@@ -92,9 +93,10 @@ TEST_F(SignInPlaneTest, EachCalendarDayAcrossAMonthEndGivesItsGiftOnceAndTheEigh
     EXPECT_EQ(Archive().GetPlayerMedicalKitNum() - kits, d.gift == SignInGiftType::MedicalBag ? d.amount : 0);
     const std::vector<std::string> ownedAfter = OwnedSignInWeapons();
     if (d.gift == SignInGiftType::Gun) {
-      ASSERT_EQ(ownedAfter.size(), ownedBefore.size() + 1) << "one more weapon owned";
-      EXPECT_THAT(ownedAfter, ::testing::Contains(Received())) << "the pop-up names it";
-      EXPECT_THAT(ownedBefore, ::testing::Not(::testing::Contains(Received())));
+      EXPECT_EQ(Received(), d.weapon);
+      EXPECT_THAT(ownedBefore, ::testing::Not(::testing::Contains(d.weapon)));
+      EXPECT_EQ(ownedAfter.size(), ownedBefore.size() + 1);
+      EXPECT_THAT(ownedAfter, ::testing::Contains(d.weapon));
     } else {
       EXPECT_EQ(ownedAfter, ownedBefore);
       EXPECT_EQ(Received(), "X" + std::to_string(d.amount));
@@ -119,6 +121,22 @@ TEST_F(SignInPlaneTest, EachCalendarDayAcrossAMonthEndGivesItsGiftOnceAndTheEigh
     NextDay(1);
     rt().device().AdvanceClock(-12 * 3600);  // back to 09:00, a day later
   }
+}
+
+TEST_F(SignInPlaneTest, TheSpecialDayShowsTheWinnableWeaponsInTurnInTheirSignInOrder) {
+  OpenSignIn();
+  SignInItem* special = Day(7);
+  ASSERT_TRUE(special->isSpecialGunReward);
+  engine::Transform* label = GameUtility::FindDeepChild(special->WidgetObject(SignInItem::kGunItem), "Text_RewardNum");
+  ASSERT_NE(label, nullptr);
+  const engine::GameObject* name = &label->gameObject();
+  std::vector<std::string> shown;
+  for (int i = 0; i < 5; ++i) {
+    const std::string now = Seen(name);
+    if (shown.empty() || shown.back() != now) shown.push_back(now);
+    Wait(SignInItem::kPreviewSeconds);
+  }
+  EXPECT_THAT(shown, ::testing::ElementsAre("Deagle", "AK47", "M4A1", "AWP", "Deagle"));
 }
 
 TEST_F(SignInPlaneTest, TheFifthOfTheNextMonthIsAnotherDay) {
