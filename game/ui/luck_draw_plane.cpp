@@ -1,5 +1,7 @@
 #include "game/ui/luck_draw_plane.h"
 
+#include <memory>
+
 #include "engine/audio/audio_source.h"
 #include "engine/runtime.h"
 #include "engine/ui/selectable.h"
@@ -13,6 +15,7 @@
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/luck_draw.h"
 #include "game/ui/luck_draw_item.h"
+#include "game/ui/menu_hooks.h"
 #include "game/ui/rotate_model.h"
 #include "game/ui/ui_main_controller.h"
 
@@ -20,8 +23,22 @@ namespace korvadine {
 
 engine::Ref<LuckDrawPlane> LuckDrawPlane::instance;
 
+namespace {
+
+// The menu's back key waits while a draw spins; a window gone with its scene spins nothing.
+class BackKeyWhileDrawing final : public MenuBackKeyHooks::LuckDraw {
+ public:
+  bool IsCanChangedOrClosedLuckDrawPlane() const override {
+    const LuckDrawPlane* window = LuckDrawPlane::instance.get();
+    return !window || window->IsCanChangedOrClosedLuckDrawPlane();
+  }
+};
+
+}  // namespace
+
 void LuckDrawPlane::Awake() {
   instance = this;
+  MenuBackKeyHooks::Install(std::make_unique<BackKeyWhileDrawing>());
   _widgets.Bind(gameObject(), kWidgetNames);
   _popup.Bind(gameObject());
   _currentLuckDraw = _widgets.Get<LuckDraw>(kCommonLuckDraw);

@@ -107,6 +107,21 @@ TEST_F(LuckDrawPlaneTest, OneFreeSpinPerCalendarDayItsPrizeGrantedOnceAsItStarts
   }
 }
 
+TEST_F(LuckDrawPlaneTest, TheMenusBackKeyCannotQuitWhileTheWheelSpins) {
+  ASSERT_NO_FATAL_FAILURE(OpenDraw());
+  const auto doublePress = [this] {
+    rt().input().PressKey(engine::Key::Escape);
+    rt().RunFor(0.3);
+    rt().input().PressKey(engine::Key::Escape);
+    rt().RunFor(0.2);
+    return rt().device().quitRequested();
+  };
+  ASSERT_TRUE(Spin());
+  EXPECT_FALSE(doublePress()) << "mid-spin";
+  ASSERT_NO_FATAL_FAILURE(UntilPrizeShown());
+  EXPECT_TRUE(doublePress()) << "the wheel has stopped";
+}
+
 TEST_F(LuckDrawPlaneTest, MoreSpinsCostAVideoWatchedToTheEnd) {
   Archive().SetLastFreeLuckDrawDay(GameUtility::TodayAsDayNumber());
   for (const auto& [viewer, spins] : {std::pair{ViewerEnding::Close, false}, std::pair{ViewerEnding::Watch, true}}) {
