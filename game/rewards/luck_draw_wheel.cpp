@@ -43,9 +43,11 @@ LuckDrawSpin::Frame LuckDrawSpin::Update(double dt, double now, std::size_t slot
       } else {
         _isMaxRotateSpeed = true;
       }
-      // The stamp is renewed on every frame below top speed, so it is still ahead on the first
-      // frame at top speed: the wheel turns to slowing down at once and never holds top speed.
-      if (_isMaxRotateSpeed && _middleContainMaxSpeedTime > now) {
+      // The hold's stamp is renewed on every frame below top speed, so on the first frame at top
+      // speed it is still ahead and the wheel starts slowing at once: top speed is never held.
+      // Only a frame longer than the hold could find the stamp behind, and a wheel waiting for it
+      // then would never slow nor stop; so it slows on its first frame at top speed either way.
+      if (_isMaxRotateSpeed) {
         _phase = Phase::Decelerate;
         _isMinRotateSpeed = false;
       }

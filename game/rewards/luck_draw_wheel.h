@@ -55,7 +55,7 @@ class LuckDrawSpin {
   Phase _phase = Phase::Still;
   double _middleRotateSpeed = 0;
   double _middleSelectedIndex = 0;
-  double _middleContainMaxSpeedTime = 0;
+  double _middleContainMaxSpeedTime = 0;  // the hold's end, renewed while below top speed
   bool _isMaxRotateSpeed = false;
   bool _isMinRotateSpeed = false;
   std::size_t _currentSelectedIndex = 0;

@@ -103,6 +103,24 @@ TEST(LuckDrawSpinTest, AcceleratesForFourSecondsSlowsForFourWithoutHoldingTopSpe
   }
 }
 
+TEST(LuckDrawSpinTest, AFrameLongerThanTheHoldAsTopSpeedIsReachedStillLetsTheWheelStop) {
+  LuckDrawSpin spin;
+  spin.Start();
+  double now = 0;
+  const auto frame = [&](double dt) { return spin.Update(dt, now += dt, 8, 2); };
+  while (!spin.reachedTopSpeed()) {
+    if (spin.speed() >= spin.speeds.maxRotateSpeed) {
+      frame(spin.speeds.maxContainMaxSpeedTime + 0.5);  // the first frame at top speed, a long one
+    } else {
+      frame(1.0 / 60);
+    }
+  }
+  bool stopped = false;
+  for (int i = 0; i < 60 * 60 && !stopped; ++i) stopped = frame(1.0 / 60).stopped;
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(spin.currentSelectedIndex(), 2u);
+}
+
 TEST(LuckDrawSpinTest, TheIdleWheelTurnsSilentlyAtTheStartSpeedAndNeverStops) {
   LuckDrawSpin spin;
   spin.Idle();
