@@ -103,6 +103,9 @@ TEST_F(SignInPlaneTest, EachCalendarDayAcrossAMonthEndGivesItsGiftOnceAndTheEigh
     }
     EXPECT_EQ(events.Count(EventStringEnum::OnRecievedGift), ++giftEvents);
     EXPECT_EQ(Archive().GetSignInDay(), d.calendarDay + 1);
+    // 09:00 at +09:00 is midnight UTC; the zone keeps its offset, so the stamp is Unix time (give or
+    // take the seconds the frames of each day have run).
+    EXPECT_NEAR(Archive().GetLastSignInTimeStamp(), 1801267200 + 86400 * static_cast<int>(&d - days), 60);
     EXPECT_FALSE(SignInCalendar::IsGiftWaiting());
 
     // Tapped again, and the window shown again later the same day: nothing more to collect.
