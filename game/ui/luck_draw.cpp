@@ -19,12 +19,12 @@ namespace korvadine {
 
 void LuckDraw::Awake() {
   _widgets.Bind(gameObject(), kWidgetNames);
-  if (engine::GameObject* parent = _widgets[kItemParent]) {
-    _luckDrawItemList = parent->GetComponentsInChildren<LuckDrawItem>(true);
-  }
-  std::stable_sort(_luckDrawItemList.begin(), _luckDrawItemList.end(),
+  std::vector<LuckDrawItem*> items;
+  if (engine::GameObject* parent = _widgets[kItemParent]) items = parent->GetComponentsInChildren<LuckDrawItem>(true);
+  std::stable_sort(items.begin(), items.end(),
                    [](const LuckDrawItem* a, const LuckDrawItem* b) { return a->itemIndex < b->itemIndex; });
-  if (!_luckDrawItemList.empty()) _lastSelecteditem = _luckDrawItemList.front();
+  _luckDrawItemList.assign(items.begin(), items.end());
+  if (!items.empty()) _lastSelecteditem = items.front();
   _spin.speeds = {_maxContainMaxSpeedTime, _maxRotateSpeed, _minRotateSpeed,
                   _normalRoteSpeed,        _addRotateSpeed, _reduceRotateSpeed};
   EventTriggerListener::OnClickAddListener(
@@ -32,6 +32,14 @@ void LuckDraw::Awake() {
 }
 
 void LuckDraw::OnEnable() { UpdateFreeLuckDrawBtnState(); }
+
+std::vector<LuckDrawItem*> LuckDraw::Items() const {
+  std::vector<LuckDrawItem*> live;
+  for (const engine::Ref<LuckDrawItem>& item : _luckDrawItemList) {
+    if (LuckDrawItem* i = item.get()) live.push_back(i);
+  }
+  return live;
+}
 
 void LuckDraw::UpdateFreeLuckDrawBtnState() {
   const bool isFree = LuckDrawPlane::IsCanFreeLuckDrawToday();
@@ -45,20 +53,21 @@ void LuckDraw::SetFreeLuckDrawDay() {
 
 int LuckDraw::GetTotalLuckDrawWeight() const {
   int total = 0;
-  for (const LuckDrawItem* item : _luckDrawItemList) total += item->IsEligible() ? std::max(item->drawWeight, 0) : 0;
+  for (const LuckDrawItem* item : Items()) total += item->IsEligible() ? std::max(item->drawWeight, 0) : 0;
   return total;
 }
 
 int LuckDraw::GetLuckDrawItemIndex() {
+  const std::vector<LuckDrawItem*> items = Items();
   std::vector<int> weights;
-  weights.reserve(_luckDrawItemList.size());
-  for (const LuckDrawItem* item : _luckDrawItemList) weights.push_back(item->IsEligible() ? item->drawWeight : 0);
+  weights.reserve(items.size());
+  for (const LuckDrawItem* item : items) weights.push_back(item->IsEligible() ? item->drawWeight : 0);
   const std::optional<std::size_t> picked = PickByWeight(weights, runtime().random());
   if (!picked) {
     runtime().log().Warning("lucky draw: no slot can be won (every weapon owned or no weight left); no prize");
     return -1;
   }
-  return _luckDrawItemList[*picked]->itemIndex;
+  return items[*picked]->itemIndex;
 }
 
 void LuckDraw::OnClickStartLuckDrawBtn() {
@@ -91,11 +100,12 @@ void LuckDraw::OnClickStartLuckDrawBtn() {
 
 bool LuckDraw::StartLuckDraw() {
   const int index = GetLuckDrawItemIndex();
-  if (index < 0 || static_cast<std::size_t>(index) >= _luckDrawItemList.size()) return false;
+  const std::vector<LuckDrawItem*> items = Items();
+  if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return false;
   LuckDrawPlane* window = LuckDrawPlane::instance.get();
   if (window) window->SetBusy(true);
   _chooseLuckDrawItemIndex = index;
-  _currentluckDrawItem = _luckDrawItemList[static_cast<std::size_t>(index)];
+  _currentluckDrawItem = items[static_cast<std::size_t>(index)];
   if (window) window->RecieveDayReward(_currentluckDrawItem->giftType, _currentluckDrawItem->rewardNum, false);
   _spin.Start();
   if (AudioManager* audio = AudioManager::instance.get()) audio->JustMuteGamingMusic(true);
@@ -103,13 +113,14 @@ bool LuckDraw::StartLuckDraw() {
 }
 
 void LuckDraw::Update() {
-  if (_luckDrawItemList.empty()) return;
+  const std::vector<LuckDrawItem*> items = Items();
+  if (items.empty()) return;
   const engine::Time& time = runtime().time();
   const auto result = static_cast<std::size_t>(std::max(_chooseLuckDrawItemIndex, 0));
-  const LuckDrawSpin::Frame frame = _spin.Update(time.deltaTime(), time.time(), _luckDrawItemList.size(), result);
+  const LuckDrawSpin::Frame frame = _spin.Update(time.deltaTime(), time.time(), items.size(), result);
   if (!frame.stepped) return;
   if (LuckDrawItem* last = _lastSelecteditem.get()) last->SetIsSelected(false, false, false);
-  LuckDrawItem* next = _luckDrawItemList[_spin.currentSelectedIndex()];
+  LuckDrawItem* next = items[std::min(_spin.currentSelectedIndex(), items.size() - 1)];
   next->SetIsSelected(true, frame.stopped, frame.tick);
   _lastSelecteditem = next;
 }

@@ -48,13 +48,14 @@ class LuckDraw : public engine::Component {
   void StartIdle() { _spin.Idle(); }
 
   LuckDrawItem* CurrentResult() const { return _currentluckDrawItem.get(); }
-  const std::vector<LuckDrawItem*>& Items() const { return _luckDrawItemList; }
+  // The slots still there, by itemIndex.
+  std::vector<LuckDrawItem*> Items() const;
   const LuckDrawSpin& Spin() const { return _spin; }
   engine::GameObject* WidgetObject(Widget w) const { return _widgets[w]; }
 
  private:
   WidgetTable<kWidgetCount> _widgets;
-  std::vector<LuckDrawItem*> _luckDrawItemList;  // children of this wheel, by itemIndex
+  std::vector<engine::Ref<LuckDrawItem>> _luckDrawItemList;  // children of this wheel, by itemIndex
   int _chooseLuckDrawItemIndex = -1;
   LuckDrawSpin _spin;
   engine::Ref<LuckDrawItem> _currentluckDrawItem;

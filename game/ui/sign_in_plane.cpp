@@ -25,11 +25,12 @@ void SignInPlane::Awake() {
   instance = this;
   _widgets.Bind(gameObject(), kWidgetNames);
   _popup.Bind(gameObject());
-  if (engine::GameObject* parent = _widgets[kSignInItemParent]) {
-    _signInItemsList = parent->GetComponentsInChildren<SignInItem>(true);
-  }
-  std::stable_sort(_signInItemsList.begin(), _signInItemsList.end(),
+  std::vector<SignInItem*> items;
+  if (engine::GameObject* parent = _widgets[kSignInItemParent])
+    items = parent->GetComponentsInChildren<SignInItem>(true);
+  std::stable_sort(items.begin(), items.end(),
                    [](const SignInItem* a, const SignInItem* b) { return a->rewardDay < b->rewardDay; });
+  _signInItemsList.assign(items.begin(), items.end());
   auto bind = [this](engine::ui::Button* button, void (SignInPlane::*handler)()) {
     EventTriggerListener::OnClickAddListener(
         button, *this, [this, handler] { (this->*handler)(); }, true);
@@ -48,9 +49,17 @@ void SignInPlane::OnDestroy() {
   if (instance.get() == this) instance = nullptr;
 }
 
+std::vector<SignInItem*> SignInPlane::Items() const {
+  std::vector<SignInItem*> live;
+  for (const engine::Ref<SignInItem>& item : _signInItemsList) {
+    if (SignInItem* i = item.get()) live.push_back(i);
+  }
+  return live;
+}
+
 void SignInPlane::UpdateSignInDay() {
   const SignInCalendar::Shown shown = SignInCalendar::UpdateSignInDay();
-  for (SignInItem* item : _signInItemsList) item->InitReward(shown.nextRewardDay, shown.isRecievedToday);
+  for (SignInItem* item : Items()) item->InitReward(shown.nextRewardDay, shown.isRecievedToday);
 }
 
 void SignInPlane::RecieveDayReward(int /*day*/, SignInGiftType giftType, int rewardNum) {

@@ -45,7 +45,8 @@ class SignInPlane : public UIBaseWindow {
   void OnClickDoubleGiftBtn();
   void UpdateItemDisplay(std::string_view name);
 
-  const std::vector<SignInItem*>& Items() const { return _signInItemsList; }
+  // The day items still there, by rewardDay.
+  std::vector<SignInItem*> Items() const;
   const GiftPopup& Popup() const { return _popup; }
   engine::GameObject* WidgetObject(Widget w) const { return _widgets[w]; }
 
@@ -55,7 +56,7 @@ class SignInPlane : public UIBaseWindow {
 
   WidgetTable<kWidgetCount> _widgets;
   GiftPopup _popup;
-  std::vector<SignInItem*> _signInItemsList;  // children of this window, by rewardDay
+  std::vector<engine::Ref<SignInItem>> _signInItemsList;  // children of this window, by rewardDay
   // The gift on show and whether its double was taken.
   SignInGiftType _shownGift = SignInGiftType::Coin;
   int _shownNum = 0;
