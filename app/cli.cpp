@@ -1,7 +1,6 @@
 #include "app/cli.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -489,7 +488,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     return RunBackendSeed(seedPlayers, backendDb, options.content, options.seed, out, err);
   }
-  if (*notifications) return ListNotifications(options.data, std::time(nullptr), notificationsJson, out, err);
+  if (*notifications) {
+    // Read on the device clock the run pins, as the game that scheduled them would.
+    engine::DeviceFacts facts;
+    ApplyDeviceOption(options.device, facts);
+    return ListNotifications(options.data, engine::Device(facts).Now(), notificationsJson, out, err);
+  }
 
   // These start the game only to read from it; its start re-arms the reminders, which must not
   // touch the schedule a real start left.

@@ -36,6 +36,11 @@ std::vector<std::string> CheckMapButtons(engine::Resources& resources);
 // soldier drops. Part of CheckContent.
 std::vector<std::string> CheckWeapons(engine::Resources& resources);
 
+// The daily-reward windows: one sign-in item for each calendar day 1..7 with a positive gift, and
+// lucky-draw slots numbered 0..n-1 once each, no weight below 0, some weight in all, and a positive
+// amount on every slot but a weapon's. Part of CheckContent.
+std::vector<std::string> CheckDailyRewards(engine::Resources& resources);
+
 // Each row's template against the widget names its screen looks up: one message per name that is
 // not a descendant of the template's root. Part of CheckContent, over WindowWidgetLists().
 std::vector<std::string> CheckWindowWidgets(engine::Resources& resources, std::span<const WindowWidgetList> lists);

@@ -638,6 +638,7 @@ void Runtime::Step(double dt) {
   time_.time_ += time_.deltaTime_;
   time_.unscaledTime_ += dt;
   ++time_.frameCount_;
+  device_.AdvanceClock(dt);  // a pinned wall clock runs with the frames, pause or not
 
   // The order of these phases is the engine's contract with game code; a new system joins at
   // one of the RunSystems points, never through a call hidden elsewhere.

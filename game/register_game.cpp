@@ -27,16 +27,21 @@
 #include "game/online/self_profile_head.h"
 #include "game/online/self_profile_weapons.h"
 #include "game/ui/game_plane.h"
+#include "game/ui/gift_popup.h"
 #include "game/ui/loading_game.h"
 #include "game/ui/map_choose_btn.h"
 #include "game/ui/map_choose_plane.h"
 #include "game/ui/map_level_plane.h"
 #include "game/ui/map_level_toggle.h"
 #include "game/ui/quit_game.h"
+#include "game/ui/luck_draw.h"
+#include "game/ui/luck_draw_plane.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/setting.h"
 #include "game/ui/settlement.h"
 #include "game/ui/shop_plane.h"
+#include "game/ui/sign_in_item.h"
+#include "game/ui/sign_in_plane.h"
 #include "game/ui/tips.h"
 #include "game/ui/try_weapon_plane.h"
 #include "game/ui/weapon_choose_in_game.h"
@@ -113,6 +118,13 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
       {"UIInterface/Setting", Setting::kWidgetNames},
       {"UIInterface/Setting", std::span<const std::string_view>(&SensivitySlider::kTextName, 1)},
       {"UIInterface/QuitGame", QuitGame::kWidgetNames},
+      // The daily rewards: the sign-in calendar with its days, the lucky draw with its wheel.
+      {"UIInterface/SignInPlane", SignInPlane::kWidgetNames},
+      {"UIInterface/SignInPlane", SignInItem::kWidgetNames},
+      {"UIInterface/SignInPlane", GiftPopup::kWidgetNames},
+      {"UIInterface/LuckDrawPlane", LuckDrawPlane::kWidgetNames},
+      {"UIInterface/LuckDrawPlane", LuckDraw::kWidgetNames},
+      {"UIInterface/LuckDrawPlane", GiftPopup::kWidgetNames},
   };
   return lists;
 }

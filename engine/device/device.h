@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ struct DeviceFacts {
   int screenWidth = 1920;
   int screenHeight = 1080;
   std::vector<std::string> installedPackages;
+  // The wall clock when the run starts, as the device shows it; none: the real clock.
+  std::optional<std::chrono::local_seconds> clockStart;
+  // The device zone's offset from UTC; none: the zone of the system the run is on.
+  std::optional<std::chrono::seconds> utcOffset;
 };
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
@@ -53,9 +58,19 @@ class Device {
   DisplayRequest& display() { return display_; }
   const DisplayRequest& display() const { return display_; }
 
-  // Wall-clock time (Unix seconds) as the game sees it; tests and the autopilot can pin it.
+  // The device clock: Unix seconds as the game sees them. Real time, unless the facts pin a
+  // start: then it runs on from there with the frames (unscaled time), so a headless run walks
+  // through days as fast as it steps. SetNow freezes it at one instant (none: back to running).
   std::time_t Now() const;
   void SetNow(std::optional<std::time_t> fixed) { fixedNow_ = fixed; }
+  // The runtime's frame step, once per frame.
+  void AdvanceClock(double seconds) { elapsed_ += seconds; }
+
+  // The device's wall clock at a Unix time, and back: by the pinned offset, else by the system's
+  // zone rules of that date.
+  std::chrono::local_seconds ToLocal(std::time_t t) const;
+  std::time_t FromLocal(std::chrono::local_seconds local) const;
+  std::chrono::local_seconds LocalNow() const { return ToLocal(Now()); }
 
  private:
   DeviceFacts facts_;
@@ -63,6 +78,8 @@ class Device {
   bool quitRequested_ = false;
   DisplayRequest display_;
   std::optional<std::time_t> fixedNow_;
+  std::optional<std::time_t> pinnedStart_;
+  double elapsed_ = 0;  // seconds stepped since the start
 };
 
 }  // namespace engine

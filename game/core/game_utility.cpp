@@ -1,6 +1,5 @@
 #include "game/core/game_utility.h"
 
-#include <ctime>
 #include <limits>
 
 #include <fmt/format.h>
@@ -21,20 +20,10 @@ namespace {
 
 using namespace std::chrono;
 
-LocalDateTime FromTm(const std::tm& tm) {
-  const year_month_day ymd{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
-                           day{static_cast<unsigned>(tm.tm_mday)}};
-  return local_days{ymd} + hours{tm.tm_hour} + minutes{tm.tm_min} + seconds{tm.tm_sec};
-}
-
-LocalDateTime ToLocal(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return FromTm(tm);
-}
+const engine::Device& Clock() { return engine::Runtime::Current().device(); }
 
 // 1970-01-01 00:00 UTC on the device's wall clock, by the zone rules of that day.
-LocalDateTime LocalEpoch() { return ToLocal(0); }
+LocalDateTime LocalEpoch() { return Clock().ToLocal(0); }
 
 year_month_day DateOf(LocalDateTime t) { return year_month_day{floor<days>(t)}; }
 
@@ -93,7 +82,7 @@ std::int32_t GameUtility::ConvertDateTimeInt(LocalDateTime time) {
   return static_cast<std::int32_t>(diff);
 }
 
-LocalDateTime GameUtility::LocalNow() { return ToLocal(engine::Runtime::Current().device().Now()); }
+LocalDateTime GameUtility::LocalNow() { return Clock().LocalNow(); }
 
 std::string GameUtility::SecondToMinute(int time) {
   // A clock never shows negative time; anything below zero reads as an empty clock.

@@ -1,4 +1,5 @@
 #include "engine/types.h"
+#include "game/core/enum_names.h"
 #include "game/ui/arrow_color.h"
 #include "game/ui/asset_coin.h"
 #include "game/ui/event_trigger_listener.h"
@@ -9,11 +10,16 @@
 #include "game/ui/map_level_plane.h"
 #include "game/ui/map_level_toggle.h"
 #include "game/ui/quit_game.h"
+#include "game/ui/luck_draw.h"
+#include "game/ui/luck_draw_item.h"
+#include "game/ui/luck_draw_plane.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/rotate_model.h"
 #include "game/ui/setting.h"
 #include "game/ui/settlement.h"
 #include "game/ui/shop_plane.h"
+#include "game/ui/sign_in_item.h"
+#include "game/ui/sign_in_plane.h"
 #include "game/ui/text_vertical_gradient_two_color.h"
 #include "game/ui/tips.h"
 #include "game/ui/try_weapon_plane.h"
@@ -90,6 +96,38 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
       .Field("invokeTime", &DoScaleAnimation::invokeTime)
       .Field("targetEase", &DoScaleAnimation::targetEase);
   reg.Component<TextLocation>("TextLocation");
+  reg.Component<RotateModel>("RotateModel");
+
+  // ---- daily rewards: sign-in and lucky draw ----
+  RegisterEnumNames<SignInGiftType>(reg);
+  reg.Component<SignInPlane>("SignInPlane");
+  reg.Component<SignInItem>("SignInItem")
+      .Field("rewardDay", &SignInItem::rewardDay)
+      .Field("signInGiftType", &SignInItem::signInGiftType)
+      .Field("rewardNum", &SignInItem::rewardNum)
+      .Field("isSpecialGunReward", &SignInItem::isSpecialGunReward)
+      .Field("isNeedDoAnimation", &SignInItem::isNeedDoAnimation)
+      .Field("_noRecievedColor", &SignInItem::_noRecievedColor)
+      .Field("_currentDayColor", &SignInItem::_currentDayColor)
+      .Field("_doScaleDuration", &SignInItem::_doScaleDuration);
+  reg.Component<LuckDrawPlane>("LuckDrawPlane")
+      .Field("_luckDrawClip", &LuckDrawPlane::_luckDrawClip)
+      .Field("_luckDrawSuccessClip", &LuckDrawPlane::_luckDrawSuccessClip);
+  reg.Component<LuckDraw>("LuckDraw")
+      .Field("_maxContainMaxSpeedTime", &LuckDraw::_maxContainMaxSpeedTime)
+      .Field("_maxRotateSpeed", &LuckDraw::_maxRotateSpeed)
+      .Field("_minRotateSpeed", &LuckDraw::_minRotateSpeed)
+      .Field("_normalRoteSpeed", &LuckDraw::_normalRoteSpeed)
+      .Field("_addRotateSpeed", &LuckDraw::_addRotateSpeed)
+      .Field("_reduceRotateSpeed", &LuckDraw::_reduceRotateSpeed);
+  reg.Component<LuckDrawItem>("LuckDrawItem")
+      .Field("itemIndex", &LuckDrawItem::itemIndex)
+      .Field("drawWeight", &LuckDrawItem::drawWeight)
+      .Field("_selectedColor", &LuckDrawItem::_selectedColor)
+      .Field("_normalColor", &LuckDrawItem::_normalColor)
+      .Field("giftType", &LuckDrawItem::giftType)
+      .Field("rewardNum", &LuckDrawItem::rewardNum)
+      .Field("_rewardWeaponItem", &LuckDrawItem::_rewardWeaponItem);
 }
 
 }  // namespace korvadine

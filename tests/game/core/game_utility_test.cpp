@@ -142,6 +142,27 @@ TEST_F(GameUtilityTest, FreeDrawCheckUsesTheFullDate) {
   EXPECT_TRUE(GameUtility::IsCanFreeLuckDrawToday());
 }
 
+TEST_F(GameUtilityTest, OnceADayTestsFollowTheDeviceZoneNotTheSystemOne) {
+  ScopedTimeZone tz("UTC0");
+  auto c = config();
+  c.device.utcOffset = hours{9};
+  Stop();
+  runtime_ = std::make_unique<engine::Runtime>(c);
+  auto* archive = ArchiveData::GetInstance();
+  // 14:30 UTC is 23:30 on the device: still the 5th there.
+  rt().device().SetNow(static_cast<std::time_t>(At(2027, 1, 5, 14, 30).time_since_epoch().count()));
+  EXPECT_EQ(GameUtility::LocalNow(), At(2027, 1, 5, 23, 30));
+  archive->SetLastSignInTimeStamp(GameUtility::ConvertDateTimeInt(GameUtility::LocalNow()));
+  archive->SetLastFreeLuckDrawDay(GameUtility::TodayAsDayNumber());
+  EXPECT_TRUE(GameUtility::IsCanSignInDayToday());
+  EXPECT_FALSE(GameUtility::IsCanFreeLuckDrawToday());
+  // 15:30 UTC, still the 5th in UTC, is past midnight on the device.
+  rt().device().SetNow(static_cast<std::time_t>(At(2027, 1, 5, 15, 30).time_since_epoch().count()));
+  EXPECT_FALSE(GameUtility::IsCanSignInDayToday());
+  EXPECT_TRUE(GameUtility::IsCanFreeLuckDrawToday());
+  EXPECT_EQ(GameUtility::TodayAsDayNumber(), 20270106);
+}
+
 TEST_F(GameUtilityTest, FloatingTipShowsItsTextForTwoSeconds) {
   RegisterGameTypes();
   auto c = config();
