@@ -28,6 +28,7 @@
 #include "game/online/self_profile_weapons.h"
 #include "game/ui/game_plane.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/rate_plane.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/settlement.h"
 #include "game/ui/tips.h"
@@ -85,6 +86,7 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
       // The trial panel inside the results window.
       {"UIInterface/Settlement", TryWeaponPlane::kWidgetNames},
       {"UIInterface/Loading", LoadingGame::kWidgetNames},
+      {"UIInterface/RatePlane", RatePlane::kWidgetNames},
       // The online windows, each with the entries made inside it.
       {"UIInterface/LeaderBoard", LeaderBoard::kWidgetNames},
       {"UIInterface/LeaderBoard", LeaderBoardItem::kWidgetNames},

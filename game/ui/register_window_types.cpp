@@ -3,6 +3,7 @@
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/rate_plane.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/rotate_model.h"
 #include "game/ui/settlement.h"
@@ -38,6 +39,9 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
       .Field("_headshotPerEnemyReward", &Settlement::_headshotPerEnemyReward);
   reg.Component<TryWeaponPlane>("TryWeaponPlane");
   reg.Component<RotateModel>("RotateModel");
+  // The rate prompt.
+  reg.Component<RatePlane>("RatePlane").Field("_starList", &RatePlane::_starList);
+  reg.Component<RateButton>("RateButton").Field("btn", &RateButton::btn).Field("starNum", &RateButton::starNum);
 }
 
 }  // namespace korvadine
