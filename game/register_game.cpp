@@ -28,6 +28,7 @@
 #include "game/online/self_profile_weapons.h"
 #include "game/ui/game_plane.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/more_game_plane.h"
 #include "game/ui/rate_plane.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/settlement.h"
@@ -87,6 +88,8 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
       {"UIInterface/Settlement", TryWeaponPlane::kWidgetNames},
       {"UIInterface/Loading", LoadingGame::kWidgetNames},
       {"UIInterface/RatePlane", RatePlane::kWidgetNames},
+      {"UIInterface/MoreGame", MoreGamePlane::kWidgetNames},
+      {"UIInterface/MoreGame", MoreGameItem::kWidgetNames},
       // The online windows, each with the entries made inside it.
       {"UIInterface/LeaderBoard", LeaderBoard::kWidgetNames},
       {"UIInterface/LeaderBoard", LeaderBoardItem::kWidgetNames},

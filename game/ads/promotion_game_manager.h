@@ -63,6 +63,9 @@ class PromotionGameManager : public engine::Component {
   bool _isCommonPromotionDataDownLoad = false;
   bool _isHighlyPromotionDataDownLoad = false;
   int adsIconIndex = 0;
+  // Matches between two automatic showings of the featured panel, from the featured list's
+  // title data.
+  int showInterval = 1;
 
   void Awake() override;
   void OnDestroy() override;

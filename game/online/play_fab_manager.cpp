@@ -491,7 +491,10 @@ void PlayFabManager::OnTitleData(const backend::TitleDataResult& result) {
       if (LoadingOnces* boot = LoadingOnces::Instance.get()) boot->isFirstAppShowHighRecommented = *atStart > 0;
       isHighlyRecommentedDataAlreadyDownload = true;
       highlyPromotionMessages = value;
-      if (PromotionGameManager* promotion = PromotionGameManager::instance.get()) promotion->ApplyJsonData(true, value);
+      if (PromotionGameManager* promotion = PromotionGameManager::instance.get()) {
+        promotion->showInterval = showInterval;
+        promotion->ApplyJsonData(true, value);
+      }
       Events().TriggerEvent(EventStringEnum::OnHighlyRecommentedDataDownload);
     }
   }

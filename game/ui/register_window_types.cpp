@@ -1,8 +1,11 @@
 #include "engine/types.h"
+#include "game/ui/ad_highly_recommented.h"
+#include "game/ui/ads_promotion_icon.h"
 #include "game/ui/arrow_color.h"
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/more_game_plane.h"
 #include "game/ui/rate_plane.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/rotate_model.h"
@@ -42,6 +45,11 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
   // The rate prompt.
   reg.Component<RatePlane>("RatePlane").Field("_starList", &RatePlane::_starList);
   reg.Component<RateButton>("RateButton").Field("btn", &RateButton::btn).Field("starNum", &RateButton::starNum);
+  // Promotion of the makers' other apps.
+  reg.Component<MoreGamePlane>("MoreGamePlane");
+  reg.Component<MoreGameItem>("MoreGameItem");
+  reg.Component<AdsPromotionIcon>("AdsPromotionIcon").Field("_updateSpakeTime", &AdsPromotionIcon::_updateSpakeTime);
+  reg.Component<AdHighlyRecommented>("AdHighlyRecommented");
 }
 
 }  // namespace korvadine
