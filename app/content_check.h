@@ -30,6 +30,11 @@ std::vector<std::string> CheckMapScenes(engine::Resources& resources);
 // soldier drops. Part of CheckContent.
 std::vector<std::string> CheckWeapons(engine::Resources& resources);
 
+// The built-in promotion lists and the backend seed's promotion title data: each a list of
+// readable entries whose icons are built in (or, for the seed, stored on the backend). Part of
+// CheckContent.
+std::vector<std::string> CheckPromotionLists(engine::Resources& resources);
+
 // Each row's template against the widget names its screen looks up: one message per name that is
 // not a descendant of the template's root. Part of CheckContent, over WindowWidgetLists().
 std::vector<std::string> CheckWindowWidgets(engine::Resources& resources, std::span<const WindowWidgetList> lists);
