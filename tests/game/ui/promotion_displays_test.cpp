@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_driver.h"
 #include "game/ads/promotion_game_manager.h"
+#include "game/boot/loading_onces.h"
 #include "game/ui/ad_highly_recommented.h"
 #include "game/ui/ads_promotion_icon.h"
 #include "game/ui/more_game_plane.h"
@@ -141,6 +142,28 @@ TEST_F(PromotionDisplaysTest, TheFeaturedPanelShowsAPickedAppAndOpensItsStorePag
   EXPECT_FALSE(root->activeSelf());
   EXPECT_THAT(Opened(), ElementsAre("market://details?id=com.shown&referrer=utm_source%3Dcom.korvadine.game"
                                     "%26utm_medium%3DHighly%26utm_campaign%3Dcom.korvadine.game"));
+}
+
+// After each post-match interstitial: shown once the interval of matches was played (the count
+// then starts again), hidden in between; an interval of 0 or below shows it every time.
+TEST_F(PromotionDisplaysTest, TheFeaturedPanelComesBackAfterTheIntervalOfMatches) {
+  Begin();
+  manager->_highlyPromotionGameList = {App("Shown", "com.shown")};
+  LoadingOnces& boot = *rt().CreateGameObject("LoadingOnces")->AddComponent<LoadingOnces>();
+  engine::GameObject* panel = rt().CreateGameObject("Lobby");
+  engine::GameObject* root = rt().CreateGameObject("RecommentedSonTrans", &panel->transform());
+  auto* featured = panel->AddComponent<AdHighlyRecommented>();
+  for (const int interval : {3, 0, -1}) {
+    manager->showInterval = interval;
+    boot.alreadyPlayTimes_AdHighly = 0;
+    std::string seen;
+    for (int match = 1; match <= 6; ++match) {
+      ++boot.alreadyPlayTimes_AdHighly;
+      featured->CheckIsShowAdHighlyRecommented(false);
+      seen += root->activeSelf() ? "S" : "-";
+    }
+    EXPECT_EQ(seen, interval == 3 ? "--S--S" : "SSSSSS") << interval;
+  }
 }
 
 TEST_F(PromotionDisplaysTest, ThePromotionIconMovesOnEveryFifteenSecondsAndOpensTheAppShown) {
