@@ -93,6 +93,7 @@ using engine::AssetKind;
   X(kHighlyPromotionIcons, "HighlyPromotionIcon/", AssetKind::Texture, 1, {})                              \
   X(kCommonPromotionList, "CommmonPromotionLocalJson", AssetKind::TextAsset)                               \
   X(kHighlyPromotionList, "HighlyPromotionLocalJson", AssetKind::TextAsset)                                \
+  X(kBlingFrames, "BlingBling/", AssetKind::SpriteHolder, 1, {}) /* the sparkle over the promotion icon */ \
   /* ---- description tables ---- */                                                                       \
   X(kTipsTable, "Tips/Tips", AssetKind::TextAsset)                                                         \
   X(kWeaponDescriptionTable, "WeaponDescription/WeaponDescription", AssetKind::TextAsset)                  \

@@ -228,6 +228,11 @@ const engine::TextAsset* ResourceManager::GetPromotionDefaultList(bool isHighly)
   return Assets().Load<engine::TextAsset>(isHighly ? catalogue::kHighlyPromotionList.path
                                                    : catalogue::kCommonPromotionList.path);
 }
+std::vector<const Sprite*> ResourceManager::GetBlingBlingSprites() const {
+  std::vector<const Sprite*> frames;
+  for (const SpriteHolder* holder : HoldersByName(catalogue::kBlingFrames.path)) frames.push_back(holder->sprite);
+  return frames;
+}
 const Template* ResourceManager::GetTips() const { return Assets().Load<Template>(catalogue::kFloatingTip.path); }
 const Template* ResourceManager::GetUIWindowPanelPrefab() const {
   return Assets().Load<Template>(catalogue::kWindowPanel.path);

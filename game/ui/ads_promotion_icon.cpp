@@ -1,5 +1,6 @@
 #include "game/ui/ads_promotion_icon.h"
 
+#include "engine/routine.h"
 #include "engine/runtime.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/graphic.h"
@@ -8,6 +9,7 @@
 #include "game/core/event_dispatcher.h"
 #include "game/core/game_utility.h"
 #include "game/core/store_links.h"
+#include "game/ui/bling_gif.h"
 #include "game/ui/event_trigger_listener.h"
 
 namespace korvadine {
@@ -61,6 +63,9 @@ void AdsPromotionIcon::ChangeSprite() {
     transform().SetLocalScale({kPopScale, kPopScale, kPopScale});
     _animation->DORestart();
   }
+  engine::Delay(*this, kSparkleDelay, [] {
+    if (BlingGif* sparkle = BlingGif::instance.get()) sparkle->BlingBling(true);
+  });
 }
 
 void AdsPromotionIcon::Update() {

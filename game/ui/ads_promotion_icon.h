@@ -24,6 +24,7 @@ class AdsPromotionIcon : public engine::Component {
  public:
   static constexpr const char* kBadgeName = "Image_Ads";
   static constexpr float kPopScale = 0.3f;
+  static constexpr double kSparkleDelay = 0.1;
 
   float _updateSpakeTime = 15;
 

@@ -2,6 +2,7 @@
 #include "game/ui/ad_highly_recommented.h"
 #include "game/ui/ads_promotion_icon.h"
 #include "game/ui/arrow_color.h"
+#include "game/ui/bling_gif.h"
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/loading_game.h"
@@ -50,6 +51,7 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
   reg.Component<MoreGameItem>("MoreGameItem");
   reg.Component<AdsPromotionIcon>("AdsPromotionIcon").Field("_updateSpakeTime", &AdsPromotionIcon::_updateSpakeTime);
   reg.Component<AdHighlyRecommented>("AdHighlyRecommented");
+  reg.Component<BlingGif>("BlingGif").Field("_eachWaitingTime", &BlingGif::_eachWaitingTime);
 }
 
 }  // namespace korvadine

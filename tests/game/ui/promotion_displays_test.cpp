@@ -16,6 +16,7 @@
 #include "game/boot/loading_onces.h"
 #include "game/ui/ad_highly_recommented.h"
 #include "game/ui/ads_promotion_icon.h"
+#include "game/ui/bling_gif.h"
 #include "game/ui/more_game_plane.h"
 #include "game/ui/ui_game_controller.h"
 #include "tests/game/shipped_content_test.h"
@@ -186,6 +187,34 @@ TEST_F(PromotionDisplaysTest, ThePromotionIconMovesOnEveryFifteenSecondsAndOpens
   ASSERT_EQ(Opened().size(), 1u);
   EXPECT_THAT(Opened()[0], ::testing::StartsWith("market://details?id=" + now + "&referrer="));
   EXPECT_THAT(Opened()[0], ::testing::HasSubstr("utm_medium%3DCommon"));
+}
+
+TEST_F(PromotionDisplaysTest, TheSparkleRunsThroughItsFramesWhileTheIconShowsAnApp) {
+  Begin();
+  engine::GameObject* sparkle = rt().CreateGameObject("BlingGif");
+  auto* image = sparkle->AddComponent<engine::ui::Image>();
+  auto* bling = sparkle->AddComponent<BlingGif>();
+  EXPECT_FALSE(image->enabled());
+  const std::vector<const engine::Sprite*> frames = BlingGif::GetBlingBlingSprites();
+  ASSERT_GE(frames.size(), 2u);
+
+  manager->_commonPromotionGameList = {App("A", "com.a")};
+  engine::GameObject* icon = rt().CreateGameObject("AdsPromotionIcon");
+  icon->AddComponent<engine::ui::Image>();
+  icon->AddComponent<AdsPromotionIcon>();
+  std::vector<const engine::Sprite*> seen;
+  for (int i = 0; i < 120 && seen.size() <= frames.size() + 1; ++i, Frames(1)) {
+    if (seen.empty() || seen.back() != image->sprite) seen.push_back(image->sprite);
+  }
+  EXPECT_TRUE(bling->IsBlingBling());
+  EXPECT_TRUE(image->enabled());
+  ASSERT_EQ(seen.size(), frames.size() + 2) << "off, each frame, then the first again";
+  EXPECT_EQ(seen[1], frames[0]);
+  EXPECT_EQ(seen.back(), frames[0]) << "back to the first frame after the last";
+
+  Events().TriggerEvent(EventStringEnum::OnPromotionAdsOn, false);
+  EXPECT_FALSE(image->enabled());
+  EXPECT_FALSE(bling->IsBlingBling());
 }
 
 }  // namespace
