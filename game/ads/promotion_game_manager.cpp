@@ -300,8 +300,10 @@ void PromotionGameManager::AddHighlyPromotionItem(PromotionGameInfo entry) {
 
 std::vector<PromotionGameInfo> PromotionGameManager::HighlyPromotionGameInfoList() const {
   std::vector<PromotionGameInfo> out;
+  // This game is left out here too: an entry added by a finished download was not checked.
   for (const PromotionGameInfo& e : _highlyPromotionGameList) {
-    if (!HarborKit::Utilities::PackageManager::IsPackageInstalled(e.gamePackageId)) out.push_back(e);
+    if (e.gamePackageId != OwnPackageId() && !HarborKit::Utilities::PackageManager::IsPackageInstalled(e.gamePackageId))
+      out.push_back(e);
   }
   return out;
 }

@@ -91,7 +91,7 @@ class PromotionGameManager : public engine::Component {
   void AddHighlyPromotionItem(PromotionGameInfo entry);
 
   const std::vector<PromotionGameInfo>& CommonPromotionGameInfoList() const { return _commonPromotionGameList; }
-  // The featured entries whose app is not installed.
+  // The featured entries that are neither this game nor installed.
   std::vector<PromotionGameInfo> HighlyPromotionGameInfoList() const;
   // The ordinary entries that are neither this game nor installed.
   std::vector<PromotionGameInfo> GetMoreGameIconListWithOutSelf() const;

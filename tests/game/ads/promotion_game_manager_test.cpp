@@ -212,6 +212,12 @@ TEST_F(PromotionGameManagerTest, DisplaysGetNeitherThisGameNorInstalledAppsAndTh
   EXPECT_THAT(Shown(false), ElementsAre("A", "Self", "Installed", "B")) << "kept in the manager's list";
   EXPECT_THAT(Names(manager->GetMoreGameIconListWithOutSelf()), ElementsAre("A", "B"));
   EXPECT_THAT(Names(manager->HighlyPromotionGameInfoList()), ElementsAre("C"));
+  // A downloaded icon adds its entry whatever its package: the featured displays still skip this game.
+  PromotionGameInfo self;
+  self.gameName = "Self downloaded";
+  self.gamePackageId = own;
+  manager->AddHighlyPromotionItem(self);
+  EXPECT_THAT(Names(manager->HighlyPromotionGameInfoList()), ElementsAre("C"));
   std::vector<std::string> turns;
   for (int i = 0; i < 5; ++i) turns.push_back(manager->GetIconAdsMessageItem()->gameName);
   EXPECT_THAT(turns, ElementsAre("A", "B", "A", "B", "A"));
