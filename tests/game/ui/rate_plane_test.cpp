@@ -9,9 +9,13 @@
 #include "engine/runtime.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_driver.h"
+#include "game/boot/loading_onces.h"
 #include "game/core/archive_data.h"
 #include "game/core/resource_manager.h"
+#include "game/match/game_manager.h"
+#include "game/ui/settlement.h"
 #include "game/ui/ui_game_controller.h"
+#include "kits/fpc/player_damage_handler.h"
 #include "tests/game/shipped_content_test.h"
 
 namespace korvadine::test {
@@ -71,6 +75,38 @@ TEST_F(RatePlaneTest, StarsLightUpToTheOneTappedAndTheMailButtonGreysOutForGoodR
   EXPECT_EQ(LitStars(), (std::vector<bool>{true, true, false, false, false}));
   EXPECT_FALSE(window->isToAppStore);
   EXPECT_EQ(mail->sprite, own);
+}
+
+// Matches played one after another in one run: the prompt comes over the results window every
+// third match until the player rates; closing it only puts it off.
+TEST_F(RatePlaneTest, OfferedEveryThirdMatchUntilThePlayerRates) {
+  PlayMatchScene("Outpost");
+  engine::GameObject* boot = rt().CreateGameObject("LoadingOnces");
+  boot->AddComponent<LoadingOnces>();
+  rt().DontDestroyOnLoad(boot);
+  std::string offers;
+  for (int match = 1; match <= 9; ++match) {
+    rt().LoadScene("Outpost");
+    Frames(2);
+    GameManager* gm = GameManager::Instance.get();
+    ASSERT_NE(gm, nullptr);
+    rt().Find("Player")->GetComponent<kits::PlayerDamageHandler>()->SetEnabled(false);
+    gm->SetCurrentGameResult(GameResult::Win);
+    ASSERT_TRUE(rt().RunUntil([] { return Settlement::instance.get() != nullptr; }, 2.5)) << match;
+    Frames(1);
+    window = RatePlane::instance.get();
+    const bool offered = window && window->gameObject().activeInHierarchy();
+    offers += offered ? "R" : "-";
+    if (!offered) continue;
+    if (match == 3) {
+      ASSERT_TRUE(Tap("Button_Close"));
+    } else {
+      ASSERT_TRUE(TapStar(5));
+      ASSERT_TRUE(Tap("Button_RateUs"));
+    }
+  }
+  EXPECT_EQ(offers, "--R--R---");
+  EXPECT_TRUE(ArchiveData::GetInstance()->GetRateUs());
 }
 
 // What each answer opens and stores; the rated flag ends the offers for good.
