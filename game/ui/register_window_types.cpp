@@ -6,6 +6,7 @@
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/more_game_btn.h"
 #include "game/ui/more_game_plane.h"
 #include "game/ui/rate_plane.h"
 #include "game/ui/register_screens.h"
@@ -49,6 +50,7 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
   // Promotion of the makers' other apps.
   reg.Component<MoreGamePlane>("MoreGamePlane");
   reg.Component<MoreGameItem>("MoreGameItem");
+  reg.Component<MoreGameBtn>("MoreGameBtn");
   reg.Component<AdsPromotionIcon>("AdsPromotionIcon").Field("_updateSpakeTime", &AdsPromotionIcon::_updateSpakeTime);
   reg.Component<AdHighlyRecommented>("AdHighlyRecommented");
   reg.Component<BlingGif>("BlingGif").Field("_eachWaitingTime", &BlingGif::_eachWaitingTime);

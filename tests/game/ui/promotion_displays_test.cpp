@@ -17,6 +17,7 @@
 #include "game/ui/ad_highly_recommented.h"
 #include "game/ui/ads_promotion_icon.h"
 #include "game/ui/bling_gif.h"
+#include "game/ui/more_game_btn.h"
 #include "game/ui/more_game_plane.h"
 #include "game/ui/ui_game_controller.h"
 #include "tests/game/shipped_content_test.h"
@@ -187,6 +188,20 @@ TEST_F(PromotionDisplaysTest, ThePromotionIconMovesOnEveryFifteenSecondsAndOpens
   ASSERT_EQ(Opened().size(), 1u);
   EXPECT_THAT(Opened()[0], ::testing::StartsWith("market://details?id=" + now + "&referrer="));
   EXPECT_THAT(Opened()[0], ::testing::HasSubstr("utm_medium%3DCommon"));
+}
+
+TEST_F(PromotionDisplaysTest, StoreButtonsOpenTheMakersPageAndTheGamesOwnPage) {
+  Begin();
+  engine::GameObject* button = rt().CreateGameObject("MoreGameBtn");
+  button->AddComponent<engine::ui::RectTransform>();
+  button->AddComponent<engine::ui::Image>();
+  button->AddComponent<engine::ui::Button>();
+  button->AddComponent<MoreGameBtn>();
+  Frames(1);
+  ASSERT_TRUE(Tap(button));
+  OpenGoogleStore::OpenSelfGame();
+  EXPECT_THAT(Opened(),
+              ElementsAre("market://search?q=pub:Korvadine%20Studio", "market://details?id=com.korvadine.game"));
 }
 
 TEST_F(PromotionDisplaysTest, TheSparkleRunsThroughItsFramesWhileTheIconShowsAnApp) {
