@@ -272,6 +272,7 @@ ContentReport CheckContent(engine::Runtime& runtime) {
   for (std::string& error : CheckMapButtons(resources)) report.errors.push_back(std::move(error));
   for (std::string& error : CheckWeapons(resources)) report.errors.push_back(std::move(error));
   for (std::string& error : CheckDailyRewards(resources)) report.errors.push_back(std::move(error));
+  for (std::string& error : CheckPromotionLists(resources)) report.errors.push_back(std::move(error));
   for (std::string& error : CheckWindowWidgets(resources, WindowWidgetLists()))
     report.errors.push_back(std::move(error));
   for (std::string& error : BuildSettings::Problems(resources.contentRoot())) report.errors.push_back(std::move(error));

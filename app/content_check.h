@@ -40,6 +40,10 @@ std::vector<std::string> CheckWeapons(engine::Resources& resources);
 // lucky-draw slots numbered 0..n-1 once each, no weight below 0, some weight in all, and a positive
 // amount on every slot but a weapon's. Part of CheckContent.
 std::vector<std::string> CheckDailyRewards(engine::Resources& resources);
+// The built-in promotion lists and the backend seed's promotion title data: each a list of
+// readable entries whose icons are built in (or, for the seed, stored on the backend). Part of
+// CheckContent.
+std::vector<std::string> CheckPromotionLists(engine::Resources& resources);
 
 // Each row's template against the widget names its screen looks up: one message per name that is
 // not a descendant of the template's root. Part of CheckContent, over WindowWidgetLists().

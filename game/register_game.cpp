@@ -29,13 +29,15 @@
 #include "game/ui/game_plane.h"
 #include "game/ui/gift_popup.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/luck_draw.h"
+#include "game/ui/luck_draw_plane.h"
 #include "game/ui/map_choose_btn.h"
 #include "game/ui/map_choose_plane.h"
 #include "game/ui/map_level_plane.h"
 #include "game/ui/map_level_toggle.h"
+#include "game/ui/more_game_plane.h"
 #include "game/ui/quit_game.h"
-#include "game/ui/luck_draw.h"
-#include "game/ui/luck_draw_plane.h"
+#include "game/ui/rate_plane.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/setting.h"
 #include "game/ui/settlement.h"
@@ -98,6 +100,9 @@ std::span<const WindowWidgetList> WindowWidgetLists() {
       // The trial panel inside the results window.
       {"UIInterface/Settlement", TryWeaponPlane::kWidgetNames},
       {"UIInterface/Loading", LoadingGame::kWidgetNames},
+      {"UIInterface/RatePlane", RatePlane::kWidgetNames},
+      {"UIInterface/MoreGame", MoreGamePlane::kWidgetNames},
+      {"UIInterface/MoreGame", MoreGameItem::kWidgetNames},
       // The online windows, each with the entries made inside it.
       {"UIInterface/LeaderBoard", LeaderBoard::kWidgetNames},
       {"UIInterface/LeaderBoard", LeaderBoardItem::kWidgetNames},

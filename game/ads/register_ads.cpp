@@ -5,6 +5,7 @@
 #include "game/ads/admob_ads_banners.h"
 #include "game/ads/admob_ads_interstitial.h"
 #include "game/ads/admob_ads_reward_ads.h"
+#include "game/ads/promotion_game_manager.h"
 
 namespace korvadine {
 
@@ -23,6 +24,8 @@ void RegisterAdTypes(engine::TypeRegistry& reg) {
   RegisterUnit<AdmobAds_Banner>(reg, "AdmobAds_Banner");
   RegisterUnit<AdmobAds_Interstitial>(reg, "AdmobAds_Interstitial");
   RegisterUnit<AdmobAds_RewardAds>(reg, "AdmobAds_RewardAds");
+  // Promotion of the makers' other apps.
+  reg.Component<PromotionGameManager>("PromotionGameManager");
 }
 
 }  // namespace korvadine

@@ -88,6 +88,12 @@ using engine::AssetKind;
   X(kFloatingTip, "UIInterface/Common/Tips", AssetKind::Template)                                          \
   /* Each window's template is named after its UIType. */                                                  \
   X(kWindows, "UIInterface/", AssetKind::Template, 1, detail::kWindowNames, true)                          \
+  /* ---- promotion of the makers' other apps: built-in icons and default lists ---- */                    \
+  X(kCommonPromotionIcons, "CommonPromotionIcon/", AssetKind::Texture, 1, {})                              \
+  X(kHighlyPromotionIcons, "HighlyPromotionIcon/", AssetKind::Texture, 1, {})                              \
+  X(kCommonPromotionList, "CommmonPromotionLocalJson", AssetKind::TextAsset)                               \
+  X(kHighlyPromotionList, "HighlyPromotionLocalJson", AssetKind::TextAsset)                                \
+  X(kBlingFrames, "BlingBling/", AssetKind::SpriteHolder, 1, {}) /* the sparkle over the promotion icon */ \
   /* ---- description tables ---- */                                                                       \
   X(kTipsTable, "Tips/Tips", AssetKind::TextAsset)                                                         \
   X(kWeaponDescriptionTable, "WeaponDescription/WeaponDescription", AssetKind::TextAsset)                  \

@@ -220,6 +220,19 @@ const Sprite* ResourceManager::GetPlayerCountryImg(std::string_view countryCode)
   return HeldSprite(Joined(catalogue::kCountryFlags.path, countryCode));
 }
 const Sprite* ResourceManager::GetGrayBtnSprite() const { return HeldSprite(catalogue::kGrayButton.path); }
+std::vector<const engine::Texture*> ResourceManager::GetPromotionIcons(bool isHighly) const {
+  return Assets().LoadAll<engine::Texture>(isHighly ? catalogue::kHighlyPromotionIcons.path
+                                                    : catalogue::kCommonPromotionIcons.path);
+}
+const engine::TextAsset* ResourceManager::GetPromotionDefaultList(bool isHighly) const {
+  return Assets().Load<engine::TextAsset>(isHighly ? catalogue::kHighlyPromotionList.path
+                                                   : catalogue::kCommonPromotionList.path);
+}
+std::vector<const Sprite*> ResourceManager::GetBlingBlingSprites() const {
+  std::vector<const Sprite*> frames;
+  for (const SpriteHolder* holder : HoldersByName(catalogue::kBlingFrames.path)) frames.push_back(holder->sprite);
+  return frames;
+}
 const Template* ResourceManager::GetTips() const { return Assets().Load<Template>(catalogue::kFloatingTip.path); }
 const Template* ResourceManager::GetUIWindowPanelPrefab() const {
   return Assets().Load<Template>(catalogue::kWindowPanel.path);

@@ -68,6 +68,12 @@ class ResourceManager {
   const std::vector<std::string>& GetCountryCodeList();
   const engine::Sprite* GetPlayerCountryImg(std::string_view countryCode) const;
   const engine::Sprite* GetGrayBtnSprite() const;
+  // The promotion icons built into the game, ordinary or featured, in natural name order.
+  std::vector<const engine::Texture*> GetPromotionIcons(bool isHighly) const;
+  // The default promotion list text; none when it is missing.
+  const engine::TextAsset* GetPromotionDefaultList(bool isHighly) const;
+  // The sparkle's frames, in natural name order.
+  std::vector<const engine::Sprite*> GetBlingBlingSprites() const;
   const engine::Template* GetTips() const;
   const engine::Template* GetUIWindowPanelPrefab() const;
   // Throws std::logic_error for UIType::UnKnown.

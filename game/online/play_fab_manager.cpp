@@ -11,6 +11,7 @@
 
 #include "engine/asset.h"
 #include "engine/runtime.h"
+#include "game/ads/promotion_game_manager.h"
 #include "game/boot/loading_onces.h"
 #include "game/core/analytics.h"
 #include "game/core/archive_data.h"
@@ -118,6 +119,38 @@ class ManagerReports final : public OnlineReports {
   engine::Ref<PlayFabManager> manager_;
 };
 
+// The promotion icons' download addresses, asked of the backend while the manager exists; the
+// ordinary list's only while logged in.
+class ManagerIconSource final : public PromotionIconSource {
+ public:
+  explicit ManagerIconSource(PlayFabManager& manager) : manager_(&manager) {}
+  bool RequestIconAddress(PromotionType type, const std::string& textureName,
+                          engine::Reply<std::optional<std::string>> reply) override {
+    PlayFabManager* manager = manager_.get();
+    if (!manager) return false;
+    backend::BackendClient& client = backend::BackendClient::Of(manager->runtime());
+    if (type == PromotionType::Common && !client.IsClientLoggedIn()) return false;
+    backend::GetContentDownloadUrlRequest request;
+    request.key = textureName;
+    request.httpMethod = "GET";
+    request.thruCDN = true;
+    client.GetContentDownloadUrl(request,
+                                 backend::BackendReply<backend::ContentDownloadUrlResult>(
+                                     *manager, [reply](backend::Result<backend::ContentDownloadUrlResult> r) mutable {
+                                       if (!r.ok()) {
+                                         PlayFabManager::LogError(*r.error);
+                                         reply.Complete(std::nullopt);
+                                         return;
+                                       }
+                                       reply.Complete(r.value->url);
+                                     }));
+    return true;
+  }
+
+ private:
+  engine::Ref<PlayFabManager> manager_;
+};
+
 class ManagerAnalytics final : public AnalyticsSink {
  public:
   explicit ManagerAnalytics(PlayFabManager& manager) : manager_(&manager) {}
@@ -207,6 +240,7 @@ void PlayFabManager::Awake() {
   AnalyticsSink::Install(std::make_unique<ManagerAnalytics>(*this));
   MenuBackKeyHooks::Install(std::make_unique<ManagerBackKey>(*this));
   InstallMenuOnlineHooks(*this);
+  PromotionIconSource::Install(std::make_unique<ManagerIconSource>(*this));
 }
 
 void PlayFabManager::Start() {
@@ -454,6 +488,8 @@ void PlayFabManager::OnTitleData(const backend::TitleDataResult& result) {
     } else if (key == kCommonPromotionKey) {
       log.Info(value);
       commonPromotionMessages = value;
+      if (PromotionGameManager* promotion = PromotionGameManager::instance.get())
+        promotion->ApplyJsonData(false, value);
     } else if (key == kHighlyPromotionKey) {
       const nlohmann::json settings = nlohmann::json::parse(value, nullptr, false);
       if (!settings.is_object()) return;
@@ -465,6 +501,10 @@ void PlayFabManager::OnTitleData(const backend::TitleDataResult& result) {
       if (LoadingOnces* boot = LoadingOnces::Instance.get()) boot->isFirstAppShowHighRecommented = *atStart > 0;
       isHighlyRecommentedDataAlreadyDownload = true;
       highlyPromotionMessages = value;
+      if (PromotionGameManager* promotion = PromotionGameManager::instance.get()) {
+        promotion->showInterval = showInterval;
+        promotion->ApplyJsonData(true, value);
+      }
       Events().TriggerEvent(EventStringEnum::OnHighlyRecommentedDataDownload);
     }
   }

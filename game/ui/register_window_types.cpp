@@ -1,18 +1,24 @@
 #include "engine/types.h"
 #include "game/core/enum_names.h"
+#include "game/ui/ad_highly_recommented.h"
+#include "game/ui/ads_promotion_icon.h"
 #include "game/ui/arrow_color.h"
 #include "game/ui/asset_coin.h"
+#include "game/ui/bling_gif.h"
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/game_ui_root.h"
 #include "game/ui/loading_game.h"
+#include "game/ui/luck_draw.h"
+#include "game/ui/luck_draw_item.h"
+#include "game/ui/luck_draw_plane.h"
 #include "game/ui/map_choose_btn.h"
 #include "game/ui/map_choose_plane.h"
 #include "game/ui/map_level_plane.h"
 #include "game/ui/map_level_toggle.h"
+#include "game/ui/more_game_btn.h"
+#include "game/ui/more_game_plane.h"
 #include "game/ui/quit_game.h"
-#include "game/ui/luck_draw.h"
-#include "game/ui/luck_draw_item.h"
-#include "game/ui/luck_draw_plane.h"
+#include "game/ui/rate_plane.h"
 #include "game/ui/register_screens.h"
 #include "game/ui/rotate_model.h"
 #include "game/ui/setting.h"
@@ -96,7 +102,6 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
       .Field("invokeTime", &DoScaleAnimation::invokeTime)
       .Field("targetEase", &DoScaleAnimation::targetEase);
   reg.Component<TextLocation>("TextLocation");
-  reg.Component<RotateModel>("RotateModel");
 
   // ---- daily rewards: sign-in and lucky draw ----
   RegisterEnumNames<SignInGiftType>(reg);
@@ -128,6 +133,16 @@ void RegisterWindowTypes(engine::TypeRegistry& reg) {
       .Field("giftType", &LuckDrawItem::giftType)
       .Field("rewardNum", &LuckDrawItem::rewardNum)
       .Field("_rewardWeaponItem", &LuckDrawItem::_rewardWeaponItem);
+  // The rate prompt.
+  reg.Component<RatePlane>("RatePlane").Field("_starList", &RatePlane::_starList);
+  reg.Component<RateButton>("RateButton").Field("btn", &RateButton::btn).Field("starNum", &RateButton::starNum);
+  // Promotion of the makers' other apps.
+  reg.Component<MoreGamePlane>("MoreGamePlane");
+  reg.Component<MoreGameItem>("MoreGameItem");
+  reg.Component<MoreGameBtn>("MoreGameBtn");
+  reg.Component<AdsPromotionIcon>("AdsPromotionIcon").Field("_updateSpakeTime", &AdsPromotionIcon::_updateSpakeTime);
+  reg.Component<AdHighlyRecommented>("AdHighlyRecommented");
+  reg.Component<BlingGif>("BlingGif").Field("_eachWaitingTime", &BlingGif::_eachWaitingTime);
 }
 
 }  // namespace korvadine

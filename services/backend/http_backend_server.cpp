@@ -3,9 +3,13 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include <fmt/format.h>
 
@@ -27,6 +31,42 @@ constexpr time_t kKeepAliveSeconds = 2;
 void Reply(httplib::Response& res, const Answer& answer) {
   res.status = answer.error ? HttpStatus(answer.error->code) : 200;
   res.set_content(answer.ToText(), kJson);
+}
+
+constexpr std::string_view kFileScheme = "file://";
+constexpr const char* kContentRoute = "/content/";
+// A stored file is served whole; content is small pictures.
+constexpr std::size_t kMaxContentBytes = std::size_t{1} << 20;
+
+std::string EncodedKey(std::string_view key) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : key) {
+    const auto b = static_cast<unsigned char>(c);
+    if (std::isalnum(b) || b == '-' || b == '.' || b == '_' || b == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    }
+  }
+  return out;
+}
+
+// Content stored as a local file (a seed's file next to it) is only reachable on this machine, so
+// its address is handed out as this server's own /content/<key>.
+void ServeLocalContentOverHttp(const httplib::Request& req, std::string_view operation, std::string_view requestBody,
+                               Answer& answer) {
+  if (ParseOperation(operation) != Operation::GetContentDownloadUrl || answer.error ||
+      !answer.data.contains(wire::kUrl))
+    return;
+  const nlohmann::json& url = answer.data[wire::kUrl];
+  if (!url.is_string() || url.get<std::string>().rfind(kFileScheme, 0) != 0 || !req.has_header("Host")) return;
+  const nlohmann::json body = nlohmann::json::parse(requestBody, nullptr, false);
+  if (!body.is_object() || !body.contains(wire::kKey) || !body[wire::kKey].is_string()) return;
+  answer.data[wire::kUrl] = fmt::format("http://{}{}{}", req.get_header_value("Host"), kContentRoute,
+                                        EncodedKey(body[wire::kKey].get<std::string>()));
 }
 
 // httplib's own options also set SO_REUSEPORT, which lets a second server share a port in use
@@ -69,7 +109,32 @@ HttpBackendServer::HttpBackendServer(BackendService& service)
       std::lock_guard lock(serviceMutex_);
       answer = service_.HandleText(req.matches[1].str(), ticket, body);
     }
+    ServeLocalContentOverHttp(req, req.matches[1].str(), body, answer);
     Reply(res, answer);
+  });
+  // The files behind local content addresses; any other key is not found.
+  server_->Get(R"(/content/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string key = httplib::detail::decode_url(req.matches[1].str(), false);
+    std::optional<std::string> address;
+    {
+      std::lock_guard lock(serviceMutex_);
+      address = service_.storage().ContentAddress(key);
+    }
+    std::string bytes;
+    bool found = false;
+    if (address && address->rfind(kFileScheme, 0) == 0) {
+      std::ifstream in(address->substr(kFileScheme.size()), std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      found = in.good() || in.eof();
+      bytes = text.str();
+    }
+    if (!found || bytes.size() > kMaxContentBytes) {
+      Reply(res, Answer::Failure(ErrorCode::ContentNotFound, fmt::format("no content file under \"{}\"", key)));
+      return;
+    }
+    res.status = 200;
+    res.set_content(bytes, "application/octet-stream");
   });
   // Whatever httplib refused by itself (no route, a body beyond its limit) still gets the error
   // object. httplib calls this outside its own exception guard, so it must not throw.

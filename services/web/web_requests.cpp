@@ -216,6 +216,7 @@ TextureResult WebRequests::Shared::Fetch(const Job& job) {
   texture->name = job.url;
   TextureResult result;
   result.texture = std::move(texture);
+  result.bytes = std::make_shared<const std::string>(std::move(body));
   return result;
 }
 

@@ -39,6 +39,7 @@ struct WebError {
 // Exactly one of the two is set.
 struct TextureResult {
   std::shared_ptr<const engine::Texture> texture;
+  std::shared_ptr<const std::string> bytes;  // the body as received, with the texture
   std::optional<WebError> error;
   bool ok() const { return texture != nullptr; }
 };

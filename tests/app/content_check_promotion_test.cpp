@@ -1,0 +1,73 @@
+// The content check's promotion rule, each fault made in a copy of the shipped content.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/cli.h"
+#include "app/content_check.h"
+#include "tests/common/test_runtime.h"
+
+namespace korvadine::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class ContentCheckPromotionTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    app::RegisterAllTypes();
+    RuntimeTest::SetUp();
+  }
+  std::vector<std::string> CheckWith(const std::string& file, const std::string& from, const std::string& to) {
+    Stop();
+    fs::remove_all(content_.path());
+    fs::copy(SourceContentDir(), content_.path(), fs::copy_options::recursive);
+    if (!file.empty()) {
+      const fs::path path = content_.path() / file;
+      std::ifstream in(path, std::ios::binary);
+      std::string text(std::istreambuf_iterator<char>(in), {});
+      const auto at = text.find(from);
+      EXPECT_NE(at, std::string::npos) << file << " has no " << from;
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+      content_.Write(file, text);
+    }
+    Start();
+    return app::CheckPromotionLists(rt().resources());
+  }
+};
+
+TEST_F(ContentCheckPromotionTest, TheShippedListsPassAndEachFaultIsNamed) {
+  EXPECT_THAT(CheckWith("", "", ""), IsEmpty());
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"resources/CommmonPromotionLocalJson.txt", "\"AdContent\"", "\"Ads\"", "not a promotion list"},
+      {"resources/CommmonPromotionLocalJson.txt", "SkyRacer.png", "Nowhere.png", "\"Nowhere.png\" of \"Sky Racer\""},
+      {"resources/HighlyPromotionLocalJson.txt", "\"DisplayWeight\": 1", "\"DisplayWeight\": \"one\"",
+       "\"DisplayWeight\" must be a whole number"},
+      {"backend/seed.json", "\"ZombieFarm.png\": \"icons/ZombieFarm.png\",", "",
+       "\"ZombieFarm.png\" of \"Zombie Farm\" is neither"},
+      {"backend/seed.json", "\"GameTextureName\": \"TowerKeep.png\"", "\"GameTextureName\": \"../TowerKeep.png\"",
+       "holds a folder separator"},
+      {"backend/seed.json", "\"icons/TowerKeep.png\"", "\"icons/Gone.png\"", "Gone.png, which is missing"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> errors = CheckWith(c.file, c.from, c.to);
+    EXPECT_THAT(errors, ElementsAre(HasSubstr(c.message))) << c.file << ": " << c.from;
+  }
+}
+
+}  // namespace
+}  // namespace korvadine::test
