@@ -4,6 +4,7 @@
 #include "engine/types.h"
 #include "engine/ui/ui_driver.h"
 #include "game/core/game_utility.h"
+#include "game/ui/rate_plane.h"
 
 namespace korvadine::app {
 
@@ -36,6 +37,13 @@ void ResultsPilot::Update() {
   if (now < nextTapAt_) return;
   nextTapAt_ = now + kTapGap;
 
+  // The rate prompt may come up over the results: the pilot puts it off, as a player in a hurry does.
+  if (const RatePlane* rate = RatePlane::instance.get(); rate && rate->gameObject().activeInHierarchy()) {
+    const engine::Transform* close =
+        GameUtility::FindDeepChild(&rate->gameObject(), RatePlane::kWidgetNames[RatePlane::kButtonClose]);
+    if (close) engine::ui::Tap(runtime(), engine::detail::ObjectPath(&close->gameObject()));
+    return;
+  }
   if (Shown(Settlement::kRecieveReward)) {
     // The close hint shows once the pop-up may be closed.
     if (Shown(Settlement::kTextClose)) Press(Settlement::kButtonCloseGift);
