@@ -17,11 +17,12 @@ namespace korvadine::app {
 
 namespace {
 
-void Collect(const engine::TemplateNode& node, const char* type, std::vector<const engine::ComponentNode*>& out) {
+void CollectComponents(const engine::TemplateNode& node, const char* type,
+                       std::vector<const engine::ComponentNode*>& out) {
   for (const engine::ComponentNode& c : node.Components()) {
     if (c.type == type) out.push_back(&c);
   }
-  for (const engine::TemplateNode& child : node.Children()) Collect(child, type, out);
+  for (const engine::TemplateNode& child : node.Children()) CollectComponents(child, type, out);
 }
 
 // An authored whole number, or the field's default when it is not written.
@@ -46,7 +47,7 @@ void CheckSignIn(engine::Resources& resources, std::vector<std::string>& errors)
   const engine::Template* window = WindowTemplate(resources, UIType::SignInPlane, file);
   if (!window) return;
   std::vector<const engine::ComponentNode*> items;
-  Collect(window->root, "SignInItem", items);
+  CollectComponents(window->root, "SignInItem", items);
   std::map<int, int> perDay;
   for (const engine::ComponentNode* item : items) {
     const int day = IntField(*item, "rewardDay", 1);
@@ -69,7 +70,7 @@ void CheckLuckDraw(engine::Resources& resources, std::vector<std::string>& error
   const engine::Template* window = WindowTemplate(resources, UIType::LuckDrawPlane, file);
   if (!window) return;
   std::vector<const engine::ComponentNode*> slots;
-  Collect(window->root, "LuckDrawItem", slots);
+  CollectComponents(window->root, "LuckDrawItem", slots);
   std::map<int, int> perIndex;
   int total = 0;
   for (const engine::ComponentNode* slot : slots) {

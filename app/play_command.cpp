@@ -211,11 +211,16 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
         fmt::print(err, "korvadine play: no autopilot skill '{}'\n", options.skill);
         return 2;
       }
-      if (!rt.RunUntil([] { return GameManager::Instance && GameManager::Instance->HasEndRoutineRun(); }, kMatchLimit))
-        throw Stuck("the match did not end");
-      const GameResult result = GameManager::Instance->CurrentGameResult();
+      // The weapon used is the one the match handed out first: the autopilot may switch to another
+      // when the magazine runs dry.
       std::string weapon;
-      if (WeaponHandleControl* hand = WeaponHandleControl::Instance.get()) weapon = hand->GetCurrentWeaponName();
+      const auto ended = [&weapon] {
+        if (WeaponHandleControl* hand = WeaponHandleControl::Instance.get(); hand && weapon.empty())
+          weapon = hand->GetCurrentWeaponName();
+        return GameManager::Instance && GameManager::Instance->HasEndRoutineRun();
+      };
+      if (!rt.RunUntil(ended, kMatchLimit)) throw Stuck("the match did not end");
+      const GameResult result = GameManager::Instance->CurrentGameResult();
       rt.Step();
       ResultsPilot::Join(rt);
       if (!rt.RunUntil([&] { return !ResultsPilot::OutcomeOf(rt).leftBy.empty() && InLobby(rt); }, kResultsLimit))

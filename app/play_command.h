@@ -34,9 +34,9 @@ struct PlayOptions {
 // From the splash to the lobby; each match: the menu choices (the autopilot's: the stored mode and
 // map at the highest level reached, after a visit to the shop; or the script's steps), then the play button, the
 // loading window, the match with the autopilot, the results window (Next after a win, Replay after a loss) and back to
-// the lobby. Prints one line per match (one JSON object with `json`): mode, map, level, result, coins, the weapon in
-// hand at the end and the weapons owned. Returns 0 when every match was played (or the player left the game through the
-// quit window), 1 when the session got stuck, 2 for a script that cannot be used.
+// the lobby. Prints one line per match (one JSON object with `json`): mode, map, level, result, coins, the weapon the
+// match handed out first and the weapons owned. Returns 0 when every match was played (or the player left the game
+// through the quit window), 1 when the session got stuck, 2 for a script that cannot be used.
 int RunPlay(engine::Runtime& runtime, const PlayOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace korvadine::app

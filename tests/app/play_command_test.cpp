@@ -1,5 +1,6 @@
 #include "app/play_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -50,7 +51,9 @@ TEST_F(PlayCommandTest, ASessionClimbsTheLevelsTheSameSeedPlaysItAgainAndASecond
     EXPECT_EQ(lines[i]["result"], "Win") << "the autopilot wins the first levels";
     EXPECT_EQ(lines[i]["left_by"], "Button_Next");
     EXPECT_EQ(lines[i]["level"], static_cast<int>(i) + 1) << "Next leads on to the next level";
-    if (i > 0) EXPECT_GT(lines[i]["coins"].get<int>(), lines[i - 1]["coins"].get<int>());
+    if (i > 0) {
+      EXPECT_GT(lines[i]["coins"].get<int>(), lines[i - 1]["coins"].get<int>());
+    }
   }
   EXPECT_EQ(Play(b_.path(), 3).out, first.out) << "the same seed on a fresh folder";
 
@@ -59,6 +62,27 @@ TEST_F(PlayCommandTest, ASessionClimbsTheLevelsTheSameSeedPlaysItAgainAndASecond
   const nlohmann::json next = Lines(resumed).at(0);
   EXPECT_EQ(next["level"], 4) << "on from the highest level reached";
   EXPECT_GT(next["coins"].get<int>(), lines.back()["coins"].get<int>());
+}
+
+TEST_F(PlayCommandTest, CoinsEarnedAreSpentInTheShopAndTheGunBoughtIsTheOneTheNextMatchHandsOut) {
+  const CliRun run = Play(a_.path(), 10);
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<nlohmann::json> lines = Lines(run);
+  ASSERT_EQ(lines.size(), 10u) << run.out;
+  int bought = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> added;
+    for (const auto& name : lines[i]["owned"]) {
+      const auto& before = lines[i - 1]["owned"];
+      if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name.get<std::string>());
+    }
+    if (added.empty()) continue;
+    ++bought;
+    ASSERT_EQ(added.size(), 1u) << lines[i].dump();
+    EXPECT_EQ(lines[i]["weapon"], added[0]) << "the gun bought before the match is handed out first";
+    EXPECT_LT(lines[i]["coins"].get<int>(), lines[i - 1]["coins"].get<int>()) << "it was paid for";
+  }
+  EXPECT_GE(bought, 1) << run.out;
 }
 
 TEST_F(PlayCommandTest, AScriptMakesTheMenuChoicesAndAnUnknownWidgetIsNamedWithItsLine) {

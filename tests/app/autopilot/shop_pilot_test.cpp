@@ -84,7 +84,7 @@ TEST_F(ShopPilotTest, APressTheDriverRefusesEndsTheVisitWithNothingBought) {
     ++asked;
     return false;
   });
-  EXPECT_TRUE(visit.opened);
+  EXPECT_FALSE(visit.opened) << "the lobby's shop button is a press too";
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(visit.taps, 0);
   EXPECT_EQ(visit.bought, "");

@@ -136,7 +136,9 @@ TEST_F(LuckDrawPlaneTest, MoreSpinsCostAVideoWatchedToTheEnd) {
     Wait(2.5);
     EXPECT_EQ(Holdings::Now() != before, spins);
     EXPECT_EQ(window->IsCanChangedOrClosedLuckDrawPlane(), !spins);
-    if (spins) ASSERT_NO_FATAL_FAILURE(UntilPrizeShownThenClose());
+    if (spins) {
+      ASSERT_NO_FATAL_FAILURE(UntilPrizeShownThenClose());
+    }
     Close();
   }
 }

@@ -71,25 +71,16 @@ TEST_P(LobbyButtons, EachOpensItsWindowAndTheWindowClosesByTap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LobbyButtons,
-    ::testing::Values(OpenCase{"settings", MapChoosePlane::kButtonSetting, UIType::Setting, false, "Button_Close"},
-                      OpenCase{"ranks", MapChoosePlane::kButtonRank, UIType::LeaderBoard, false, ""},
-                      OpenCase{"profile", MapChoosePlane::kButtonSelfInfo, UIType::SelfProfile, false, "Button_Close"},
-                      OpenCase{"quit", MapChoosePlane::kWidgetCount, UIType::QuitGame, true, "Button_ContinuePlay"},
-                      OpenCase{"shop", MapChoosePlane::kButtonShop, UIType::ShopPlane, false, "Button_Back"},
-                      OpenCase{"medical_kits", MapChoosePlane::kButtonAddMedicalKit, UIType::ShopPlane, false,
-                               "Button_Back"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(MapChoosePlaneTest, AWindowNotBuiltYetIsLoggedOnceAndTheLobbyStaysAsItWas) {
-  EnterMenu();
-  for (MapChoosePlane::Widget opener : {MapChoosePlane::kButtonSignIn, MapChoosePlane::kButtonLuckDraw}) {
-    const int before = Errors();
-    ASSERT_TRUE(TapAndSettle(Widget(opener))) << Widget(opener)->name();
-    EXPECT_EQ(Errors(), before + 1) << Widget(opener)->name();
-    EXPECT_TRUE(BothStacksEmpty()) << Widget(opener)->name();
-    EXPECT_TRUE(Shown(Widget(MapChoosePlane::kButtonPlay))) << Widget(opener)->name();
-  }
-}
+    ::testing::Values(
+        OpenCase{"settings", MapChoosePlane::kButtonSetting, UIType::Setting, false, "Button_Close"},
+        OpenCase{"ranks", MapChoosePlane::kButtonRank, UIType::LeaderBoard, false, ""},
+        OpenCase{"profile", MapChoosePlane::kButtonSelfInfo, UIType::SelfProfile, false, "Button_Close"},
+        OpenCase{"quit", MapChoosePlane::kWidgetCount, UIType::QuitGame, true, "Button_ContinuePlay"},
+        OpenCase{"sign_in", MapChoosePlane::kButtonSignIn, UIType::SignInPlane, true, "Button_Close"},
+        OpenCase{"lucky_draw", MapChoosePlane::kButtonLuckDraw, UIType::LuckDrawPlane, true, "Button_Close"},
+        OpenCase{"shop", MapChoosePlane::kButtonShop, UIType::ShopPlane, false, "Button_Back"},
+        OpenCase{"medical_kits", MapChoosePlane::kButtonAddMedicalKit, UIType::ShopPlane, false, "Button_Back"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MapChoosePlaneTest, PlayFirstOpensTheLevelSelectThenLoadsTheChosenScene) {
   EnterMenu();

@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ReachedLevels,
                                            ReachedCase{"next past the last level", 40, true, false, 40, 40, 0, 3},
                                            ReachedCase{"a stored level above the last", 55, false, true, 40, 40, 40,
                                                        40}),
-                         [](const auto& info) {
-                           std::string name = info.param.what;
+                         [](const auto& row) {
+                           std::string name = row.param.what;
                            for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return name;
                          });

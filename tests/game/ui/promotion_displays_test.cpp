@@ -9,11 +9,13 @@
 #include "engine/runtime.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_driver.h"
 #include "game/ads/promotion_game_manager.h"
 #include "game/boot/loading_onces.h"
+#include "game/core/event_dispatcher.h"
 #include "game/ui/ad_highly_recommented.h"
 #include "game/ui/ads_promotion_icon.h"
 #include "game/ui/bling_gif.h"
@@ -124,7 +126,9 @@ TEST(AdHighlyRecommentedTest, TheFeaturedPickFollowsTheWeightsAmongTheFirstEight
     for (const auto& [index, count] : c.expected) {
       EXPECT_NEAR(picks[index], count, count * 0.15 + 1) << "weights " << c.weights.size() << " index " << index;
     }
-    if (c.weights.size() < 9) EXPECT_EQ(picks.count(8), 0u);
+    if (c.weights.size() < 9) {
+      EXPECT_EQ(picks.count(8), 0u);
+    }
   }
 }
 

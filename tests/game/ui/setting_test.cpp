@@ -113,7 +113,9 @@ TEST_P(Switches, ATapStoresTheSwitchAppliesItAndTheNextOpeningShowsIt) {
   WithAudio();
   OpenInMenu();
   EXPECT_FLOAT_EQ(KnobX(c.mark), on ? -26 : 26);
-  if (name == "music") EXPECT_FLOAT_EQ(Source("AudioSource_Music").volume, 0.0f);
+  if (name == "music") {
+    EXPECT_FLOAT_EQ(Source("AudioSource_Music").volume, 0.0f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"sound", Setting::kButtonSound, Setting::kCheckmarkSound, "IsSoundOn", true},
                       SwitchCase{"teamhurt", Setting::kButtonTeamHurt, Setting::kCheckmarkTeamHurt, "IsTeamerHurt",
                                  false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SettingTest, TheSliderStoresItsValueShowsItCutAndRaisesAtLeastTheLeastSensitivity) {
   struct Case {
