@@ -422,6 +422,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                    "'tap PATH' or 'wait SECONDS' a line");
   play->add_flag("--json", playOptions.json, "print one JSON object per match");
   play->add_flag("!--no-shop", playOptions.shop, "the autopilot leaves the shop alone between matches");
+  play->add_option("--days", playOptions.days,
+                   "simulated days, a day apart on the device clock: each day the sign-in gift and the free "
+                   "draw are taken, then the matches are played")
+      ->check(CLI::Range(1, 3650));
 
   auto* show = cli.add_subcommand("show", "open one menu window headless and print it as the player sees it");
   std::string showWindow;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot/autopilot.h"
+#include "app/autopilot/daily_rewards_pilot.h"
 #include "app/autopilot/results_pilot.h"
 #include "app/autopilot/shop_pilot.h"
 #include "app/online_command.h"
@@ -41,6 +43,7 @@ constexpr double kLoadLimit = 60;
 // The longest clock is 900 s; the end routine follows 2 s after the result.
 constexpr double kMatchLimit = 1000;
 constexpr double kResultsLimit = 120;
+constexpr std::time_t kDaySeconds = 24 * 60 * 60;
 
 class Stuck : public std::runtime_error {
  public:
@@ -190,64 +193,91 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
     ArchiveData& archive = *ArchiveData::GetInstance();
     archive.SetIsAutoAttack(true);
     Pause(rt, 1);
-    for (int match = 1; match <= options.matches; ++match) {
-      if (script.empty()) {
-        if (options.shop) {
-          BuyAndEquipBestWeapon(rt, FingerTaps(rt));
-          Pause(rt, kTapGap);
+    // Each day starts a day after the last one began; the clock runs with the frames between.
+    if (options.days > 0) rt.device().PinClock();
+    const std::time_t firstDay = rt.device().Now();
+    int match = 0;
+    bool left = false;
+    for (int day = 1; day <= std::max(options.days, 1) && !left; ++day) {
+      if (options.days > 0) {
+        const double ahead = static_cast<double>(firstDay + (day - 1) * kDaySeconds - rt.device().Now());
+        if (ahead > 0) rt.device().AdvanceClock(ahead);
+        const DailyRewards rewards = TakeDailyRewards(rt);
+        if (options.json) {
+          nlohmann::ordered_json line{{"day", day}, {"rewards", Describe(rewards)}};
+          if (rewards.signIn) line["sign_in_day"] = rewards.signInDay;
+          line["coins"] = archive.GetPlayerMoney();
+          fmt::print(out, "{}\n", line.dump());
+        } else {
+          fmt::print(out, "day {}: {}, coins {}\n", day, Describe(rewards), archive.GetPlayerMoney());
         }
-        ChooseAsAutopilot(rt);
-      } else {
-        RunScript(rt, options.scriptFile, script);
+        out.flush();
+        Pause(rt, kTapGap);
       }
-      if (rt.device().quitRequested()) break;
-      const GameConst& selection = *GameConst::GetInstance();
-      const GameType mode = selection.currentGameType;
-      const int map = Lobby().CurrentMapIndex();
-      const int level = selection.currentMapLevel;
-      StartMatch(rt);
-      Autopilot* pilot = Autopilot::Join(rt);
-      if (!pilot->SetSkill(options.skill)) {
-        fmt::print(err, "korvadine play: no autopilot skill '{}'\n", options.skill);
-        return 2;
+      for (int dayMatch = 1; dayMatch <= options.matches; ++dayMatch) {
+        ++match;
+        if (script.empty()) {
+          if (options.shop) {
+            BuyAndEquipBestWeapon(rt, FingerTaps(rt));
+            Pause(rt, kTapGap);
+          }
+          ChooseAsAutopilot(rt);
+        } else {
+          RunScript(rt, options.scriptFile, script);
+        }
+        if (rt.device().quitRequested()) {
+          left = true;
+          break;
+        }
+        const GameConst& selection = *GameConst::GetInstance();
+        const GameType mode = selection.currentGameType;
+        const int map = Lobby().CurrentMapIndex();
+        const int level = selection.currentMapLevel;
+        StartMatch(rt);
+        Autopilot* pilot = Autopilot::Join(rt);
+        if (!pilot->SetSkill(options.skill)) {
+          fmt::print(err, "korvadine play: no autopilot skill '{}'\n", options.skill);
+          return 2;
+        }
+        // The weapon used is the one the match handed out first: the autopilot may switch to another
+        // when the magazine runs dry.
+        std::string weapon;
+        const auto ended = [&weapon] {
+          if (WeaponHandleControl* hand = WeaponHandleControl::Instance.get(); hand && weapon.empty())
+            weapon = hand->GetCurrentWeaponName();
+          return GameManager::Instance && GameManager::Instance->HasEndRoutineRun();
+        };
+        if (!rt.RunUntil(ended, kMatchLimit)) throw Stuck("the match did not end");
+        const GameResult result = GameManager::Instance->CurrentGameResult();
+        rt.Step();
+        ResultsPilot::Join(rt);
+        if (!rt.RunUntil([&] { return !ResultsPilot::OutcomeOf(rt).leftBy.empty() && InLobby(rt); }, kResultsLimit))
+          throw Stuck("the results window did not lead back to the menu");
+        Pause(rt, kTapGap);
+        const nlohmann::ordered_json line{{"match", match},
+                                          {"mode", ToString(mode)},
+                                          {"map", map},
+                                          {"level", level},
+                                          {"result", ToString(result)},
+                                          {"left_by", ResultsPilot::OutcomeOf(rt).leftBy},
+                                          {"coins", archive.GetPlayerMoney()},
+                                          {"weapon", weapon},
+                                          {"owned", OwnedWeapons()}};
+        if (options.json) {
+          fmt::print(out, "{}\n", line.dump());
+        } else {
+          fmt::print(out, "match {}: {} map {} level {}: {}, coins {}, weapon {}, owned {}\n", match, ToString(mode),
+                     map, level, ToString(result), archive.GetPlayerMoney(), weapon.empty() ? "-" : weapon,
+                     fmt::join(OwnedWeapons(), " "));
+        }
+        out.flush();
       }
-      // The weapon used is the one the match handed out first: the autopilot may switch to another
-      // when the magazine runs dry.
-      std::string weapon;
-      const auto ended = [&weapon] {
-        if (WeaponHandleControl* hand = WeaponHandleControl::Instance.get(); hand && weapon.empty())
-          weapon = hand->GetCurrentWeaponName();
-        return GameManager::Instance && GameManager::Instance->HasEndRoutineRun();
-      };
-      if (!rt.RunUntil(ended, kMatchLimit)) throw Stuck("the match did not end");
-      const GameResult result = GameManager::Instance->CurrentGameResult();
-      rt.Step();
-      ResultsPilot::Join(rt);
-      if (!rt.RunUntil([&] { return !ResultsPilot::OutcomeOf(rt).leftBy.empty() && InLobby(rt); }, kResultsLimit))
-        throw Stuck("the results window did not lead back to the menu");
-      Pause(rt, kTapGap);
-      const nlohmann::ordered_json line{{"match", match},
-                                        {"mode", ToString(mode)},
-                                        {"map", map},
-                                        {"level", level},
-                                        {"result", ToString(result)},
-                                        {"left_by", ResultsPilot::OutcomeOf(rt).leftBy},
-                                        {"coins", archive.GetPlayerMoney()},
-                                        {"weapon", weapon},
-                                        {"owned", OwnedWeapons()}};
-      if (options.json) {
-        fmt::print(out, "{}\n", line.dump());
-      } else {
-        fmt::print(out, "match {}: {} map {} level {}: {}, coins {}, weapon {}, owned {}\n", match, ToString(mode), map,
-                   level, ToString(result), archive.GetPlayerMoney(), weapon.empty() ? "-" : weapon,
-                   fmt::join(OwnedWeapons(), " "));
-      }
-      out.flush();
     }
   } catch (const ScriptError& e) {
     fmt::print(err, "korvadine play: {}\n", e.what());
     return 2;
-  } catch (const Stuck& e) {
+  } catch (const std::runtime_error& e) {
+    // A session that got stuck, or a day's rewards that did not finish.
     fmt::print(err, "korvadine play: {} (in scene '{}')\n", e.what(), rt.activeScene().name());
     return 1;
   }

@@ -28,6 +28,7 @@ struct PlayOptions {
   std::string scriptFile;  // empty: the autopilot makes the menu choices
   std::string skill = "expert";
   bool shop = true;  // between matches the autopilot buys and equips the best gun it can afford
+  int days = 0;      // above 0: that many simulated days, the daily rewards taken before each day's matches
 };
 
 // `korvadine play`: a whole session as a player lives it, every step a tap through the tap driver.

@@ -65,6 +65,10 @@ class Device {
   void SetNow(std::optional<std::time_t> fixed) { fixedNow_ = fixed; }
   // The runtime's frame step, once per frame.
   void AdvanceClock(double seconds) { elapsed_ += seconds; }
+  // From here on the clock runs with the frames from what it reads now (a no-op when pinned).
+  void PinClock() {
+    if (!pinnedStart_) pinnedStart_ = Now() - static_cast<std::time_t>(elapsed_);
+  }
 
   // The device's wall clock at a Unix time, and back: by the pinned offset, else by the system's
   // zone rules of that date.

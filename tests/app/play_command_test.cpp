@@ -85,6 +85,24 @@ TEST_F(PlayCommandTest, CoinsEarnedAreSpentInTheShopAndTheGunBoughtIsTheOneTheNe
   EXPECT_GE(bought, 1) << run.out;
 }
 
+TEST_F(PlayCommandTest, EachSimulatedDayCollectsItsGiftAndFreeDrawOnceAcrossTheMonthsEnd) {
+  const CliRun run = RunKorvadine({"--data", a_.path().string(), "--seed", "3", "--device", "now=2027-01-30T09:00:00",
+                                   "play", "--days", "8", "--matches", "1", "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::vector<nlohmann::json> days;
+  for (const nlohmann::json& line : Lines(run)) {
+    if (line.contains("day")) days.push_back(line);
+  }
+  ASSERT_EQ(days.size(), 8u) << run.out;
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    EXPECT_EQ(days[i]["day"], static_cast<int>(i) + 1);
+    EXPECT_EQ(days[i]["sign_in_day"], static_cast<int>(i % 7) + 1) << "one gift a calendar day: " << days[i].dump();
+    EXPECT_THAT(days[i]["rewards"].get<std::string>(), HasSubstr("free draw: ")) << days[i].dump();
+    EXPECT_THAT(days[i]["rewards"].get<std::string>(), ::testing::Not(HasSubstr("already taken")));
+  }
+  EXPECT_EQ(Lines(run).size(), 16u) << "a match each day";
+}
+
 TEST_F(PlayCommandTest, AScriptMakesTheMenuChoicesAndAnUnknownWidgetIsNamedWithItsLine) {
   const std::string grid = "UIMainController/MapChoosePlane/MapLevelChoose/";
   const CliRun run = Play(a_.path(), 1,
