@@ -21,6 +21,7 @@
 #include "app/match_command.h"
 #include "app/notifications_command.h"
 #include "app/online_command.h"
+#include "app/window_options.h"
 #include "engine/device/prefs_store.h"
 #include "game/core/build_settings.h"
 #include "game/core/game_config.h"
@@ -333,6 +334,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   const std::string skillHelp = fmt::format("the autopilot's thumbs: {} (slower reactions, wider aim, slower turns)",
                                             fmt::join(skillNames, ", "));
   match->add_option("--skill", matchOptions.skill, skillHelp)->capture_default_str()->check(CLI::IsMember(skillNames));
+  AddWindowOptions(*match, matchOptions);
 
   auto* balance = cli.add_subcommand("balance", "play autopilot matches in parallel processes and tabulate them");
   BalanceOptions balanceOptions;

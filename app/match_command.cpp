@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -37,6 +39,9 @@ namespace korvadine::app {
 
 namespace {
 
+// Steps frames until the predicate holds or the game seconds run out: headless, or through the window.
+using Runner = std::function<bool(const std::function<bool()>&, double)>;
+
 struct LoadingReport {
   double seconds = 0;   // game seconds from the loading window's push to the match scene
   bool banner = false;  // a banner was on screen while it loaded
@@ -44,7 +49,8 @@ struct LoadingReport {
 
 // Boots as the phone does: the splash opens the menu, where the play button's work is done by
 // hand (the lobby is still to come): push the loading window and run its load on the menu.
-int BootAndLoad(engine::Runtime& rt, const std::string& scene, LoadingReport& report, std::ostream& err) {
+int BootAndLoad(engine::Runtime& rt, const Runner& run, const std::string& scene, LoadingReport& report,
+                std::ostream& err) {
   const LoadingScenesManager& scenes = *LoadingScenesManager::GetInstance();
   if (!rt.SceneExists(scenes.s_SplashScene)) {
     fmt::print(err, "korvadine match: no splash scene '{}'\n", scenes.s_SplashScene);
@@ -53,14 +59,13 @@ int BootAndLoad(engine::Runtime& rt, const std::string& scene, LoadingReport& re
   const std::string& menuScene = scenes.s_StartScene;
   rt.LoadScene(scenes.s_SplashScene);
   constexpr double kBootLimit = 30;
-  if (!rt.RunUntil([&] { return rt.activeScene().name() == menuScene && UIMainController::GetInstance(); },
-                   kBootLimit)) {
+  if (!run([&] { return rt.activeScene().name() == menuScene && UIMainController::GetInstance(); }, kBootLimit)) {
     fmt::print(err, "korvadine match: the splash did not open '{}' within {} s\n", menuScene, kBootLimit);
     return 1;
   }
   // A player takes a moment in the menu before pressing play; the ads requested at boot answer meanwhile.
   constexpr double kMenuSeconds = 2;
-  rt.RunUntil([] { return false; }, kMenuSeconds);
+  run([] { return false; }, kMenuSeconds);
   UIMainController* menu = UIMainController::GetInstance();
   if (!menu) {
     fmt::print(err, "korvadine match: the menu scene '{}' has no window controller\n", menuScene);
@@ -76,7 +81,7 @@ int BootAndLoad(engine::Runtime& rt, const std::string& scene, LoadingReport& re
   report.banner = window->IsShowBanner();
   engine::StartRoutine(*menu, window->LoadScene(scene));
   constexpr double kLoadLimit = 60;
-  if (!rt.RunUntil([&] { return rt.activeScene().name() == scene && GameManager::Instance; }, kLoadLimit)) {
+  if (!run([&] { return rt.activeScene().name() == scene && GameManager::Instance; }, kLoadLimit)) {
     fmt::print(err, "korvadine match: the loading window did not open '{}' within {} s\n", scene, kLoadLimit);
     return 1;
   }
@@ -104,22 +109,29 @@ int ShownNumber(const engine::GameObject& under, std::string_view name) {
 
 // The results window the match pushed: read, and with the autopilot played until it has left for
 // the menu.
-ResultsReport PlayResults(engine::Runtime& rt, const MatchOptions& options) {
+ResultsReport PlayResults(engine::Runtime& rt, const Runner& run, const MatchOptions& options, bool autopilot) {
   ResultsReport report;
-  rt.Step();
+  run([] { return false; }, rt.config().frameStep);
   Settlement* window = Settlement::instance.get();
   if (!window || !window->gameObject().activeInHierarchy()) return report;
   report.shown = true;
   report.defuseBonus = ShownNumber(window->gameObject(), Settlement::kWidgetNames[Settlement::kTextDefuseReward]);
-  if (options.idle) {
-    rt.RunUntil([] { return false; }, ResultsPilot::kLookSeconds);
+  const std::string& menuScene = LoadingScenesManager::GetInstance()->s_StartScene;
+  if (options.window && !autopilot) {
+    // The person at the window presses the results window's buttons.
+    constexpr double kPersonLimit = 3600;
+    run([&] { return rt.activeScene().name() == menuScene; }, kPersonLimit);
+    report.leftBy = rt.activeScene().name() == menuScene ? "player" : "";
+    return report;
+  }
+  if (!autopilot) {
+    run([] { return false; }, ResultsPilot::kLookSeconds);
     return report;
   }
   ResultsPilot::Join(rt)->takeBonuses = options.takeBonuses;
   const ResultsPilot::Outcome& outcome = ResultsPilot::OutcomeOf(rt);
-  const std::string& menuScene = LoadingScenesManager::GetInstance()->s_StartScene;
   constexpr double kResultsLimit = 120;
-  rt.RunUntil([&] { return !outcome.leftBy.empty() && rt.activeScene().name() == menuScene; }, kResultsLimit);
+  run([&] { return !outcome.leftBy.empty() && rt.activeScene().name() == menuScene; }, kResultsLimit);
   report.bonusTaps = outcome.bonusTaps;
   report.bonusesGranted = outcome.bonusesGranted;
   report.leftBy = outcome.leftBy;
@@ -188,19 +200,38 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
     fmt::print(err, "korvadine match: unknown scene '{}'\n", scene);
     return 2;
   }
+  if (!options.window && !options.windowOptions.screenshotDir.empty()) {
+    fmt::print(err, "korvadine match: --screenshot needs --window or --watch\n");
+    return 2;
+  }
+  // In a window the person at it plays unless they only watch.
+  const bool autopilot = !options.idle && (!options.window || options.windowOptions.watch);
+  std::unique_ptr<FramePresenter> window;
+  if (options.window) {
+    const FrontEnd* frontEnd = InstalledFrontEnd();
+    std::string error = "this program was built without the window (SDL2, SDL2_ttf, GLEW and OpenGL were not found)";
+    if (frontEnd && frontEnd->openWindow) window = frontEnd->openWindow(rt, options.windowOptions, error);
+    if (!window) {
+      fmt::print(err, "korvadine match: cannot open a window: {}\n", error);
+      return 3;
+    }
+  }
+  const Runner run = [&](const std::function<bool()>& pred, double limit) {
+    return window ? window->RunUntil(pred, limit) : rt.RunUntil(pred, limit);
+  };
   ArchiveData* archive = ArchiveData::GetInstance();
   // The autopilot plays with the aid a player can switch on in the settings.
-  if (!options.idle) archive->SetIsAutoAttack(true);
+  if (autopilot) archive->SetIsAutoAttack(true);
   if (options.medicalKits >= 0) archive->SetPlayerMedicalKitNum(options.medicalKits, true);
   const int moneyBefore = archive->GetPlayerMoney();
 
   LoadingReport loading;
   if (options.fromSplash) {
-    if (int code = BootAndLoad(rt, scene, loading, err); code != 0) return code;
+    if (int code = BootAndLoad(rt, run, scene, loading, err); code != 0) return code;
   } else {
     StartPersistentObjects(rt);
     rt.LoadScene(scene);
-    rt.Step();
+    run([] { return false; }, rt.config().frameStep);
   }
   GameManager* driver = GameManager::Instance.get();
   if (!driver) {
@@ -208,7 +239,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
     return 1;
   }
   engine::Ref<Autopilot> pilot;
-  if (!options.idle) {
+  if (autopilot) {
     pilot = Autopilot::Join(rt);
     pilot->takeRevival = options.takeRevival;
     if (!pilot->SetSkill(options.skill)) {
@@ -219,7 +250,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   // The longest clock is 900 s; the end routine follows 2 s after the result.
   constexpr double kLimitSeconds = 1000;
   double nextHudAt = 0;
-  const bool ended = rt.RunUntil(
+  const bool ended = run(
       [&] {
         // Checked before every frame, so the HUD is shown as the frame before left it.
         if (options.hud && rt.time().time() >= nextHudAt) {
@@ -230,6 +261,10 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
       },
       kLimitSeconds);
   driver = GameManager::Instance.get();
+  if (window && window->closed()) {
+    fmt::print(err, "korvadine match: the window was closed before the match ended\n");
+    return 1;
+  }
   if (!ended || !driver) {
     fmt::print(err, "korvadine match: the match did not end within {} s\n", kLimitSeconds);
     return 1;
@@ -265,7 +300,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
     summary["loading_banner"] = loading.banner;
   }
 
-  const ResultsReport results = PlayResults(rt, options);
+  const ResultsReport results = PlayResults(rt, run, options, autopilot);
   SettleBackend(rt);
   const int reward = archive->GetPlayerMoney() - moneyBefore;
   const int newLevel = archive->GetMapLevel(selection->currentMapName, options.mode);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/front_end.h"
 #include "engine/runtime.h"
 #include "game/core/game_types.h"
 
@@ -24,6 +25,8 @@ struct MatchOptions {
   std::string skill = "expert";  // the autopilot's skill, by name
   bool fromSplash = false;       // true: boot from the splash and load the match through the loading window
   bool takeBonuses = true;       // the autopilot takes the results window's video bonuses
+  bool window = false;           // played in a window: by the person at it, or watched (window.watch)
+  WindowOptions windowOptions;
 };
 
 // "1 kill", "2 kills".
@@ -38,7 +41,9 @@ void StartPersistentObjects(engine::Runtime& runtime);
 // Plays one match headless from the current selection until the match driver has ended it and
 // the results window has been shown (and, with the autopilot, left for the menu), then prints one
 // summary. Returns the exit code: 2 for a scene that does not exist or a map the table gives no
-// scene.
+// scene; 3 when a window was asked for and none can be opened (no display, or a build without one).
+// In a window played by a person the autopilot stays out and the command ends once the results
+// window has been left for the menu, or with 1 when the window is closed first.
 int RunMatch(engine::Runtime& runtime, const MatchOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace korvadine::app
