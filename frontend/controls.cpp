@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <vector>
 #include "app/autopilot/hud_view.h"
+
 #include "engine/runtime.h"
+#include "engine/types.h"
+#include "engine/ui/ui_driver.h"
+#include "game/combat/weapon_zoom.h"
 #include "kits/fpc/player_event_hub.h"
 #include "kits/fpc/player_input.h"
 #include "kits/fpc/weapon_handler.h"
@@ -16,7 +21,8 @@ constexpr KeyBinding kBindings[] = {
     {SDLK_r, Action::Reload, "R", "reload", true},
     {SDLK_g, Action::Grenade, "G", "throw a grenade", true},
     {SDLK_q, Action::MedicalKit, "Q", "use a medical kit", true},
-    {SDLK_e, Action::Scope, "E", "scope in or out", true},
+    {SDLK_e, Action::Scope, "E", "scope in or out (a scoped weapon in hand)", true},
+    {SDLK_c, Action::Crosshair, "C", "crosshair on or off", true},
     {SDLK_ESCAPE, Action::Back, "Escape", "back (pause, close a window)", true},
     {SDLK_F1, Action::Help, "F1", "this help", false},
     {SDLK_TAB, Action::SwitchCamera, "Tab", "player's camera / free camera from above", false},
@@ -39,7 +45,12 @@ bool DoGameAction(engine::Runtime& runtime, Action action) {
     }
     case Action::Grenade: return hasHud && hud.Tap(app::HudWidget::kButtonGrenadeBtn);
     case Action::MedicalKit: return hasHud && hud.Tap(app::HudWidget::kButtonAddMedicalKit);
-    case Action::Scope: return hasHud && hud.Tap(app::HudWidget::kButtonCrossHairBtn);
+    case Action::Scope: {
+      // The scope button shows only while a scoped weapon is in hand; the tap driver refuses it otherwise.
+      const std::vector<WeaponZoomBtn*> buttons = runtime.FindObjectsOfType<WeaponZoomBtn>();
+      return !buttons.empty() && engine::ui::Tap(runtime, engine::detail::ObjectPath(&buttons.front()->gameObject()));
+    }
+    case Action::Crosshair: return hasHud && hud.Tap(app::HudWidget::kButtonCrossHairBtn);
     case Action::Back: runtime.input().PressKey(engine::Key::Escape); return true;
     case Action::Help:
     case Action::SwitchCamera:

@@ -15,6 +15,7 @@ enum class Action {
   Grenade,
   MedicalKit,
   Scope,
+  Crosshair,
   Back,
   Help,
   SwitchCamera,

@@ -127,12 +127,15 @@ void WindowPresenter::HandleEvent(const SDL_Event& event) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keysHeld_.clear();
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
         SetScreenSize();
       }
       break;
+    case SDL_KEYUP: keysHeld_.erase(event.key.keysym.scancode); break;
     case SDL_KEYDOWN: {
       if (event.key.repeat) break;
+      keysHeld_.insert(event.key.keysym.scancode);
       for (const KeyBinding& binding : KeyBindings()) {
         if (binding.key != event.key.keysym.sym) continue;
         if (binding.action == Action::Help) help_ = !help_;
@@ -174,9 +177,8 @@ void WindowPresenter::HandleEvent(const SDL_Event& event) {
 }
 
 void WindowPresenter::ApplyHeldControls() {
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  const engine::Vec2 wasd{static_cast<float>(keys[SDL_SCANCODE_D] - keys[SDL_SCANCODE_A]),
-                          static_cast<float>(keys[SDL_SCANCODE_W] - keys[SDL_SCANCODE_S])};
+  const auto held = [&](SDL_Scancode key) { return keysHeld_.count(key) ? 1.0f : 0.0f; };
+  const engine::Vec2 wasd{held(SDL_SCANCODE_D) - held(SDL_SCANCODE_A), held(SDL_SCANCODE_W) - held(SDL_SCANCODE_S)};
   const engine::Vec2 motion = mouseMotion_;
   mouseMotion_ = {0, 0};
   const float dt = static_cast<float>(runtime_.config().frameStep);

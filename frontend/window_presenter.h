@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/front_end.h"
@@ -75,6 +76,7 @@ class WindowPresenter final : public app::FramePresenter {
   bool debugView_ = false;
   bool attackHeld_ = false;
   engine::Vec2 mouseMotion_{0, 0};  // pixels since the last frame, y down
+  std::set<int> keysHeld_;          // SDL scancodes, from the key events (synthetic ones too)
   engine::Vec3 freeCentre_{0, 0, 0};
   float freeHeight_ = 0;
   bool freePlaced_ = false;
