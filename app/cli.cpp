@@ -358,6 +358,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   balance->add_option("--skill", balanceOptions.skill, skillHelp)
       ->capture_default_str()
       ->check(CLI::IsMember(skillNames));
+  balance->add_option("--heatmap", balanceOptions.heatmapDir,
+                      "write a heat map per map and mode (where enemies and the player fell) into this folder");
   balance->add_option("--timeout", balanceOptions.timeoutSeconds, "wall seconds after which a match counts as hung")
       ->capture_default_str()
       ->check(CLI::Range(1, 3600));

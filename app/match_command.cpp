@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
@@ -14,6 +16,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/results_pilot.h"
+#include "app/match_recorder.h"
 #include "app/online_command.h"
 #include "app/ui_presenter.h"
 #include "engine/ref.h"
@@ -207,8 +210,12 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
   // In a window the person at it plays unless they only watch.
   const bool autopilot = !options.idle && (!options.window || options.windowOptions.watch);
   std::unique_ptr<FramePresenter> window;
+  const FrontEnd* frontEnd = InstalledFrontEnd();
+  if (!options.picture.empty() && (!frontEnd || !frontEnd->writeMatchPicture)) {
+    fmt::print(err, "korvadine match: no picture: this program was built without Cairo\n");
+    return 3;
+  }
   if (options.window) {
-    const FrontEnd* frontEnd = InstalledFrontEnd();
     std::string error = "this program was built without the window (SDL2, SDL2_ttf, GLEW and OpenGL were not found)";
     if (frontEnd && frontEnd->openWindow) window = frontEnd->openWindow(rt, options.windowOptions, error);
     if (!window) {
@@ -247,11 +254,14 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
       return 2;
     }
   }
+  std::optional<MatchRecorder> recorder;
+  if (!options.picture.empty() || options.positions) recorder.emplace();
   // The longest clock is 900 s; the end routine follows 2 s after the result.
   constexpr double kLimitSeconds = 1000;
   double nextHudAt = 0;
   const bool ended = run(
       [&] {
+        if (recorder) recorder->Sample(rt);
         // Checked before every frame, so the HUD is shown as the frame before left it.
         if (options.hud && rt.time().time() >= nextHudAt) {
           fmt::print(out, "{}", DumpHud(rt));
@@ -295,6 +305,25 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
       {"game_seconds", std::round(matchSeconds * 1000) / 1000},
   };
   if (ModeOf(options.mode).bombs) summary["bombs_left"] = driver->C4BombNum();
+  if (recorder && options.positions) {
+    const auto points = [](const std::vector<engine::Vec2>& list) {
+      nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
+      for (const engine::Vec2& p : list)
+        pairs.push_back(
+            {std::round(static_cast<double>(p.x) * 100) / 100, std::round(static_cast<double>(p.y) * 100) / 100});
+      return pairs;
+    };
+    summary["kill_points"] = points(recorder->trace().kills);
+    summary["death_points"] = points(recorder->trace().deaths);
+  }
+  if (recorder && !options.picture.empty()) {
+    // Drawn while the match scene is still the active one.
+    std::string error;
+    if (!frontEnd || !frontEnd->writeMatchPicture(rt, recorder->trace(), options.picture, error)) {
+      fmt::print(err, "korvadine match: no picture: {}\n", error);
+      return 3;
+    }
+  }
   if (options.fromSplash) {
     summary["loading_seconds"] = std::round(loading.seconds * 1000) / 1000;
     summary["loading_banner"] = loading.banner;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ struct MatchOptions {
   bool takeBonuses = true;       // the autopilot takes the results window's video bonuses
   bool window = false;           // played in a window: by the person at it, or watched (window.watch)
   WindowOptions windowOptions;
+  std::filesystem::path picture;  // non-empty: the match's top-down picture goes to this PNG
+  bool positions = false;         // the summary adds kill_points and death_points ([x, z] pairs)
 };
 
 // "1 kill", "2 kills".

@@ -22,6 +22,9 @@ void AddWindowOptions(CLI::App& command, MatchOptions& options) {
       ->check(CLI::PositiveNumber);
   command.add_flag("!--fast", options.windowOptions.paced,
                    "in a window: draw frames as fast as they come instead of at the game's own pace");
+  command.add_option("--picture", options.picture,
+                     "write a top-down picture of the match (paths, kills, deaths) to this PNG; needs no display");
+  command.add_flag("--positions", options.positions, "with --json: add where each kill and death happened");
 }
 
 }  // namespace korvadine::app

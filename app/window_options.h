@@ -6,7 +6,8 @@
 
 namespace korvadine::app {
 
-// The options that play a match in a window (--window, --watch, --screenshot, --every, --fast).
+// The options that show a match: in a window (--window, --watch, --screenshot, --every, --fast) or
+// as a picture (--picture, --positions).
 void AddWindowOptions(CLI::App& command, MatchOptions& options);
 
 }  // namespace korvadine::app

@@ -35,7 +35,7 @@ constexpr MarkerRow kMarkers[] = {
     {kC4DefusePointTag, {1, 0.8f, 0, 0.8f}},    {kPlayerPositionTag, {1, 1, 0.3f, 0.8f}},
 };
 
-void Cross(std::vector<engine::Vec3>& lines, const engine::Vec3& at, float size) {
+void GroundCross(std::vector<engine::Vec3>& lines, const engine::Vec3& at, float size) {
   lines.insert(lines.end(), {at - engine::Vec3{size, 0, 0}, at + engine::Vec3{size, 0, 0},
                              at - engine::Vec3{0, 0, size}, at + engine::Vec3{0, 0, size}});
 }
@@ -51,7 +51,7 @@ void DebugView::Draw(engine::Runtime& runtime, const View& view) {
     for (int z = 0; z < grid->height(); ++z) {
       for (int x = 0; x < grid->width(); ++x) {
         const engine::NavCell cell{x, z};
-        if (grid->Walkable(cell)) Cross(lines, grid->CellCenter(cell) + engine::Vec3{0, kLift, 0}, mark);
+        if (grid->Walkable(cell)) GroundCross(lines, grid->CellCenter(cell) + engine::Vec3{0, kLift, 0}, mark);
       }
     }
     painter_.DrawLines(lines, kCellColor);
@@ -81,7 +81,7 @@ void DebugView::Draw(engine::Runtime& runtime, const View& view) {
     for (const engine::GameObject* marker : runtime.FindGameObjectsWithTag(row.tag)) {
       const engine::Vec3 at = marker->transform().position();
       lines.insert(lines.end(), {at, at + engine::Vec3{0, 3, 0}});
-      Cross(lines, at + engine::Vec3{0, kLift, 0}, 0.6f);
+      GroundCross(lines, at + engine::Vec3{0, kLift, 0}, 0.6f);
     }
     painter_.DrawLines(lines, row.color);
   }

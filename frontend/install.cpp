@@ -1,6 +1,7 @@
 #include "frontend/install.h"
 
 #include "app/front_end.h"
+#include "frontend/match_picture.h"
 #include "frontend/window_presenter.h"
 
 namespace korvadine::frontend {
@@ -11,6 +12,8 @@ void InstallFrontEnd() {
                            std::string& error) -> std::unique_ptr<app::FramePresenter> {
     return WindowPresenter::Open(runtime, options, error);
   };
+  frontEnd.writeMatchPicture = WriteMatchPicture;
+  frontEnd.writeHeatMap = WriteHeatMap;
   app::InstallFrontEnd(std::move(frontEnd));
 }
 
