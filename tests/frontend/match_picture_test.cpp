@@ -2,13 +2,18 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "app/balance.h"
 #include "app/cli.h"
 #include "app/front_end.h"
 #include "app/match_command.h"
+#include "frontend/install.h"
 #include "frontend/png_file.h"
 #include "game/core/game_const.h"
 #include "tests/common/test_runtime.h"
@@ -83,6 +88,41 @@ TEST_F(MatchPictureTest, TheMatchPictureMarksKillsAndDeathsWhereTheyWere) {
   EXPECT_GT(path >> 16 & 0xFF, 200u) << "the player's path is yellow: " << std::hex << path;
   EXPECT_GT(path >> 8 & 0xFF, 180u);
   EXPECT_FALSE(Reddish(At(image, {-14.5f, -6.0f})));
+}
+
+}  // namespace
+}  // namespace korvadine::test
+
+namespace korvadine::test {
+namespace {
+
+// The sweep forks this very process for its matches and draws in it afterwards.
+TEST(HeatMapSweep, WritesOneReadablePictureWithItsKillsPerMapAndMode) {
+  frontend::InstallFrontEnd();
+  TempDir temp;
+  app::BalanceOptions options;
+  options.modes = {GameType::Normal};
+  options.levels = {1};
+  options.seeds = 2;  // the map turns with the seed: both Normal maps
+  options.jobs = 2;
+  options.json = true;
+  options.content = SourceContentDir();
+  options.heatmapDir = temp.path() / "maps";
+  std::ostringstream out, err;
+  const int code = app::RunBalance(options, out, err);
+  app::InstallFrontEnd({});
+  ASSERT_EQ(code, 0) << err.str();
+  for (const char* name : {"Normal-Outpost.png", "Normal-Warehouse.png"}) {
+    SCOPED_TRACE(name);
+    const auto image = frontend::ReadPng(options.heatmapDir / name);
+    ASSERT_TRUE(image);
+    int marked = 0;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width - 200; ++x) marked += Reddish(image->Pixel(x, y));
+    }
+    EXPECT_GT(marked, 0) << "the level's two soldiers fell somewhere on the plan";
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(options.heatmapDir), {}), 2);
 }
 
 }  // namespace
