@@ -183,11 +183,10 @@ void WindowPresenter::ApplyHeldControls() {
   mouseMotion_ = {0, 0};
   const float dt = static_cast<float>(runtime_.config().frameStep);
   if (topDown_) {
-    // The keys fly the free camera; the player stands meanwhile.
+    // The keys fly the free camera; a player at the window stands meanwhile (the autopilot plays on).
     freeCentre_ += engine::Vec3{wasd.x, 0, wasd.y} * kFreePanSpeed * dt;
-    if (auto* stick = Control<kits::Joystick>(runtime_, kits::Joystick::kObjectName); stick && stick->isHeld()) {
-      stick->TouchUp();
-    }
+    auto* stick = Control<kits::Joystick>(runtime_, kits::Joystick::kObjectName);
+    if (!options_.watch && stick && stick->isHeld()) stick->TouchUp();
     return;
   }
   if (options_.watch) return;
