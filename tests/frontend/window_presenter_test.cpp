@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/navigation/nav_grid.h"
+#include "engine/navigation/navigation_system.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "frontend/gl_window.h"
@@ -212,6 +215,39 @@ TEST_F(WindowTest, TheMouseDragsTheLookPadAndWasdPushesTheWalkStick) {
   const engine::Vec3 stopped = body.position();
   WindowFrames(10);
   EXPECT_LT(glm::distance(body.position(), stopped), 0.01f) << "the stick is let go with the key";
+}
+
+TEST_F(WindowTest, F1ShowsTheKeysAndF2TheNavigationGridOverTheMapFromAbove) {
+  StartMatch();
+  PushKey(SDLK_TAB, true);
+  PushKey(SDLK_TAB, false);
+  WindowFrames(1);
+  const engine::NavGrid* grid = rt().GetOrCreate<engine::NavigationSystem>().grid();
+  ASSERT_TRUE(grid);
+  // A walkable cell in the open, away from the HUD's corners.
+  const std::optional<engine::NavCell> cell = grid->NearestWalkable({6, 0, -18});
+  ASSERT_TRUE(cell);
+  engine::Vec3 centre;
+  float height = 0;
+  frontend::WorldView::LevelExtent(rt(), centre, height);
+  engine::Vec2 at;
+  ASSERT_TRUE(frontend::Project(frontend::WorldView::TopDownView(centre, height, 1280.0f / 720),
+                                grid->CellCenter(*cell), 1280, 720, at));
+  const auto greenish = [](std::uint32_t c) { return (c >> 8 & 0xFF) > (c >> 16 & 0xFF) + 40; };
+  EXPECT_FALSE(greenish(DrawnAt(at))) << std::hex << DrawnAt(at);
+  const engine::Vec2 helpPanel{40, 660};
+  const std::uint32_t beforeHelp = ColourAt(helpPanel);
+
+  PushKey(SDLK_F2, true);
+  PushKey(SDLK_F2, false);
+  PushKey(SDLK_F1, true);
+  PushKey(SDLK_F1, false);
+  WindowFrames(1);
+  ASSERT_TRUE(window_->debugView());
+  ASSERT_TRUE(window_->helpShown());
+  EXPECT_TRUE(greenish(DrawnAt(at))) << "a cross on the walkable cell: " << std::hex << DrawnAt(at);
+  const std::uint32_t help = ColourAt(helpPanel);
+  EXPECT_LT(help >> 16 & 0xFF, (beforeHelp >> 16 & 0xFF) / 2) << "the help panel darkens what is under it";
 }
 
 TEST_F(WindowTest, WritesScreenshotsOnTheirSchedule) {
