@@ -8,6 +8,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/balance.h"
 #include "app/cli.h"
@@ -16,6 +17,7 @@
 #include "frontend/install.h"
 #include "frontend/png_file.h"
 #include "game/core/game_const.h"
+#include "tests/app/cli_run.h"
 #include "tests/common/test_runtime.h"
 
 namespace korvadine::test {
@@ -123,6 +125,36 @@ TEST(HeatMapSweep, WritesOneReadablePictureWithItsKillsPerMapAndMode) {
     EXPECT_GT(marked, 0) << "the level's two soldiers fell somewhere on the plan";
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(options.heatmapDir), {}), 2);
+}
+
+}  // namespace
+}  // namespace korvadine::test
+
+namespace korvadine::test {
+namespace {
+
+TEST(MatchPictureCommand, DrawsTheMatchJustPlayedWithItsKillsAndRefusesScreenshotsWithoutAWindow) {
+  frontend::InstallFrontEnd();
+  TempDir temp;
+  const std::filesystem::path file = temp.path() / "pictures" / "outpost.png";
+  const CliRun run = RunKorvadine({"--data", (temp.path() / "data").string(), "match", "--mode", "Normal", "--seed",
+                                   "11", "--json", "--positions", "--picture", file.string()});
+  const CliRun usage =
+      RunKorvadine({"--data", (temp.path() / "data2").string(), "match", "--mode", "Normal", "--screenshot", "shots"});
+  app::InstallFrontEnd({});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const nlohmann::json summary = nlohmann::json::parse(run.out);
+  ASSERT_EQ(summary["kill_points"].size(), summary["kills"].get<std::size_t>()) << summary.dump();
+  const auto image = frontend::ReadPng(file);
+  ASSERT_TRUE(image);
+  // The kills' crosses are on the plan.
+  int marked = 0;
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width - 200; ++x) marked += Reddish(image->Pixel(x, y));
+  }
+  EXPECT_GT(marked, 0);
+  EXPECT_EQ(usage.code, 2);
+  EXPECT_NE(usage.err.find("--screenshot needs --window or --watch"), std::string::npos) << usage.err;
 }
 
 }  // namespace
