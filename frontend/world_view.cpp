@@ -26,8 +26,10 @@ namespace {
 
 constexpr float kNear = 0.05f;
 constexpr float kFar = 400;
-constexpr float kBarHeight = 2.3f;  // metres above a body's pivot
-constexpr float kBarRange = 60;     // bars further off are left out
+constexpr float kBarHeight = 2.3f;   // metres above a body's pivot
+constexpr float kBarRange = 60;      // bars further off are left out
+constexpr float kBodyRadius = 0.3f;  // a standing body's capsule, from its feet
+constexpr float kBodyHeight = 1.8f;
 
 struct TagRow {
   const char* tag;
@@ -79,16 +81,24 @@ void DrawShape(Painter& painter, const engine::Collider& collider, const engine:
 
 }  // namespace
 
-Side SideOf(const engine::GameObject& object) {
+const engine::GameObject* BodyOf(const engine::GameObject& object) {
   for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
     const engine::GameObject& o = t->gameObject();
-    if (const auto* brain = o.GetComponent<kits::SoldierBrain>()) {
-      return brain->side == kits::SoldierSide::Enemy ? Side::Enemy : Side::Teammate;
+    if (o.GetComponent<kits::SoldierBrain>() || o.GetComponent<kits::ZombieBody>() ||
+        o.GetComponent<kits::PlayerInput>()) {
+      return &o;
     }
-    if (o.GetComponent<kits::ZombieBody>()) return Side::Zombie;
-    if (o.GetComponent<kits::PlayerInput>()) return Side::Player;
   }
-  return Side::None;
+  return nullptr;
+}
+
+Side SideOf(const engine::GameObject& object) {
+  const engine::GameObject* body = BodyOf(object);
+  if (!body) return Side::None;
+  if (const auto* brain = body->GetComponent<kits::SoldierBrain>()) {
+    return brain->side == kits::SoldierSide::Enemy ? Side::Enemy : Side::Teammate;
+  }
+  return body->GetComponent<kits::ZombieBody>() ? Side::Zombie : Side::Player;
 }
 
 engine::Color SideColor(Side side) {
@@ -150,12 +160,45 @@ void WorldView::LevelExtent(engine::Runtime& runtime, engine::Vec3& centre, floa
 void WorldView::Draw(engine::Runtime& runtime, const View& view) {
   painter_.SetCamera(view.viewProjection);
   const std::vector<engine::Collider*> colliders = engine::PhysicsWorld::Of(runtime).Colliders();
+  // The living bodies stand as capsules; their hit boxes are drawn only once they have fallen.
+  living_.clear();
+  const auto capsule = [&](const engine::GameObject& body, Side side) {
+    living_.push_back(&body);
+    const glm::mat4 at =
+        glm::translate(glm::mat4(1), body.transform().position()) * glm::mat4_cast(body.transform().rotation());
+    const engine::Color color = SideColor(side);
+    painter_.DrawSolid(Painter::Solid::Cylinder,
+                       glm::scale(glm::translate(at, {0, kBodyHeight / 2, 0}),
+                                  {kBodyRadius, kBodyHeight - 2 * kBodyRadius, kBodyRadius}),
+                       color);
+    for (float y : {kBodyRadius, kBodyHeight - kBodyRadius}) {
+      painter_.DrawSolid(Painter::Solid::Sphere, glm::scale(glm::translate(at, {0, y, 0}), glm::vec3(kBodyRadius)),
+                         color);
+    }
+  };
+  for (const kits::SoldierBrain* brain : kits::SoldierRegistry::Of(runtime).brains()) {
+    const auto* health = brain->GetComponent<kits::SoldierHealth>();
+    if (health && health->dead()) continue;
+    capsule(brain->gameObject(), brain->side == kits::SoldierSide::Enemy ? Side::Enemy : Side::Teammate);
+  }
+  for (const kits::ZombieBody* zombie : kits::CreatureRegistry::Of(runtime).bodies()) {
+    if (!zombie->dead()) capsule(zombie->gameObject(), Side::Zombie);
+  }
   // Solids first, so the translucent volumes blend over them.
   for (const engine::Collider* c : colliders) {
     if (c->isTrigger) continue;
-    const Side side = SideOf(c->gameObject());
-    if (side == Side::Player && view.firstPerson) continue;
-    DrawShape(painter_, *c, side == Side::None ? TagColor(c->gameObject().tag()) : SideColor(side));
+    const engine::GameObject* body = BodyOf(c->gameObject());
+    if (!body) {
+      DrawShape(painter_, *c, TagColor(c->gameObject().tag()));
+      continue;
+    }
+    const Side side = SideOf(*body);
+    if ((side == Side::Player && view.firstPerson) ||
+        std::find(living_.begin(), living_.end(), body) != living_.end()) {
+      continue;
+    }
+    const engine::Color c0 = SideColor(side);
+    DrawShape(painter_, *c, side == Side::Player ? c0 : engine::Color{c0.r * 0.5f, c0.g * 0.5f, c0.b * 0.5f, 1});
   }
   for (const BulletTrack* tracer : runtime.FindObjectsOfType<BulletTrack>()) {
     painter_.DrawLine(tracer->_startPositon, tracer->transform().position(), kTracerColor);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -27,13 +28,16 @@ enum class Side { None, Player, Enemy, Teammate, Zombie };
 
 // The side of the body `object` belongs to (itself or a parent), None for the level.
 Side SideOf(const engine::GameObject& object);
+// The object carrying that body (its brain, creature or player input); null for the level.
+const engine::GameObject* BodyOf(const engine::GameObject& object);
 engine::Color SideColor(Side side);
 // The flat colour of a piece of level geometry, by its tag.
 engine::Color TagColor(const std::string& tag);
 
-// The 3D scene as the physics world holds it: every collider shaded by its tag (bodies by their
-// side), triggers as translucent volumes, tracers as lines and explosions as flashes; then, over
-// it, a health bar above each living body.
+// The 3D scene as the physics world holds it: every collider of the level shaded by its tag,
+// triggers as translucent volumes, each living soldier and zombie as a capsule in its side's
+// colour (a fallen one as its hit boxes, darker), tracers as lines and explosions as flashes;
+// then, over it, a health bar above each living body.
 class WorldView {
  public:
   explicit WorldView(Painter& painter) : painter_(painter) {}
@@ -51,6 +55,7 @@ class WorldView {
 
  private:
   Painter& painter_;
+  std::vector<const engine::GameObject*> living_;  // scratch of one frame
 };
 
 // The screen point (pixels, origin lower left) of a world point; false behind the camera.
