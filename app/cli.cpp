@@ -315,6 +315,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         ->check(CLI::Range(1, GameConfig::eachMapLevelCount));
     sub->add_option("--scene", matchOptions.scene,
                     "match scene to load instead of the map table's for the mode and map");
+    AddWindowOptions(*sub, matchOptions);
   }
   match->add_flag("--idle", matchOptions.idle, "the player stands still instead of the autopilot playing");
   match->add_option("--seed", options.seed, "random seed of the match (the same seed plays the same match)")
@@ -334,7 +335,6 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   const std::string skillHelp = fmt::format("the autopilot's thumbs: {} (slower reactions, wider aim, slower turns)",
                                             fmt::join(skillNames, ", "));
   match->add_option("--skill", matchOptions.skill, skillHelp)->capture_default_str()->check(CLI::IsMember(skillNames));
-  AddWindowOptions(*match, matchOptions);
 
   auto* balance = cli.add_subcommand("balance", "play autopilot matches in parallel processes and tabulate them");
   BalanceOptions balanceOptions;

@@ -32,6 +32,7 @@ namespace korvadine::frontend {
 namespace {
 
 constexpr engine::Color kSky{0.53f, 0.68f, 0.82f, 1};
+constexpr engine::Color kNoWorld{0.08f, 0.09f, 0.11f, 1};
 constexpr float kDegreesPerPixel = 0.15f;  // how far the view turns for a pixel of mouse motion
 constexpr float kFreePanSpeed = 20;        // metres a second the free camera moves
 constexpr int kHelpFontSize = 18;
@@ -217,20 +218,25 @@ void WindowPresenter::ApplyHeldControls() {
 void WindowPresenter::Draw() {
   const int w = window_->width(), h = window_->height();
   const float aspect = static_cast<float>(w) / static_cast<float>(std::max(h, 1));
-  painter_->BeginFrame(w, h, kSky);
   View view;
   const bool player = !topDown_ && WorldView::PlayerView(runtime_, aspect, view);
+  // A scene without a camera (the splash, the menu) is all UI, unless asked to be seen from above.
+  const bool world = player || topDown_;
+  painter_->BeginFrame(w, h, world ? kSky : kNoWorld);
   if (!player) {
-    if (!freePlaced_) {
+    // The free camera starts over each scene's middle.
+    if (freePlacedFor_ != runtime_.activeScene().name()) {
       WorldView::LevelExtent(runtime_, freeCentre_, freeHeight_);
-      freePlaced_ = true;
+      freePlacedFor_ = runtime_.activeScene().name();
     }
     view = WorldView::TopDownView(freeCentre_, freeHeight_, aspect);
   }
-  world_->Draw(runtime_, view);
-  if (debugView_) debug_->Draw(runtime_, view);
+  if (world) {
+    world_->Draw(runtime_, view);
+    if (debugView_) debug_->Draw(runtime_, view);
+  }
   painter_->BeginOverlay();
-  world_->DrawHealthBars(runtime_, view, w, h);
+  if (world) world_->DrawHealthBars(runtime_, view, w, h);
   ui_->Draw(runtime_);
   if (help_) DrawHelp();
   texts_->EndFrame();

@@ -79,7 +79,7 @@ class WindowPresenter final : public app::FramePresenter {
   std::set<int> keysHeld_;          // SDL scancodes, from the key events (synthetic ones too)
   engine::Vec3 freeCentre_{0, 0, 0};
   float freeHeight_ = 0;
-  bool freePlaced_ = false;
+  std::string freePlacedFor_;  // the scene the free camera was placed over
   double nextShotAt_ = 0;
   int shots_ = 0;
   std::chrono::steady_clock::time_point frameDue_;

@@ -64,7 +64,8 @@ bool Near(std::uint32_t drawn, std::uint32_t expected, int tolerance = 6) {
 constexpr std::uint32_t kLitFloor = 0x8E8E89;
 
 TEST_F(WindowTest, DrawsTheLevelFromThePlayersCameraEveryFrameAndTheBodiesFromAbove) {
-  StartMatch();
+  // A map larger than the empty scene the window first drew, so the view from above must be placed afresh.
+  StartMatch(GameType::Defuse, "Depot");
   WindowFrames(150);  // the first enemies arrive 2 s in
   // Below the horizon, in the middle of the screen, is the floor in front of the player.
   EXPECT_TRUE(Near(DrawnAt({640, 40}), kLitFloor)) << std::hex << DrawnAt({640, 40});

@@ -87,6 +87,8 @@ class WindowTest : public RuntimeTest {
     options.paced = false;
     window_ = frontend::WindowPresenter::Open(rt(), options, error);
     ASSERT_TRUE(window_) << error;
+    // The window draws from its first frame, before the match scene is in.
+    window_->Draw();
     rt().LoadScene(scene);
     Frames(1);
   }
