@@ -15,6 +15,7 @@
 #include "game/combat/explosion.h"
 #include "kits/creature_ai/creature_registry.h"
 #include "kits/creature_ai/zombie_body.h"
+#include "kits/fpc/player_event_hub.h"
 #include "kits/fpc/player_input.h"
 #include "kits/tactical_ai/soldier_brain.h"
 #include "kits/tactical_ai/soldier_health.h"
@@ -28,6 +29,7 @@ constexpr float kNear = 0.05f;
 constexpr float kFar = 400;
 constexpr float kBarHeight = 2.3f;   // metres above a body's pivot
 constexpr float kBarRange = 60;      // bars further off are left out
+constexpr float kScopeZoom = 4;      // a scope's magnification
 constexpr float kBodyRadius = 0.3f;  // a standing body's capsule, from its feet
 constexpr float kBodyHeight = 1.8f;
 
@@ -125,7 +127,12 @@ bool WorldView::PlayerView(engine::Runtime& runtime, float aspect, View& view) {
   const engine::Transform& t = camera->transform();
   view.eye = t.position();
   const glm::mat4 look = glm::lookAtLH(view.eye, view.eye + t.forward(), t.up());
-  const float fov = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 170.0f));
+  // The kit's zoom narrows the view as a scope does.
+  float degrees = camera->fieldOfView;
+  const engine::GameObject* player = runtime.Find(kits::PlayerInput::kObjectName);
+  const auto* hub = player ? player->GetComponent<kits::PlayerEventHub>() : nullptr;
+  if (hub && hub->Zoom.Active()) degrees /= kScopeZoom;
+  const float fov = glm::radians(std::clamp(degrees, 1.0f, 170.0f));
   view.viewProjection = glm::perspectiveLH_NO(fov, aspect, kNear, kFar) * look;
   view.firstPerson = true;
   return true;

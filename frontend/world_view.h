@@ -42,7 +42,8 @@ class WorldView {
  public:
   explicit WorldView(Painter& painter) : painter_(painter) {}
 
-  // The main camera's view (its field of view, so a scope zooms); false without one.
+  // The main camera's view, its field of view narrowed four times while the player's scope is up;
+  // false without a camera.
   static bool PlayerView(engine::Runtime& runtime, float aspect, View& view);
   // From above the level's middle, `height` metres up, north at the top.
   static View TopDownView(engine::Vec3 centre, float height, float aspect);

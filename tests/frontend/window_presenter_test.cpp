@@ -251,6 +251,26 @@ TEST_F(WindowTest, F1ShowsTheKeysAndF2TheNavigationGridOverTheMapFromAbove) {
   EXPECT_LT(help >> 16 & 0xFF, (beforeHelp >> 16 & 0xFF) / 2) << "the help panel darkens what is under it";
 }
 
+TEST_F(WindowTest, TheScopeNarrowsThePlayersView) {
+  StartMatch();
+  engine::Transform& camera = engine::ui::Camera::Main(rt())->transform();
+  // A point 5 degrees right of the view's axis, 10 m out.
+  const engine::Vec3 aside =
+      camera.position() + camera.rotation() * engine::Vec3{std::tan(glm::radians(5.0f)) * 10, 0, 10};
+  const auto offCentre = [&] {
+    frontend::View view;
+    EXPECT_TRUE(frontend::WorldView::PlayerView(rt(), 1280.0f / 720, view));
+    engine::Vec2 at;
+    EXPECT_TRUE(frontend::Project(view, aside, 1280, 720, at));
+    return at.x - 640;
+  };
+  const float plain = offCentre();
+  rt().Find(kits::PlayerInput::kObjectName)->GetComponent<kits::PlayerEventHub>()->Zoom.Start();
+  const float scoped = offCentre();
+  // 60 degrees of view become 15: tan(30) / tan(7.5) times as far from the centre.
+  EXPECT_NEAR(scoped / plain, std::tan(glm::radians(30.0f)) / std::tan(glm::radians(7.5f)), 0.05);
+}
+
 TEST_F(WindowTest, WritesScreenshotsOnTheirSchedule) {
   GameConst* selection = GameConst::GetInstance();
   selection->currentGameType = GameType::Normal;
