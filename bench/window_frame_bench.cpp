@@ -1,6 +1,7 @@
 // A drawn frame in the window at 1280 x 720 with the game step in it: a level-40 Normal match with
 // every body alive and the autopilot playing, the window following it. Each iteration is one
-// frame (events, step, world, UI, swap); `median_ms` is the median frame. Run it under Xvfb with
+// frame (events, step, world, UI, swap); `median_ms` is the median frame, `soldiers_first` and
+// `soldiers_last` the soldiers up at the first and the last. Run it under Xvfb with
 // Mesa's software renderer on one core to read it against the 16.7 ms of 60 frames a second:
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=1 xvfb-run -a taskset -c 2 korvadine_bench --benchmark_filter=Window
 // Without a display it reports an error and measures nothing.
@@ -26,6 +27,7 @@
 #include "game/core/game_const.h"
 #include "game/core/map_table.h"
 #include "game/match/game_manager.h"
+#include "kits/tactical_ai/soldier_registry.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ void BM_WindowFrame(benchmark::State& state) {
   rt.Step();
   korvadine::app::Autopilot::Join(rt)->SetSkill("expert");
   window->RunUntil([] { return false; }, kSettleSeconds);
+  const auto soldiersAtStart = static_cast<double>(kits::SoldierRegistry::Of(rt).brains().size());
   std::vector<double> frames;
   const auto step = rt.config().frameStep;
   for (auto _ : state) {
@@ -75,6 +78,8 @@ void BM_WindowFrame(benchmark::State& state) {
   if (frames.empty()) return;
   std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
   state.counters["median_ms"] = frames[frames.size() / 2];
+  state.counters["soldiers_first"] = soldiersAtStart;
+  state.counters["soldiers_last"] = static_cast<double>(kits::SoldierRegistry::Of(rt).brains().size());
 }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
