@@ -22,11 +22,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli.h"
+#include "app/front_end.h"
 #include "app/match_command.h"
 #include "engine/resources.h"
 #include "game/core/build_settings.h"
 #include "game/core/enum_names.h"
 #include "game/core/game_config.h"
+#include "game/core/game_const.h"
+#include "game/core/map_table.h"
 #include "game/core/mode_table.h"
 
 extern char** environ;
@@ -94,6 +97,7 @@ int PlayForked(const BalanceOptions& options, const Job& job, std::shared_ptr<en
     match.skill = options.skill;
     match.medicalKits = options.medicalKits;
     match.json = true;
+    match.positions = !options.heatmapDir.empty();
     code = RunMatch(runtime, match, std::cout, std::cerr);
   } catch (const std::exception& e) {
     fmt::print(std::cerr, "korvadine: {}\n", e.what());
@@ -137,6 +141,7 @@ pid_t Launch(const BalanceOptions& options, const Job& job) {
                                 "--skill",
                                 options.skill,
                                 "--json"};
+  if (!options.heatmapDir.empty()) args.push_back("--positions");
   if (options.medicalKits >= 0) {
     args.push_back("--medical-kits");
     args.push_back(std::to_string(options.medicalKits));
@@ -162,6 +167,65 @@ struct Row {
   int defused = 0;       // Defuse: a win takes every bomb as well as every enemy
   double seconds = 0;
 };
+
+// One heat map per mode and map played: where its matches' enemies and players fell, drawn
+// over the map's plan (the scene loaded into a runtime of its own).
+int WriteHeatMaps(const BalanceOptions& options, const std::vector<Job>& jobs,
+                  const std::shared_ptr<engine::Resources>& content, const fs::path& root, std::ostream& err) {
+  const FrontEnd* frontEnd = InstalledFrontEnd();
+  if (!frontEnd || !frontEnd->writeHeatMap) {
+    fmt::print(err, "korvadine balance: no heat maps: this program was built without Cairo\n");
+    return 3;
+  }
+  std::map<std::pair<int, int>, HeatMap> maps;
+  for (const Job& job : jobs) {
+    if (job.status != 0 || !job.summary.is_object()) continue;
+    HeatMap& heat = maps[{static_cast<int>(job.mode), job.map}];
+    const auto read = [&](const char* key, std::vector<engine::Vec2>& into) {
+      for (const auto& p : job.summary.value(key, nlohmann::json::array())) {
+        into.push_back({p.at(0).get<float>(), p.at(1).get<float>()});
+      }
+    };
+    read("kill_points", heat.kills);
+    read("death_points", heat.deaths);
+  }
+  std::error_code ec;
+  fs::create_directories(options.heatmapDir, ec);
+  for (auto& [key, heat] : maps) {
+    const auto mode = static_cast<GameType>(key.first);
+    GlobalOptions global;
+    global.data = root / fmt::format("heat-{}-{}", key.first, key.second);
+    global.content = options.content;
+    engine::RuntimeConfig config = MakeConfig(global);
+    config.durability = engine::Durability::Scratch;
+    config.logToConsole = false;
+    if (content) config.resources = content;
+    try {
+      engine::Runtime runtime(std::move(config));
+      const MapTable table = MapTable::Load(runtime.resources());
+      const std::string* scene = table.SceneOf(mode, key.second);
+      if (!scene) continue;
+      heat.scene = *scene;
+      heat.title = fmt::format("{}: {} map {}, {} enemies fell, the player fell {} times", *scene, ToString(mode),
+                               key.second, heat.kills.size(), heat.deaths.size());
+      GameConst::GetInstance()->currentGameType = mode;
+      StartPersistentObjects(runtime);
+      runtime.LoadScene(*scene);
+      runtime.Step();
+      std::string error;
+      const fs::path file = options.heatmapDir / fmt::format("{}-{}.png", ToString(mode), *scene);
+      if (!frontEnd->writeHeatMap(runtime, heat, file, error)) {
+        fmt::print(err, "korvadine balance: {}\n", error);
+        return 3;
+      }
+    } catch (const std::exception& e) {
+      fmt::print(err, "korvadine balance: no heat map for {} map {}: {}\n", ToString(mode), key.second, e.what());
+      return 3;
+    }
+    fs::remove_all(global.data, ec);
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -247,6 +311,9 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
   }
   fmt::print(err, "\n");
 
+  if (!options.heatmapDir.empty()) {
+    if (const int code = WriteHeatMaps(options, jobs, content, root, err); code != 0) return code;
+  }
   int failures = 0;
   std::map<std::pair<int, int>, Row> rows;
   nlohmann::ordered_json table = nlohmann::ordered_json::array();

@@ -22,12 +22,15 @@ struct BalanceOptions {
   // started from the content it loaded once, on a scratch data folder.
   std::filesystem::path exe;
   std::filesystem::path content;  // passed on to every match
+  // Non-empty: one heat map PNG per map and mode played goes here, "<Mode>-<Scene>.png".
+  std::filesystem::path heatmapDir;
 };
 
 // Plays mode x level x seed autopilot matches, each in its own process with its own data folder
 // (so no match sees another's state), the map turning with the seed; prints a table per mode and
 // level. A match's folder is removed as soon as its summary is read. A match that crashed or did
-// not end is reported with its seed and its folder kept. Returns 1 if any did.
+// not end is reported with its seed and its folder kept. Returns 1 if any did, 3 when heat maps
+// were asked for and cannot be drawn.
 int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace korvadine::app

@@ -22,6 +22,7 @@
 #include "app/online_command.h"
 #include "app/play_command.h"
 #include "app/show_command.h"
+#include "app/window_options.h"
 #include "engine/device/prefs_store.h"
 #include "game/core/build_settings.h"
 #include "game/core/game_config.h"
@@ -316,6 +317,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         ->check(CLI::Range(1, GameConfig::eachMapLevelCount));
     sub->add_option("--scene", matchOptions.scene,
                     "match scene to load instead of the map table's for the mode and map");
+    AddWindowOptions(*sub, matchOptions);
   }
   match->add_flag("--idle", matchOptions.idle, "the player stands still instead of the autopilot playing");
   match->add_option("--seed", options.seed, "random seed of the match (the same seed plays the same match)")
@@ -358,6 +360,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   balance->add_option("--skill", balanceOptions.skill, skillHelp)
       ->capture_default_str()
       ->check(CLI::IsMember(skillNames));
+  balance->add_option("--heatmap", balanceOptions.heatmapDir,
+                      "write a heat map per map and mode (where enemies and the player fell) into this folder");
   balance->add_option("--timeout", balanceOptions.timeoutSeconds, "wall seconds after which a match counts as hung")
       ->capture_default_str()
       ->check(CLI::Range(1, 3600));

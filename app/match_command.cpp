@@ -4,7 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
@@ -12,6 +16,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/results_pilot.h"
+#include "app/match_recorder.h"
 #include "app/online_command.h"
 #include "app/ui_presenter.h"
 #include "engine/ref.h"
@@ -37,6 +42,9 @@ namespace korvadine::app {
 
 namespace {
 
+// Steps frames until the predicate holds or the game seconds run out: headless, or through the window.
+using Runner = std::function<bool(const std::function<bool()>&, double)>;
+
 struct LoadingReport {
   double seconds = 0;   // game seconds from the loading window's push to the match scene
   bool banner = false;  // a banner was on screen while it loaded
@@ -46,7 +54,8 @@ struct LoadingReport {
 // hand (push the loading window and run its load on the menu), so the selection the command line
 // wrote stands: the lobby's level select would put the stored one in its place (`korvadine play`
 // goes through it).
-int BootAndLoad(engine::Runtime& rt, const std::string& scene, LoadingReport& report, std::ostream& err) {
+int BootAndLoad(engine::Runtime& rt, const Runner& run, const std::string& scene, LoadingReport& report,
+                std::ostream& err) {
   const LoadingScenesManager& scenes = *LoadingScenesManager::GetInstance();
   if (!rt.SceneExists(scenes.s_SplashScene)) {
     fmt::print(err, "korvadine match: no splash scene '{}'\n", scenes.s_SplashScene);
@@ -55,14 +64,13 @@ int BootAndLoad(engine::Runtime& rt, const std::string& scene, LoadingReport& re
   const std::string& menuScene = scenes.s_StartScene;
   rt.LoadScene(scenes.s_SplashScene);
   constexpr double kBootLimit = 30;
-  if (!rt.RunUntil([&] { return rt.activeScene().name() == menuScene && UIMainController::GetInstance(); },
-                   kBootLimit)) {
+  if (!run([&] { return rt.activeScene().name() == menuScene && UIMainController::GetInstance(); }, kBootLimit)) {
     fmt::print(err, "korvadine match: the splash did not open '{}' within {} s\n", menuScene, kBootLimit);
     return 1;
   }
   // A player takes a moment in the menu before pressing play; the ads requested at boot answer meanwhile.
   constexpr double kMenuSeconds = 2;
-  rt.RunUntil([] { return false; }, kMenuSeconds);
+  run([] { return false; }, kMenuSeconds);
   UIMainController* menu = UIMainController::GetInstance();
   if (!menu) {
     fmt::print(err, "korvadine match: the menu scene '{}' has no window controller\n", menuScene);
@@ -78,7 +86,7 @@ int BootAndLoad(engine::Runtime& rt, const std::string& scene, LoadingReport& re
   report.banner = window->IsShowBanner();
   engine::StartRoutine(*menu, window->LoadScene(scene));
   constexpr double kLoadLimit = 60;
-  if (!rt.RunUntil([&] { return rt.activeScene().name() == scene && GameManager::Instance; }, kLoadLimit)) {
+  if (!run([&] { return rt.activeScene().name() == scene && GameManager::Instance; }, kLoadLimit)) {
     fmt::print(err, "korvadine match: the loading window did not open '{}' within {} s\n", scene, kLoadLimit);
     return 1;
   }
@@ -106,22 +114,29 @@ int ShownNumber(const engine::GameObject& under, std::string_view name) {
 
 // The results window the match pushed: read, and with the autopilot played until it has left for
 // the menu.
-ResultsReport PlayResults(engine::Runtime& rt, const MatchOptions& options) {
+ResultsReport PlayResults(engine::Runtime& rt, const Runner& run, const MatchOptions& options, bool autopilot) {
   ResultsReport report;
-  rt.Step();
+  run([] { return false; }, rt.config().frameStep);
   Settlement* window = Settlement::instance.get();
   if (!window || !window->gameObject().activeInHierarchy()) return report;
   report.shown = true;
   report.defuseBonus = ShownNumber(window->gameObject(), Settlement::kWidgetNames[Settlement::kTextDefuseReward]);
-  if (options.idle) {
-    rt.RunUntil([] { return false; }, ResultsPilot::kLookSeconds);
+  const std::string& menuScene = LoadingScenesManager::GetInstance()->s_StartScene;
+  if (options.window && !autopilot) {
+    // The person at the window presses the results window's buttons.
+    constexpr double kPersonLimit = 3600;
+    run([&] { return rt.activeScene().name() == menuScene; }, kPersonLimit);
+    report.leftBy = rt.activeScene().name() == menuScene ? "player" : "";
+    return report;
+  }
+  if (!autopilot) {
+    run([] { return false; }, ResultsPilot::kLookSeconds);
     return report;
   }
   ResultsPilot::Join(rt)->takeBonuses = options.takeBonuses;
   const ResultsPilot::Outcome& outcome = ResultsPilot::OutcomeOf(rt);
-  const std::string& menuScene = LoadingScenesManager::GetInstance()->s_StartScene;
   constexpr double kResultsLimit = 120;
-  rt.RunUntil([&] { return !outcome.leftBy.empty() && rt.activeScene().name() == menuScene; }, kResultsLimit);
+  run([&] { return !outcome.leftBy.empty() && rt.activeScene().name() == menuScene; }, kResultsLimit);
   report.bonusTaps = outcome.bonusTaps;
   report.bonusesGranted = outcome.bonusesGranted;
   report.leftBy = outcome.leftBy;
@@ -190,19 +205,42 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
     fmt::print(err, "korvadine match: unknown scene '{}'\n", scene);
     return 2;
   }
+  if (!options.window && !options.windowOptions.screenshotDir.empty()) {
+    fmt::print(err, "korvadine match: --screenshot needs --window or --watch\n");
+    return 2;
+  }
+  // In a window the person at it plays unless they only watch.
+  const bool autopilot = !options.idle && (!options.window || options.windowOptions.watch);
+  std::unique_ptr<FramePresenter> window;
+  const FrontEnd* frontEnd = InstalledFrontEnd();
+  if (!options.picture.empty() && (!frontEnd || !frontEnd->writeMatchPicture)) {
+    fmt::print(err, "korvadine match: no picture: this program was built without Cairo\n");
+    return 3;
+  }
+  if (options.window) {
+    std::string error = "this program was built without the window (SDL2, SDL2_ttf, GLEW and OpenGL were not found)";
+    if (frontEnd && frontEnd->openWindow) window = frontEnd->openWindow(rt, options.windowOptions, error);
+    if (!window) {
+      fmt::print(err, "korvadine match: cannot open a window: {}\n", error);
+      return 3;
+    }
+  }
+  const Runner run = [&](const std::function<bool()>& pred, double limit) {
+    return window ? window->RunUntil(pred, limit) : rt.RunUntil(pred, limit);
+  };
   ArchiveData* archive = ArchiveData::GetInstance();
   // The autopilot plays with the aid a player can switch on in the settings.
-  if (!options.idle) archive->SetIsAutoAttack(true);
+  if (autopilot) archive->SetIsAutoAttack(true);
   if (options.medicalKits >= 0) archive->SetPlayerMedicalKitNum(options.medicalKits, true);
   const int moneyBefore = archive->GetPlayerMoney();
 
   LoadingReport loading;
   if (options.fromSplash) {
-    if (int code = BootAndLoad(rt, scene, loading, err); code != 0) return code;
+    if (int code = BootAndLoad(rt, run, scene, loading, err); code != 0) return code;
   } else {
     StartPersistentObjects(rt);
     rt.LoadScene(scene);
-    rt.Step();
+    run([] { return false; }, rt.config().frameStep);
   }
   GameManager* driver = GameManager::Instance.get();
   if (!driver) {
@@ -210,7 +248,7 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
     return 1;
   }
   engine::Ref<Autopilot> pilot;
-  if (!options.idle) {
+  if (autopilot) {
     pilot = Autopilot::Join(rt);
     pilot->takeRevival = options.takeRevival;
     if (!pilot->SetSkill(options.skill)) {
@@ -218,11 +256,14 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
       return 2;
     }
   }
+  std::optional<MatchRecorder> recorder;
+  if (!options.picture.empty() || options.positions) recorder.emplace();
   // The longest clock is 900 s; the end routine follows 2 s after the result.
   constexpr double kLimitSeconds = 1000;
   double nextHudAt = 0;
-  const bool ended = rt.RunUntil(
+  const bool ended = run(
       [&] {
+        if (recorder) recorder->Sample(rt);
         // Checked before every frame, so the HUD is shown as the frame before left it.
         if (options.hud && rt.time().time() >= nextHudAt) {
           fmt::print(out, "{}", DumpHud(rt));
@@ -232,6 +273,10 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
       },
       kLimitSeconds);
   driver = GameManager::Instance.get();
+  if (window && window->closed()) {
+    fmt::print(err, "korvadine match: the window was closed before the match ended\n");
+    return 1;
+  }
   if (!ended || !driver) {
     fmt::print(err, "korvadine match: the match did not end within {} s\n", kLimitSeconds);
     return 1;
@@ -262,12 +307,31 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
       {"game_seconds", std::round(matchSeconds * 1000) / 1000},
   };
   if (ModeOf(options.mode).bombs) summary["bombs_left"] = driver->C4BombNum();
+  if (recorder && options.positions) {
+    const auto points = [](const std::vector<engine::Vec2>& list) {
+      nlohmann::ordered_json pairs = nlohmann::ordered_json::array();
+      for (const engine::Vec2& p : list)
+        pairs.push_back(
+            {std::round(static_cast<double>(p.x) * 100) / 100, std::round(static_cast<double>(p.y) * 100) / 100});
+      return pairs;
+    };
+    summary["kill_points"] = points(recorder->trace().kills);
+    summary["death_points"] = points(recorder->trace().deaths);
+  }
+  if (recorder && !options.picture.empty()) {
+    // Drawn while the match scene is still the active one.
+    std::string error;
+    if (!frontEnd || !frontEnd->writeMatchPicture(rt, recorder->trace(), options.picture, error)) {
+      fmt::print(err, "korvadine match: no picture: {}\n", error);
+      return 3;
+    }
+  }
   if (options.fromSplash) {
     summary["loading_seconds"] = std::round(loading.seconds * 1000) / 1000;
     summary["loading_banner"] = loading.banner;
   }
 
-  const ResultsReport results = PlayResults(rt, options);
+  const ResultsReport results = PlayResults(rt, run, options, autopilot);
   SettleBackend(rt);
   const int reward = archive->GetPlayerMoney() - moneyBefore;
   const int newLevel = archive->GetMapLevel(selection->currentMapName, options.mode);

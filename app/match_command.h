@@ -1,11 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "app/front_end.h"
 #include "engine/runtime.h"
 #include "game/core/game_types.h"
 
@@ -24,6 +26,10 @@ struct MatchOptions {
   std::string skill = "expert";  // the autopilot's skill, by name
   bool fromSplash = false;       // true: boot from the splash and load the match through the loading window
   bool takeBonuses = true;       // the autopilot takes the results window's video bonuses
+  bool window = false;           // played in a window: by the person at it, or watched (window.watch)
+  WindowOptions windowOptions;
+  std::filesystem::path picture;  // non-empty: the match's top-down picture goes to this PNG
+  bool positions = false;         // the summary adds kill_points and death_points ([x, z] pairs)
 };
 
 // "1 kill", "2 kills".
@@ -38,7 +44,9 @@ void StartPersistentObjects(engine::Runtime& runtime);
 // Plays one match headless from the current selection until the match driver has ended it and
 // the results window has been shown (and, with the autopilot, left for the menu), then prints one
 // summary. Returns the exit code: 2 for a scene that does not exist or a map the table gives no
-// scene.
+// scene; 3 when a window was asked for and none can be opened (no display, or a build without one).
+// In a window played by a person the autopilot stays out and the command ends once the results
+// window has been left for the menu, or with 1 when the window is closed first.
 int RunMatch(engine::Runtime& runtime, const MatchOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace korvadine::app

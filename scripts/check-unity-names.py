@@ -27,7 +27,7 @@ SKIP = ("return", "if ", "for ", "while ", "else", "TEST", "namespace", "}", "#"
 
 def targets():
     """Each library's folder: the top folders, but one per subfolder of game/ and tests/."""
-    for top in ("engine", "kits", "services", "app", "bench"):
+    for top in ("engine", "kits", "services", "app", "frontend", "bench"):
         yield top, [top]
     for parent in ("game", "tests"):
         for sub in sorted(os.listdir(os.path.join(ROOT, parent))):

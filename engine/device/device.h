@@ -46,6 +46,11 @@ class Device {
   explicit Device(DeviceFacts facts);
 
   const DeviceFacts& facts() const { return facts_; }
+  // A window front end resizes the screen while the game runs; rect transforms follow at once.
+  void SetScreenSize(int width, int height) {
+    facts_.screenWidth = width;
+    facts_.screenHeight = height;
+  }
 
   void OpenURL(std::string url);
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
