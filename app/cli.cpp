@@ -426,6 +426,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                    "'tap PATH' or 'wait SECONDS' a line");
   play->add_flag("--json", playOptions.json, "print one JSON object per match");
   play->add_flag("!--no-shop", playOptions.shop, "the autopilot leaves the shop alone between matches");
+  play->add_flag("--window", playOptions.window,
+                 "watch the session in a window, the autopilot pressing every button (needs a display)");
+  play->add_option("--screenshot", playOptions.windowOptions.screenshotDir,
+                   "with --window: write the window's frames as PNGs into this folder");
+  play->add_option("--every", playOptions.windowOptions.screenshotEvery, "seconds between screenshots")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  play->add_flag("!--fast", playOptions.windowOptions.paced,
+                 "in a window: draw frames as fast as they come instead of at the game's own pace");
   play->add_option("--days", playOptions.days,
                    "simulated days, a day apart on the device clock: each day the sign-in gift and the free "
                    "draw are taken, then the matches are played")

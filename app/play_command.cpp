@@ -15,6 +15,7 @@
 #include "app/autopilot/daily_rewards_pilot.h"
 #include "app/autopilot/results_pilot.h"
 #include "app/autopilot/shop_pilot.h"
+#include "app/front_end.h"
 #include "app/online_command.h"
 #include "engine/device/prefs_store.h"
 #include "engine/types.h"
@@ -54,13 +55,22 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-void Pause(engine::Runtime& rt, double seconds) {
-  rt.RunUntil([] { return false; }, seconds);
+// The frames of a session: drawn in the window when there is one.
+struct Frames {
+  engine::Runtime& rt;
+  FramePresenter* window = nullptr;
+  bool RunUntil(const std::function<bool()>& pred, double limitSeconds) const {
+    return window ? window->RunUntil(pred, limitSeconds) : rt.RunUntil(pred, limitSeconds);
+  }
+};
+
+void Pause(const Frames& frames, double seconds) {
+  frames.RunUntil([] { return false; }, seconds);
 }
 
-bool TapObject(engine::Runtime& rt, const engine::GameObject* o) {
-  const bool tapped = o && engine::ui::Tap(rt, engine::detail::ObjectPath(o));
-  Pause(rt, kTapGap);
+bool TapObject(const Frames& frames, const engine::GameObject* o) {
+  const bool tapped = o && engine::ui::Tap(frames.rt, engine::detail::ObjectPath(o));
+  Pause(frames, kTapGap);
   return tapped;
 }
 
@@ -76,34 +86,36 @@ bool InLobby(engine::Runtime& rt) {
 }
 
 // The autopilot's choices: the stored mode and map, at the highest level reached.
-void ChooseAsAutopilot(engine::Runtime& rt) {
+void ChooseAsAutopilot(const Frames& frames) {
+  engine::Runtime& rt = frames.rt;
   MapChoosePlane& lobby = Lobby();
-  if (!lobby.IsMapChoosePlaneShown()) TapObject(rt, lobby.WidgetObject(MapChoosePlane::kButtonMap));
+  if (!lobby.IsMapChoosePlaneShown()) TapObject(frames, lobby.WidgetObject(MapChoosePlane::kButtonMap));
   MapLevelPlane* panel = MapLevelPlane::instance.get();
   if (!panel) throw Stuck("the lobby has no level select");
   const GameType mode = ArchiveData::GetInstance()->GetGameType();
   for (const MapLevelPlane::ModeGrid& g : MapLevelPlane::kModeGrids) {
-    if (g.mode == mode) TapObject(rt, panel->WidgetObject(g.button));
+    if (g.mode == mode) TapObject(frames, panel->WidgetObject(g.button));
   }
   const std::string map = GameConst::GetInstance()->currentMapName;
   for (MapChooseBtn* button : panel->MapList(panel->CurrentGameType())) {
-    if (button->Mapname() == map && !button->IsSelected()) TapObject(rt, &button->gameObject());
+    if (button->Mapname() == map && !button->IsSelected()) TapObject(frames, &button->gameObject());
   }
   MapLevelToggle* highest = nullptr;
   for (MapLevelToggle* toggle : panel->LevelToggles()) {
     if (engine::ui::FindTappable(rt, engine::detail::ObjectPath(&toggle->gameObject()))) highest = toggle;
   }
-  if (highest && !highest->isOn()) TapObject(rt, &highest->gameObject());
+  if (highest && !highest->isOn()) TapObject(frames, &highest->gameObject());
 }
 
-void RunScript(engine::Runtime& rt, const std::string& file, const std::vector<ScriptStep>& steps) {
+void RunScript(const Frames& frames, const std::string& file, const std::vector<ScriptStep>& steps) {
+  engine::Runtime& rt = frames.rt;
   for (const ScriptStep& step : steps) {
     if (step.kind == ScriptStep::Kind::Wait) {
-      Pause(rt, step.seconds);
+      Pause(frames, step.seconds);
     } else if (!engine::ui::Tap(rt, step.path)) {
       throw ScriptError(fmt::format("{}:{}: no widget '{}' can be pressed now", file, step.line, step.path));
     } else {
-      Pause(rt, kTapGap);
+      Pause(frames, kTapGap);
     }
     if (rt.device().quitRequested()) return;
   }
@@ -111,14 +123,14 @@ void RunScript(engine::Runtime& rt, const std::string& file, const std::vector<S
 
 // Presses play until the loading window takes over (the first press may only open the level
 // select), then waits for the match.
-void StartMatch(engine::Runtime& rt) {
+void StartMatch(const Frames& frames) {
   for (int press = 0; press < 2 && UIMainController::GetInstance() &&
                       UIMainController::GetInstance()->GetCurrentUIType() != UIType::Loading;
        ++press) {
-    if (!TapObject(rt, Lobby().WidgetObject(MapChoosePlane::kButtonPlay)))
+    if (!TapObject(frames, Lobby().WidgetObject(MapChoosePlane::kButtonPlay)))
       throw Stuck("the play button cannot be pressed");
   }
-  if (!rt.RunUntil([] { return GameManager::Instance.get() != nullptr; }, kLoadLimit))
+  if (!frames.RunUntil([] { return GameManager::Instance.get() != nullptr; }, kLoadLimit))
     throw Stuck(fmt::format("the match scene '{}' did not open", GameConst::GetInstance()->currentTargetSceneName));
 }
 
@@ -185,14 +197,31 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
       return 2;
     }
   }
+  std::unique_ptr<FramePresenter> window;
+  if (!options.window && !options.windowOptions.screenshotDir.empty()) {
+    fmt::print(err, "korvadine play: --screenshot needs --window\n");
+    return 2;
+  }
+  if (options.window) {
+    WindowOptions watched = options.windowOptions;
+    watched.watch = true;
+    const FrontEnd* frontEnd = InstalledFrontEnd();
+    std::string error = "this program was built without the window (SDL2, SDL2_ttf, GLEW and OpenGL were not found)";
+    if (frontEnd && frontEnd->openWindow) window = frontEnd->openWindow(rt, watched, error);
+    if (!window) {
+      fmt::print(err, "korvadine play: cannot open a window: {}\n", error);
+      return 3;
+    }
+  }
+  const Frames frames{rt, window.get()};
   const LoadingScenesManager& scenes = *LoadingScenesManager::GetInstance();
   try {
     rt.LoadScene(scenes.s_SplashScene);
-    if (!rt.RunUntil([&] { return InLobby(rt); }, kBootLimit)) throw Stuck("the splash did not open the menu");
+    if (!frames.RunUntil([&] { return InLobby(rt); }, kBootLimit)) throw Stuck("the splash did not open the menu");
     // The autopilot plays with the aid a player can switch on in the settings.
     ArchiveData& archive = *ArchiveData::GetInstance();
     archive.SetIsAutoAttack(true);
-    Pause(rt, 1);
+    Pause(frames, 1);
     // Each day starts a day after the last one began; the clock runs with the frames between.
     if (options.days > 0) rt.device().PinClock();
     const std::time_t firstDay = rt.device().Now();
@@ -212,18 +241,18 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
           fmt::print(out, "day {}: {}, coins {}\n", day, Describe(rewards), archive.GetPlayerMoney());
         }
         out.flush();
-        Pause(rt, kTapGap);
+        Pause(frames, kTapGap);
       }
       for (int dayMatch = 1; dayMatch <= options.matches; ++dayMatch) {
         ++match;
         if (script.empty()) {
           if (options.shop) {
             BuyAndEquipBestWeapon(rt, FingerTaps(rt));
-            Pause(rt, kTapGap);
+            Pause(frames, kTapGap);
           }
-          ChooseAsAutopilot(rt);
+          ChooseAsAutopilot(frames);
         } else {
-          RunScript(rt, options.scriptFile, script);
+          RunScript(frames, options.scriptFile, script);
         }
         if (rt.device().quitRequested()) {
           left = true;
@@ -233,7 +262,7 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
         const GameType mode = selection.currentGameType;
         const int map = Lobby().CurrentMapIndex();
         const int level = selection.currentMapLevel;
-        StartMatch(rt);
+        StartMatch(frames);
         Autopilot* pilot = Autopilot::Join(rt);
         if (!pilot->SetSkill(options.skill)) {
           fmt::print(err, "korvadine play: no autopilot skill '{}'\n", options.skill);
@@ -247,13 +276,13 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
             weapon = hand->GetCurrentWeaponName();
           return GameManager::Instance && GameManager::Instance->HasEndRoutineRun();
         };
-        if (!rt.RunUntil(ended, kMatchLimit)) throw Stuck("the match did not end");
+        if (!frames.RunUntil(ended, kMatchLimit)) throw Stuck("the match did not end");
         const GameResult result = GameManager::Instance->CurrentGameResult();
         rt.Step();
         ResultsPilot::Join(rt);
-        if (!rt.RunUntil([&] { return !ResultsPilot::OutcomeOf(rt).leftBy.empty() && InLobby(rt); }, kResultsLimit))
+        if (!frames.RunUntil([&] { return !ResultsPilot::OutcomeOf(rt).leftBy.empty() && InLobby(rt); }, kResultsLimit))
           throw Stuck("the results window did not lead back to the menu");
-        Pause(rt, kTapGap);
+        Pause(frames, kTapGap);
         const nlohmann::ordered_json line{{"match", match},
                                           {"mode", ToString(mode)},
                                           {"map", map},
@@ -277,6 +306,10 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
     fmt::print(err, "korvadine play: {}\n", e.what());
     return 2;
   } catch (const std::runtime_error& e) {
+    if (window && window->closed()) {
+      fmt::print(err, "korvadine play: the window was closed\n");
+      return 1;
+    }
     // A session that got stuck, or a day's rewards that did not finish.
     fmt::print(err, "korvadine play: {} (in scene '{}')\n", e.what(), rt.activeScene().name());
     return 1;

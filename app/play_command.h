@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/front_end.h"
 #include "engine/runtime.h"
 
 namespace korvadine::app {
@@ -27,8 +28,10 @@ struct PlayOptions {
   bool json = false;
   std::string scriptFile;  // empty: the autopilot makes the menu choices
   std::string skill = "expert";
-  bool shop = true;  // between matches the autopilot buys and equips the best gun it can afford
-  int days = 0;      // above 0: that many simulated days, the daily rewards taken before each day's matches
+  bool shop = true;     // between matches the autopilot buys and equips the best gun it can afford
+  bool window = false;  // watched in a window: the autopilot still plays every step
+  WindowOptions windowOptions;
+  int days = 0;  // above 0: that many simulated days, the daily rewards taken before each day's matches
 };
 
 // `korvadine play`: a whole session as a player lives it, every step a tap through the tap driver.
@@ -37,7 +40,8 @@ struct PlayOptions {
 // loading window, the match with the autopilot, the results window (Next after a win, Replay after a loss) and back to
 // the lobby. Prints one line per match (one JSON object with `json`): mode, map, level, result, coins, the weapon the
 // match handed out first and the weapons owned. Returns 0 when every match was played (or the player left the game
-// through the quit window), 1 when the session got stuck, 2 for a script that cannot be used.
+// through the quit window), 1 when the session got stuck or its window was closed, 2 for a script that cannot
+// be used, 3 when a window was asked for and none can be opened.
 int RunPlay(engine::Runtime& runtime, const PlayOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace korvadine::app
