@@ -1,0 +1,150 @@
+#include "services/backend/http_backend_server.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "services/backend/sqlite_backend_storage.h"
+#include "tests/common/test_runtime.h"
+#include "tests/services/backend/raw_connection.h"
+
+namespace services::backend {
+namespace {
+
+using korvadine::test::TempDir;
+
+const std::string kLogin = R"({"customId":"d","createAccount":true})";
+
+std::string LoginRequest() {
+  return fmt::format("POST /LoginWithCustomId HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}",
+                     kLogin.size(), kLogin);
+}
+
+// What a connection has sent when it stalls: nothing, part of a header, a header and part of
+// its body (with a length or chunked).
+const struct Stall {
+  const char* name;
+  const char* sent;
+} kStalls[] = {
+    {"idle", ""},
+    {"half a header", "POST /LoginWithCustomId HTTP/1.1\r\nHost: 127.0.0.1\r\n"},
+    {"half a body", "POST /LoginWithCustomId HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{\"cus"},
+    {"half a chunk",
+     "POST /LoginWithCustomId HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+     "40\r\n{\"cus"},
+};
+
+class HttpBackendServerTest : public ::testing::Test {
+ protected:
+  int Start(HttpServerOptions options = {}) {
+    server_ = std::make_unique<HttpBackendServer>(service_, options);
+    return server_->Start("127.0.0.1", 0);
+  }
+
+  TempDir dir_;
+  BackendService service_{std::make_unique<SqliteBackendStorage>(dir_.path() / "b.sqlite"), BackendSeed{}};
+  std::unique_ptr<HttpBackendServer> server_;
+};
+
+// Far more stalled connections than the server has threads: a login on a new connection is
+// answered while every one of them is still held open, so none had to be dropped first.
+TEST_F(HttpBackendServerTest, StalledConnectionsDoNotHoldUpALogin) {
+  const int port = Start();
+  ASSERT_GT(port, 0);
+  std::vector<std::unique_ptr<RawConnection>> stalled;
+  for (int i = 0; i < 100; ++i) {
+    for (const Stall& stall : kStalls) {
+      stalled.push_back(std::make_unique<RawConnection>(port));
+      ASSERT_TRUE(stalled.back()->connected());
+      ASSERT_TRUE(stalled.back()->Send(stall.sent));
+    }
+  }
+  RawConnection login(port);
+  ASSERT_TRUE(login.Send(LoginRequest()));
+  EXPECT_EQ(login.Receive().first, 200);
+  int open = 0;
+  for (const auto& connection : stalled) open += connection->Open() ? 1 : 0;
+  EXPECT_EQ(open, static_cast<int>(stalled.size()));
+  // A stalled body that goes on is then read and answered.
+  RawConnection& slow = *stalled[2];
+  const std::string rest = R"(tomId":"e","createAccount":true})";
+  ASSERT_TRUE(slow.Send(rest + std::string(100 - 5 - rest.size(), ' ')));
+  EXPECT_EQ(slow.Receive().first, 200);
+}
+
+// A connection that stalls is closed once its header or body time is up, without an answer, and
+// the server serves on.
+TEST_F(HttpBackendServerTest, AStalledConnectionIsClosedWhenItsTimeIsUp) {
+  const int port =
+      Start({.headerTimeout = std::chrono::milliseconds(100), .bodyTimeout = std::chrono::milliseconds(100)});
+  ASSERT_GT(port, 0);
+  for (const Stall& stall : kStalls) {
+    SCOPED_TRACE(stall.name);
+    RawConnection connection(port);
+    ASSERT_TRUE(connection.Send(stall.sent));
+    // Receive() gives up after its own 30 s guard, long after both timeouts.
+    EXPECT_EQ(connection.Receive().first, 0);
+  }
+  // An answered connection left idle is closed the same way.
+  RawConnection kept(port);
+  ASSERT_TRUE(kept.Send(LoginRequest()));
+  EXPECT_EQ(kept.Receive().first, 200);
+  EXPECT_EQ(kept.Receive().first, 0);
+  RawConnection fresh(port);
+  ASSERT_TRUE(fresh.Send(LoginRequest()));
+  EXPECT_EQ(fresh.Receive().first, 200);
+}
+
+// A client that asks before sending its body is told to go on, and answered.
+TEST_F(HttpBackendServerTest, AnExpectedContinueIsGranted) {
+  const int port = Start();
+  ASSERT_GT(port, 0);
+  RawConnection connection(port);
+  ASSERT_TRUE(
+      connection.Send(fmt::format("POST /LoginWithCustomId HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
+                                  "{}\r\nExpect: 100-continue\r\n\r\n",
+                                  kLogin.size())));
+  EXPECT_EQ(connection.Receive().first, 100);
+  ASSERT_TRUE(connection.Send(kLogin));
+  const auto [status, body] = connection.Receive();
+  EXPECT_EQ(status, 200) << body;
+  EXPECT_TRUE(Answer::FromText(body, status).data.contains(wire::kSessionTicket)) << body;
+}
+
+// Requests that cannot be framed get the error object and the connection is closed, since what
+// follows them cannot be read as a request.
+TEST_F(HttpBackendServerTest, AnUnreadableRequestIsAnsweredAndItsConnectionClosed) {
+  const int port = Start();
+  ASSERT_GT(port, 0);
+  const struct {
+    std::string sent;
+    int status;
+    const char* name;
+  } cases[] = {
+      {"NOT HTTP AT ALL\r\n\r\n", 400, "InvalidRequest"},
+      {"POST /LoginWithCustomId HTTP/1.1\r\nContent-Length: x\r\n\r\n", 400, "InvalidRequest"},
+      {"POST /LoginWithCustomId HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400, "InvalidRequest"},
+      {"POST /LoginWithCustomId HTTP/1.1\r\nX-Long: " + std::string(64 * 1024, 'a') + "\r\n\r\n", 413,
+       "RequestTooLarge"},
+      {"POST /LoginWithCustomId HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n", 413, "RequestTooLarge"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent.substr(0, 60));
+    RawConnection connection(port);
+    ASSERT_TRUE(connection.Send(c.sent));
+    const auto [status, body] = connection.Receive();
+    EXPECT_EQ(status, c.status);
+    const Answer answer = Answer::FromText(body, status);
+    ASSERT_TRUE(answer.error) << body;
+    EXPECT_EQ(ToString(answer.error->code), c.name) << body;
+    EXPECT_EQ(connection.Receive().first, 0);
+  }
+  RawConnection fresh(port);
+  ASSERT_TRUE(fresh.Send(LoginRequest()));
+  EXPECT_EQ(fresh.Receive().first, 200);
+}
+
+}  // namespace
+}  // namespace services::backend
