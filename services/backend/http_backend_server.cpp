@@ -199,13 +199,19 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     // The connection has no deadline while the service works on its request.
     stream_.expires_never();
-    net::post(*core_.workers, [self = shared_from_this(), keepAlive, op = std::string(*operation),
-                               ticket = std::string(Std(request[wire::kTicketHeader])),
-                               body = std::move(request.body().text)] {
-      Answer answer = self->core_.Call(op, ticket, body);
-      net::post(self->stream_.get_executor(),
-                [self, keepAlive, answer = std::move(answer)]() mutable { self->Reply(std::move(answer), keepAlive); });
-    });
+    net::post(*core_.workers,
+              [self = shared_from_this(), keepAlive, op = std::string(*operation),
+               ticket = std::string(Std(request[wire::kTicketHeader])), body = std::move(request.body().text)] {
+                // Nothing may leave a worker's task: the pool would end the process.
+                try {
+                  Answer answer = self->core_.Call(op, ticket, body);
+                  net::post(self->stream_.get_executor(), [self, keepAlive, answer = std::move(answer)]() mutable {
+                    self->Reply(std::move(answer), keepAlive);
+                  });
+                } catch (...) {
+                  // Out of memory: the connection closes unanswered as its last owner lets it go.
+                }
+              });
   }
 
   void Reply(Answer answer, bool keepAlive) {
@@ -254,7 +260,11 @@ void HttpBackendServer::Core::Accept() {
     }
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<HttpSession>(std::move(socket), *this)->Begin();
+    try {
+      std::make_shared<HttpSession>(std::move(socket), *this)->Begin();
+    } catch (...) {
+      // Out of memory: this connection is dropped, the next ones are still taken.
+    }
     Accept();
   });
 }
