@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <arpa/inet.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -348,7 +347,8 @@ TEST(BackendHttpServerTest, RefusedRequestsGetTheErrorObject) {
   HttpBackendServer server(service);
   const int port = server.Start("127.0.0.1", 0);
   ASSERT_GT(port, 0);
-  httplib::Client http("127.0.0.1", port);
+  RawConnection http(port);
+  ASSERT_TRUE(http.connected());
 
   const struct {
     const char* path;
@@ -370,23 +370,22 @@ TEST(BackendHttpServerTest, RefusedRequestsGetTheErrorObject) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + std::string(" ") + c.body.substr(0, 40));
-    const httplib::Result res = http.Post(c.path, c.body, "application/json");
-    ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, c.status);
-    const Answer answer = Answer::FromText(res->body, res->status);
-    ASSERT_TRUE(answer.error) << res->body;
-    EXPECT_EQ(ToString(answer.error->code), c.name) << res->body;
+    ASSERT_TRUE(http.SendRequest("POST", c.path, c.body));
+    const auto [status, body] = http.Receive();
+    EXPECT_EQ(status, c.status);
+    const Answer answer = Answer::FromText(body, status);
+    ASSERT_TRUE(answer.error) << body;
+    EXPECT_EQ(ToString(answer.error->code), c.name) << body;
   }
   for (const char* path : {"/GetTitleData", "/%FF", "/%FE%FF?x=%FF"}) {
-    const httplib::Result get = http.Get(path);
-    ASSERT_TRUE(get) << path;
-    EXPECT_EQ(Answer::FromText(get->body, get->status).error->code, ErrorCode::UnknownOperation) << path;
+    ASSERT_TRUE(http.Send(fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", path))) << path;
+    const auto [status, body] = http.Receive();
+    ASSERT_NE(status, 0) << path;
+    EXPECT_EQ(Answer::FromText(body, status).error->code, ErrorCode::UnknownOperation) << path;
   }
-  // Still serving after all of that.
-  const httplib::Result ok =
-      http.Post("/LoginWithCustomId", R"({"customId":"d","createAccount":true})", "application/json");
-  ASSERT_TRUE(ok);
-  EXPECT_EQ(ok->status, 200);
+  // Still serving after all of that, on the same connection.
+  ASSERT_TRUE(http.SendRequest("POST", "/LoginWithCustomId", R"({"customId":"d","createAccount":true})"));
+  EXPECT_EQ(http.Receive().first, 200);
 }
 
 // Peak resident memory of this process since the last ResetPeakMemory(), and the present one, in bytes.

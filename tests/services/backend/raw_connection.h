@@ -43,6 +43,12 @@ class RawConnection {
     }
     return true;
   }
+  bool SendRequest(std::string_view method, std::string_view path, std::string_view body) {
+    return Send(fmt::format("{} {} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                            "Content-Length: {}\r\n\r\n",
+                            method, path, body.size())) &&
+           Send(body);
+  }
   bool SendChunked(const std::string& path, std::size_t bytes) {
     static const std::string piece(64 * 1024, ' ');
     if (!Send(fmt::format("POST {} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
