@@ -146,5 +146,23 @@ TEST_F(HttpBackendServerTest, AnUnreadableRequestIsAnsweredAndItsConnectionClose
   EXPECT_EQ(fresh.Receive().first, 200);
 }
 
+// Clients that go while their request is read, with the service or answered unread: each
+// connection ends alone and the server serves on.
+TEST_F(HttpBackendServerTest, ClientsThatLeaveMidwayEndOnlyTheirConnection) {
+  const int port = Start();
+  ASSERT_GT(port, 0);
+  const std::string partial = LoginRequest().substr(0, LoginRequest().size() - 5);
+  for (int i = 0; i < 50; ++i) {
+    for (const std::string& sent : {LoginRequest(), LoginRequest() + LoginRequest(), partial}) {
+      RawConnection leaving(port);
+      ASSERT_TRUE(leaving.Send(sent));
+      if (i % 2 == 0) leaving.ResetOnClose();
+    }
+  }
+  RawConnection staying(port);
+  ASSERT_TRUE(staying.Send(LoginRequest()));
+  EXPECT_EQ(staying.Receive().first, 200);
+}
+
 }  // namespace
 }  // namespace services::backend

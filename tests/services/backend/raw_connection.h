@@ -35,6 +35,11 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
   ~RawConnection() { ::close(fd_); }
   bool connected() const { return connected_; }
+  // Makes the close a reset, as a client that crashed or lost its network gives.
+  void ResetOnClose() {
+    linger abrupt{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+  }
   bool Send(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
