@@ -113,6 +113,16 @@ TEST_F(HttpBackendServerTest, AnExpectedContinueIsGranted) {
   EXPECT_TRUE(Answer::FromText(body, status).data.contains(wire::kSessionTicket)) << body;
 }
 
+// Requests sent back to back before any answer are answered one by one, in their order.
+TEST_F(HttpBackendServerTest, PipelinedRequestsAreAnsweredInOrder) {
+  const int port = Start();
+  ASSERT_GT(port, 0);
+  RawConnection connection(port);
+  const std::string untitled = "POST /GetTitleData HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}";
+  ASSERT_TRUE(connection.Send(LoginRequest() + untitled + LoginRequest() + untitled));
+  for (const int status : {200, 401, 200, 401}) EXPECT_EQ(connection.Receive().first, status);
+}
+
 // Requests that cannot be framed get the error object and the connection is closed, since what
 // follows them cannot be read as a request.
 TEST_F(HttpBackendServerTest, AnUnreadableRequestIsAnsweredAndItsConnectionClosed) {
