@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,14 @@ bool RaiseFileLimit(rlim_t wanted) {
   return limit.rlim_max >= wanted;
 }
 
+double ResidentKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+  }
+  return 0;
+}
+
 // A server over its own database with `idle` connections open to it, accepted and silent. The
 // idle ends are held by a child process, so that each process needs one descriptor per
 // connection; the child makes only system calls, as a child of a threaded process must.
@@ -58,6 +67,7 @@ struct IdleWorld {
   int release = -1;  // closing it lets the holder go
   int port = -1;
   std::string failure;
+  double kibPerIdle = 0;  // what the server's process grew by for each idle connection
 
   explicit IdleWorld(int idle) {
     std::string templ = (std::filesystem::temp_directory_path() / "korvadine-idle-bench-XXXXXX").string();
@@ -79,6 +89,7 @@ struct IdleWorld {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const double before = ResidentKib();
     int ready[2];
     int hold[2];
     if (::pipe(ready) != 0 || ::pipe(hold) != 0) {
@@ -115,6 +126,7 @@ struct IdleWorld {
     // Connections are accepted in order: once a later one is answered, every idle one is in.
     be::HttpClient client({"127.0.0.1", std::to_string(port)}, 10s, 60s);
     if (client.Post("/LoginWithCustomId", "", kIdleLogin).status != 200) failure = "the first login failed";
+    if (idle > 0) kibPerIdle = (ResidentKib() - before) / idle;
   }
   ~IdleWorld() {
     if (release >= 0) ::close(release);
@@ -135,8 +147,9 @@ IdleWorld& IdleWorldOf(int idle) {
   return *w;
 }
 
-void Tail(benchmark::State& state, std::vector<double>& ms) {
+void Tail(benchmark::State& state, const IdleWorld& w, std::vector<double>& ms) {
   if (ms.empty()) return;
+  if (w.kibPerIdle > 0) state.counters["kib_per_idle"] = w.kibPerIdle;
   std::sort(ms.begin(), ms.end());
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["max_ms"] = ms.back();
@@ -156,7 +169,7 @@ void BM_BackendLoginOnANewConnection(benchmark::State& state) {
     if (client.Post("/LoginWithCustomId", "", kIdleLogin).status != 200) state.SkipWithError("a login failed");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
-  Tail(state, ms);
+  Tail(state, w, ms);
 }
 
 void BM_BackendLoginOnAKeptConnection(benchmark::State& state) {
@@ -172,7 +185,7 @@ void BM_BackendLoginOnAKeptConnection(benchmark::State& state) {
     if (client.Post("/LoginWithCustomId", "", kIdleLogin).status != 200) state.SkipWithError("a login failed");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
-  Tail(state, ms);
+  Tail(state, w, ms);
 }
 
 BENCHMARK(BM_BackendLoginOnANewConnection)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
