@@ -1,7 +1,9 @@
 #include "services/backend/http_backend_server.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -39,6 +41,11 @@ constexpr std::size_t kSmallBody = 4 * 1024;
 constexpr std::size_t kBodyBuffer = 64 * 1024;
 // Out of descriptors, the acceptor waits this long before trying again rather than spinning.
 constexpr std::chrono::milliseconds kAcceptPause{50};
+
+constexpr std::string_view kFileScheme = "file://";
+constexpr std::string_view kContentRoute = "/content/";
+// A stored file is served whole; content is small pictures.
+constexpr std::size_t kMaxContentBytes = std::size_t{1} << 20;
 
 // A request body that keeps at most kTransportLimit bytes and counts the rest, so a body of any
 // framing costs bounded memory.
@@ -89,6 +96,68 @@ std::optional<std::string_view> OperationOf(std::string_view target) {
   return name;
 }
 
+std::string PercentEncoded(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (std::isalnum(b) || b == '-' || b == '.' || b == '_' || b == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    }
+  }
+  return out;
+}
+
+// %XX sequences as their bytes; anything else, a stray % included, as it is.
+std::string PercentDecoded(std::string_view text) {
+  const auto digit = [](char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && digit(text[i + 1]) >= 0 && digit(text[i + 2]) >= 0) {
+      out += static_cast<char>(digit(text[i + 1]) * 16 + digit(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Content stored as a local file (a seed's file next to it) is only reachable on this machine, so
+// its address is handed out as this server's own /content/<key>.
+void AddressLocalContent(std::string_view operation, std::string_view host, std::string_view requestBody,
+                         Answer& answer) {
+  if (ParseOperation(operation) != Operation::GetContentDownloadUrl || answer.error || host.empty() ||
+      !answer.data.contains(wire::kUrl))
+    return;
+  const nlohmann::json& url = answer.data[wire::kUrl];
+  if (!url.is_string() || !url.get_ref<const std::string&>().starts_with(kFileScheme)) return;
+  const nlohmann::json body = nlohmann::json::parse(requestBody, nullptr, false);
+  if (!body.is_object() || !body.contains(wire::kKey) || !body[wire::kKey].is_string()) return;
+  answer.data[wire::kUrl] =
+      fmt::format("http://{}{}{}", host, kContentRoute, PercentEncoded(body[wire::kKey].get<std::string>()));
+}
+
+// What goes back on a connection.
+struct Outgoing {
+  unsigned status = 200;
+  const char* type = kJson;
+  std::string body;
+
+  static Outgoing Of(const Answer& answer) {
+    return {static_cast<unsigned>(answer.error ? HttpStatus(answer.error->code) : 200), kJson, answer.ToText()};
+  }
+};
+
 }  // namespace
 
 struct HttpBackendServer::Core {
@@ -105,6 +174,22 @@ struct HttpBackendServer::Core {
     } catch (...) {
       return Answer::Failure(ErrorCode::InternalError, "the request failed");
     }
+  }
+  // The bytes behind a local content address; none for any other key.
+  std::optional<std::string> LocalContent(const std::string& key) {
+    std::optional<std::string> address;
+    {
+      std::lock_guard lock(serviceMutex);
+      address = service.storage().ContentAddress(key);
+    }
+    if (!address || !address->starts_with(kFileScheme)) return std::nullopt;
+    std::ifstream in(address->substr(kFileScheme.size()), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(kMaxContentBytes + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || static_cast<std::size_t>(in.gcount()) > kMaxContentBytes) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
   }
   void Accept();
 
@@ -184,11 +269,29 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void Dispatch() {
     auto& request = parser_->get();
     const bool keepAlive = request.keep_alive();
-    const std::optional<std::string_view> operation = OperationOf(Std(request.target()));
+    const std::string_view target = Std(request.target());
+    if (request.method() == http::verb::get && target.starts_with(kContentRoute) &&
+        target.size() > kContentRoute.size()) {
+      return OnWorker(keepAlive, [this, key = PercentDecoded(target.substr(kContentRoute.size()))] {
+        std::optional<std::string> bytes;
+        try {
+          bytes = core_.LocalContent(key);
+        } catch (const std::exception& e) {
+          return Outgoing::Of(
+              Answer::Failure(ErrorCode::InternalError, fmt::format("the request failed: {}", e.what())));
+        }
+        if (!bytes) {
+          return Outgoing::Of(
+              Answer::Failure(ErrorCode::ContentNotFound, fmt::format("no content file under \"{}\"", key)));
+        }
+        return Outgoing{200, "application/octet-stream", std::move(*bytes)};
+      });
+    }
+    const std::optional<std::string_view> operation = OperationOf(target);
     if (request.method() != http::verb::post || !operation) {
       return Reply(Answer::Failure(ErrorCode::UnknownOperation,
-                                   fmt::format("{} {} refused with HTTP {}", Std(request.method_string()),
-                                               Std(request.target()), HttpStatus(ErrorCode::UnknownOperation))),
+                                   fmt::format("{} {} refused with HTTP {}", Std(request.method_string()), target,
+                                               HttpStatus(ErrorCode::UnknownOperation))),
                    keepAlive);
     }
     if (request.body().overflowed()) {
@@ -197,31 +300,41 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       answer.error->operation = std::string(*operation);
       return Reply(std::move(answer), keepAlive);
     }
-    // The connection has no deadline while the service works on its request.
-    stream_.expires_never();
-    net::post(*core_.workers,
-              [self = shared_from_this(), keepAlive, op = std::string(*operation),
-               ticket = std::string(Std(request[wire::kTicketHeader])), body = std::move(request.body().text)] {
-                // Nothing may leave a worker's task: the pool would end the process.
-                try {
-                  Answer answer = self->core_.Call(op, ticket, body);
-                  net::post(self->stream_.get_executor(), [self, keepAlive, answer = std::move(answer)]() mutable {
-                    self->Reply(std::move(answer), keepAlive);
-                  });
-                } catch (...) {
-                  // Out of memory: the connection closes unanswered as its last owner lets it go.
-                }
-              });
+    OnWorker(keepAlive, [this, op = std::string(*operation), ticket = std::string(Std(request[wire::kTicketHeader])),
+                         host = std::string(Std(request[http::field::host])), body = std::move(request.body().text)] {
+      Answer answer = core_.Call(op, ticket, body);
+      AddressLocalContent(op, host, body, answer);
+      return Outgoing::Of(answer);
+    });
   }
 
-  void Reply(Answer answer, bool keepAlive) {
+  // Runs `job` on a worker, off the I/O threads, and sends what it made. The connection has no
+  // deadline meanwhile.
+  template <class Job>
+  void OnWorker(bool keepAlive, Job job) {
+    stream_.expires_never();
+    net::post(*core_.workers, [self = shared_from_this(), keepAlive, job = std::move(job)]() mutable {
+      // Nothing may leave a worker's task: the pool would end the process.
+      try {
+        Outgoing out = job();
+        net::post(self->stream_.get_executor(),
+                  [self, keepAlive, out = std::move(out)]() mutable { self->Send(std::move(out), keepAlive); });
+      } catch (...) {
+        // Out of memory: the connection closes unanswered as its last owner lets it go.
+      }
+    });
+  }
+
+  void Reply(const Answer& answer, bool keepAlive) { Send(Outgoing::Of(answer), keepAlive); }
+
+  void Send(Outgoing out, bool keepAlive) {
     keepAlive_ = keepAlive;
     response_ = {};
     response_.version(11);
-    response_.result(static_cast<unsigned>(answer.error ? HttpStatus(answer.error->code) : 200));
-    response_.set(http::field::content_type, kJson);
+    response_.result(out.status);
+    response_.set(http::field::content_type, out.type);
     response_.keep_alive(keepAlive);
-    response_.body() = answer.ToText();
+    response_.body() = std::move(out.body);
     response_.prepare_payload();
     stream_.expires_after(core_.options.bodyTimeout);
     http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code ec, std::size_t) {

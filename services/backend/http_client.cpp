@@ -112,7 +112,7 @@ HttpClient::~HttpClient() = default;
 HttpReply HttpClient::Post(std::string_view target, std::string_view ticket, std::string_view body) {
   Connection& c = *connection_;
   http::request<http::string_body> request{http::verb::post, beast::string_view(target.data(), target.size()), 11};
-  request.set(http::field::host, c.address.host);
+  request.set(http::field::host, c.address.port == "80" ? c.address.host : c.address.host + ":" + c.address.port);
   request.set(http::field::content_type, "application/json");
   if (!ticket.empty()) request.set(wire::kTicketHeader, beast::string_view(ticket.data(), ticket.size()));
   request.body() = std::string(body);

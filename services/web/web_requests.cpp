@@ -217,7 +217,7 @@ TextureResult WebRequests::Shared::Fetch(const Job& job) {
   if (failed == beast::error::timeout || Clock::now() >= job.deadline) return timedOut();
   if (failed) return Failure(WebErrorCode::ConnectionFailed, fmt::format("{}: {}", job.url, failed.message()));
   if (!parser.is_done()) return timedOut();
-  const std::string& body = parser.get().body();
+  std::string body = std::move(parser.get().body());
   std::string why;
   std::unique_ptr<engine::Texture> texture = engine::DecodePng(body, why);
   if (!texture) return Failure(WebErrorCode::NotAPicture, fmt::format("{}: {}", job.url, why));

@@ -1,11 +1,16 @@
 #include "services/backend/http_backend_server.h"
 
+#include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "services/backend/http_client.h"
 #include "services/backend/sqlite_backend_storage.h"
 #include "tests/common/test_runtime.h"
 #include "tests/services/backend/raw_connection.h"
@@ -172,6 +177,45 @@ TEST_F(HttpBackendServerTest, ClientsThatLeaveMidwayEndOnlyTheirConnection) {
   RawConnection staying(port);
   ASSERT_TRUE(staying.Send(LoginRequest()));
   EXPECT_EQ(staying.Receive().first, 200);
+}
+
+// Content stored as a local file is handed out as the server's own /content/<key> address and
+// served byte for byte there; an address elsewhere is handed out as stored, and a key without a
+// local file is not found.
+TEST_F(HttpBackendServerTest, ALocalContentFileIsServedAtTheServersOwnAddress) {
+  const std::string picture("\x89PNG\r\n\x1a\n\0 a picture's bytes", 26);
+  { std::ofstream(dir_.path() / "pic.png", std::ios::binary) << picture; }
+  service_.storage().Transaction([&] {
+    service_.storage().ReplaceContent({{"Pic ture.png", "file://" + (dir_.path() / "pic.png").string()},
+                                       {"gone.png", "file://" + (dir_.path() / "gone.png").string()},
+                                       {"far.png", "https://cdn.example/far.png"}});
+  });
+  const int port = Start();
+  ASSERT_GT(port, 0);
+  HttpClient client({"127.0.0.1", std::to_string(port)}, std::chrono::seconds(2), std::chrono::seconds(5));
+  const std::string ticket =
+      Answer::FromText(client.Post("/LoginWithCustomId", "", kLogin).body, 200).data.value(wire::kSessionTicket, "");
+  ASSERT_FALSE(ticket.empty());
+  const auto address = [&](const char* key) {
+    const HttpReply reply = client.Post("/GetContentDownloadUrl", ticket, nlohmann::json{{wire::kKey, key}}.dump());
+    return Answer::FromText(reply.body, reply.status).data.value(wire::kUrl, "refused");
+  };
+  EXPECT_EQ(address("Pic ture.png"), fmt::format("http://127.0.0.1:{}/content/Pic%20ture.png", port));
+  EXPECT_EQ(address("far.png"), "https://cdn.example/far.png");
+
+  RawConnection connection(port);
+  ASSERT_TRUE(connection.Send("GET /content/Pic%20ture.png HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  const auto [status, body] = connection.Receive();
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(body, picture);
+  for (const char* path : {"/content/gone.png", "/content/far.png", "/content/nothing.png", "/content/..%2Fb.sqlite"}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(connection.Send(fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", path)));
+    const auto [refused, why] = connection.Receive();
+    EXPECT_EQ(refused, 404);
+    ASSERT_TRUE(Answer::FromText(why, refused).error) << why;
+    EXPECT_EQ(Answer::FromText(why, refused).error->code, ErrorCode::ContentNotFound) << why;
+  }
 }
 
 }  // namespace
