@@ -383,6 +383,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   auto* backend = cli.add_subcommand(
       "backend", "the backend service: serve it over HTTP, fill a database, or put a server under load");
   backend->require_subcommand(1);
+  auto* load = backend->add_subcommand("load", "simulated devices play against a running server; prints its figures");
+  LoadOptions loadOptions;
+  load->add_option("--url", loadOptions.url, "the server (http://host:port)")->required();
+  load->add_option("--clients", loadOptions.clients, "simulated devices, each on a connection of its own")
+      ->capture_default_str();
+  load->add_option("--duration", loadOptions.duration, "seconds to run")->capture_default_str();
+  load->add_option("--mix", loadOptions.mix, fmt::format("weights of the steps (default {})", DefaultLoadMix()));
+  load->add_flag("--verify", loadOptions.verify, "then read back every acknowledged write; exit 1 if one is missing");
+  load->add_flag("--json", loadOptions.json, "print the figures as one JSON object");
   auto* serve = backend->add_subcommand("serve", "serve the backend as JSON over HTTP until SIGINT or SIGTERM");
   std::string serveHost = "127.0.0.1";
   int servePort = 0;
@@ -394,15 +403,6 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   int seedPlayers = 0;
   seed->add_option("--players", seedPlayers, "players to add")->required()->check(CLI::Range(1, 10000000));
   seed->add_option("--db", backendDb, "the database file (default: the data folder's)");
-  auto* load = backend->add_subcommand("load", "simulated devices play against a running server; prints its figures");
-  LoadOptions loadOptions;
-  load->add_option("--url", loadOptions.url, "the server (http://host:port)")->required();
-  load->add_option("--clients", loadOptions.clients, "simulated devices, each on a connection of its own")
-      ->capture_default_str();
-  load->add_option("--duration", loadOptions.duration, "seconds to run")->capture_default_str();
-  load->add_option("--mix", loadOptions.mix, fmt::format("weights of the steps (default {})", DefaultLoadMix()));
-  load->add_flag("--verify", loadOptions.verify, "then read back every acknowledged write; exit 1 if one is missing");
-  load->add_flag("--json", loadOptions.json, "print the figures as one JSON object");
 
   auto* leaderboard = cli.add_subcommand(
       "leaderboard", "log in and print a global leaderboard and the own rank as the leaderboard window shows them");
