@@ -24,7 +24,7 @@ namespace {
 
 using services::backend::RawConnection;
 
-int FreePort() {
+int UnusedLocalPort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -44,7 +44,7 @@ TEST(BackendServeTest, HoldsMoreConnectionsThanTheSoftOpenFileLimitItStartedWith
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
   if (limit.rlim_max < 2 * kConnections + 256) GTEST_SKIP() << "the hard open-file limit is too low here";
   TempDir data;
-  const int port = FreePort();
+  const int port = UnusedLocalPort();
   ASSERT_GT(port, 0);
   // `exec` makes the shell the timeout program, whose pid it printed; timeout hands SIGTERM on.
   const std::string line = fmt::format(
