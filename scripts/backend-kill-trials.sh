@@ -29,6 +29,8 @@ if ((kills < 1 || seconds < kills * 2 + 2)); then
 fi
 
 work=$(mktemp -d)
+# The test cluster may run as another user, who must be let through to its folder.
+chmod 711 "$work"
 server=
 pg_started=
 cleanup() {
