@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -161,14 +163,36 @@ struct Outgoing {
 }  // namespace
 
 struct HttpBackendServer::Core {
-  Core(BackendService& s, HttpServerOptions o) : service(s), options(o) {}
+  Core(std::vector<BackendService*> s, HttpServerOptions o) : services(std::move(s)), idle(services), options(o) {}
 
-  // BackendService is not thread-safe: the workers take turns at it, which still keeps a slow
-  // storage call off the threads that move bytes.
+  // A BackendService is not thread-safe: a call takes one that is idle, waiting for one if need
+  // be, and gives it back.
+  template <class Work>
+  auto WithService(Work work) {
+    BackendService* taken = nullptr;
+    {
+      std::unique_lock lock(idleMutex);
+      freed.wait(lock, [&] { return !idle.empty(); });
+      taken = idle.back();
+      idle.pop_back();
+    }
+    struct GiveBack {
+      Core& core;
+      BackendService* service;
+      ~GiveBack() {
+        {
+          std::lock_guard lock(core.idleMutex);
+          core.idle.push_back(service);
+        }
+        core.freed.notify_one();
+      }
+    } giveBack{*this, taken};
+    return work(*taken);
+  }
+
   Answer Call(const std::string& operation, const std::string& ticket, const std::string& body) {
     try {
-      std::lock_guard lock(serviceMutex);
-      return service.HandleText(operation, ticket, body);
+      return WithService([&](BackendService& service) { return service.HandleText(operation, ticket, body); });
     } catch (const std::exception& e) {
       return Answer::Failure(ErrorCode::InternalError, fmt::format("the request failed: {}", e.what()));
     } catch (...) {
@@ -177,11 +201,8 @@ struct HttpBackendServer::Core {
   }
   // The bytes behind a local content address; none for any other key.
   std::optional<std::string> LocalContent(const std::string& key) {
-    std::optional<std::string> address;
-    {
-      std::lock_guard lock(serviceMutex);
-      address = service.storage().ContentAddress(key);
-    }
+    const std::optional<std::string> address =
+        WithService([&](BackendService& service) { return service.storage().ContentAddress(key); });
     if (!address || !address->starts_with(kFileScheme)) return std::nullopt;
     std::ifstream in(address->substr(kFileScheme.size()), std::ios::binary);
     if (!in) return std::nullopt;
@@ -193,9 +214,11 @@ struct HttpBackendServer::Core {
   }
   void Accept();
 
-  BackendService& service;
+  std::vector<BackendService*> services;
+  std::vector<BackendService*> idle;
+  std::mutex idleMutex;
+  std::condition_variable freed;
   HttpServerOptions options;
-  std::mutex serviceMutex;
   std::unique_ptr<net::io_context> io;
   std::unique_ptr<tcp::acceptor> acceptor;
   std::unique_ptr<net::steady_timer> acceptPause;
@@ -383,7 +406,12 @@ void HttpBackendServer::Core::Accept() {
 }
 
 HttpBackendServer::HttpBackendServer(BackendService& service, HttpServerOptions options)
-    : core_(std::make_unique<Core>(service, options)) {}
+    : HttpBackendServer(std::vector<BackendService*>{&service}, options) {}
+
+HttpBackendServer::HttpBackendServer(std::vector<BackendService*> services, HttpServerOptions options)
+    : core_(std::make_unique<Core>(std::move(services), options)) {
+  if (core_->services.empty()) throw std::invalid_argument("a server needs at least one service");
+}
 
 HttpBackendServer::~HttpBackendServer() { Stop(); }
 
@@ -421,8 +449,8 @@ int HttpBackendServer::Start(const std::string& host, int port) {
   core_->io = std::move(io);
   core_->acceptor = std::move(acceptor);
   core_->acceptPause = std::make_unique<net::steady_timer>(*core_->io);
-  core_->workers =
-      std::make_unique<net::thread_pool>(static_cast<std::size_t>(std::max(1, core_->options.serviceWorkers)));
+  core_->workers = std::make_unique<net::thread_pool>(
+      std::max(static_cast<std::size_t>(std::max(1, core_->options.serviceWorkers)), core_->services.size()));
   core_->Accept();
   for (int i = 0; i < std::max(1, core_->options.ioThreads); ++i) {
     core_->threads.emplace_back([io = core_->io.get()] {

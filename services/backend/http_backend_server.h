@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/backend/backend_service.h"
 
@@ -16,7 +17,7 @@ struct HttpServerOptions {
   std::chrono::milliseconds bodyTimeout{30000};
   // Threads that move bytes; none of them ever waits on the storage.
   int ioThreads = 2;
-  // Threads that run the service's calls.
+  // Threads that run the service's calls (at least one per service).
   int serviceWorkers = 4;
 };
 
@@ -24,10 +25,13 @@ struct HttpServerOptions {
 // session ticket in the X-Authorization header. Every answer, also to a malformed, oversized or
 // misrouted request, is an answer object ({"data": ...} or {"error": ...}), and nothing a client
 // sends ends the process. Connections are event driven, so an idle or slow one holds no thread;
-// the service's calls run one at a time on worker threads, off the threads that move bytes.
+// the service's calls run on worker threads, off the threads that move bytes, each service taking
+// one call at a time.
 class HttpBackendServer {
  public:
   explicit HttpBackendServer(BackendService& service, HttpServerOptions options = {});
+  // Several services over one database (each with a connection of its own) take calls at once.
+  explicit HttpBackendServer(std::vector<BackendService*> services, HttpServerOptions options = {});
   ~HttpBackendServer();
   HttpBackendServer(const HttpBackendServer&) = delete;
   HttpBackendServer& operator=(const HttpBackendServer&) = delete;

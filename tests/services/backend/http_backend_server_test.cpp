@@ -1,8 +1,12 @@
 #include "services/backend/http_backend_server.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -177,6 +181,62 @@ TEST_F(HttpBackendServerTest, ClientsThatLeaveMidwayEndOnlyTheirConnection) {
   RawConnection staying(port);
   ASSERT_TRUE(staying.Send(LoginRequest()));
   EXPECT_EQ(staying.Receive().first, 200);
+}
+
+// Lets calls into a transaction only two at a time: each waits for the other, and a call that
+// waits in vain (the guard time is only there so that a serial server fails instead of hanging)
+// is counted.
+struct PairGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool armed = false;
+  int inside = 0;
+  int waitedInVain = 0;
+
+  void Pass() {
+    std::unique_lock lock(mutex);
+    if (!armed) return;
+    ++inside;
+    changed.notify_all();
+    if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return inside >= 2; })) ++waitedInVain;
+  }
+};
+
+class GatedStorage : public SqliteBackendStorage {
+ public:
+  GatedStorage(const std::filesystem::path& file, PairGate& gate) : SqliteBackendStorage(file), gate_(gate) {}
+  void Transaction(const std::function<void()>& work) override {
+    gate_.Pass();
+    SqliteBackendStorage::Transaction(work);
+  }
+
+ private:
+  PairGate& gate_;
+};
+
+// With two services, two requests are with the service at once: each login's transaction is
+// entered while the other's is.
+TEST(HttpBackendServerServicesTest, RequestsRunOnSeveralServicesAtOnce) {
+  TempDir dir;
+  PairGate gate;
+  BackendService first(std::make_unique<GatedStorage>(dir.path() / "a.sqlite", gate), BackendSeed{});
+  BackendService second(std::make_unique<GatedStorage>(dir.path() / "b.sqlite", gate), BackendSeed{});
+  HttpBackendServer server({&first, &second});
+  const int port = server.Start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  {
+    std::lock_guard lock(gate.mutex);
+    gate.armed = true;
+  }
+  RawConnection one(port);
+  RawConnection two(port);
+  ASSERT_TRUE(one.Send(LoginRequest()));
+  ASSERT_TRUE(two.Send(LoginRequest()));
+  EXPECT_EQ(one.Receive().first, 200);
+  EXPECT_EQ(two.Receive().first, 200);
+  std::lock_guard lock(gate.mutex);
+  EXPECT_EQ(gate.inside, 2);
+  EXPECT_EQ(gate.waitedInVain, 0);
 }
 
 // Content stored as a local file is handed out as the server's own /content/<key> address and
