@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
@@ -17,6 +18,19 @@
 namespace korvadine::app {
 
 namespace be = services::backend;
+
+namespace {
+
+// Each open connection holds a descriptor, and the usual soft limit (1024) is far below what an
+// event-driven server holds; it may go up to the hard limit without privileges.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+}  // namespace
 
 int RunBackendServe(const std::string& host, int port, const std::filesystem::path& db,
                     const std::filesystem::path& contentRoot, std::int64_t ticketLifetime, std::ostream& out,
@@ -39,6 +53,7 @@ int RunBackendServe(const std::string& host, int port, const std::filesystem::pa
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &stops, &previous);
 
+  RaiseOpenFileLimit();
   be::HttpBackendServer server(*service);
   const int bound = server.Start(host, port);
   if (bound < 0) {

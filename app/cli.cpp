@@ -13,6 +13,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/backend_command.h"
+#include "app/backend_load.h"
 #include "app/balance.h"
 #include "app/content_check.h"
 #include "app/demo.h"
@@ -385,8 +386,18 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                   "also overwrite this device's cloud record and board values on the backend (--backend, else the "
                   "data folder's embedded one), so the next start begins from scratch");
 
-  auto* backend = cli.add_subcommand("backend", "the backend service: serve it over HTTP, or fill a database");
+  auto* backend = cli.add_subcommand(
+      "backend", "the backend service: serve it over HTTP, fill a database, or put a server under load");
   backend->require_subcommand(1);
+  auto* load = backend->add_subcommand("load", "simulated devices play against a running server; prints its figures");
+  LoadOptions loadOptions;
+  load->add_option("--url", loadOptions.url, "the server (http://host:port)")->required();
+  load->add_option("--clients", loadOptions.clients, "simulated devices, each on a connection of its own")
+      ->capture_default_str();
+  load->add_option("--duration", loadOptions.duration, "seconds to run")->capture_default_str();
+  load->add_option("--mix", loadOptions.mix, fmt::format("weights of the steps (default {})", DefaultLoadMix()));
+  load->add_flag("--verify", loadOptions.verify, "then read back every acknowledged write; exit 1 if one is missing");
+  load->add_flag("--json", loadOptions.json, "print the figures as one JSON object");
   auto* serve = backend->add_subcommand("serve", "serve the backend as JSON over HTTP until SIGINT or SIGTERM");
   std::string serveHost = "127.0.0.1";
   int servePort = 0;
@@ -492,6 +503,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   if (*reset) {
     if (const int code = ResetProfile(options.data, resetCloud, out, err); code != 0 || !resetCloud) return code;
   }
+  if (*load) return RunBackendLoad(loadOptions, options.content, out, err);
   if (*serve || *seed) {
     if (backendDb.empty()) backendDb = options.data / services::backend::BackendSettings::kDatabaseFile;
     // A new database may go into a folder that does not exist yet, as a data folder does.

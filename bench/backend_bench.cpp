@@ -3,8 +3,7 @@
 // two board sizes to show that it does not grow with the players above.
 #include <benchmark/benchmark.h>
 
-#include <httplib.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -15,6 +14,7 @@
 
 #include "services/backend/backend_service.h"
 #include "services/backend/http_backend_server.h"
+#include "services/backend/http_client.h"
 #include "services/backend/sqlite_backend_storage.h"
 #include "services/backend/synthetic_players.h"
 
@@ -31,7 +31,7 @@ struct World {
   std::filesystem::path folder;
   std::unique_ptr<be::BackendService> service;
   std::unique_ptr<be::HttpBackendServer> server;
-  std::unique_ptr<httplib::Client> http;
+  std::unique_ptr<be::HttpClient> http;
   std::string ticket;
   std::string middle;
 
@@ -59,20 +59,18 @@ struct World {
     if (a.error) throw std::runtime_error(a.error->GenerateErrorReport());
     return a.data;
   }
-  httplib::Client& Http() {
+  be::HttpClient& Http() {
     if (!http) {
       server = std::make_unique<be::HttpBackendServer>(*service);
       const int port = server->Start("127.0.0.1", 0);
-      http = std::make_unique<httplib::Client>("127.0.0.1", port);
-      http->set_keep_alive(true);
-      http->set_tcp_nodelay(true);
+      http = std::make_unique<be::HttpClient>(be::HttpAddress{"127.0.0.1", std::to_string(port)},
+                                              std::chrono::seconds(2), std::chrono::seconds(10));
     }
     return *http;
   }
   void Post(benchmark::State& state, const char* op, const Json& body) {
-    const httplib::Result res =
-        Http().Post((std::string("/") + op).c_str(), {{"X-Authorization", ticket}}, body.dump(), "application/json");
-    if (!res || res->status != 200) state.SkipWithError("the HTTP request failed");
+    const be::HttpReply res = Http().Post(std::string("/") + op, ticket, body.dump());
+    if (res.status != 200) state.SkipWithError("the HTTP request failed");
   }
 };
 

@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev libpng-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libbullet-dev libcpp-httplib-dev libssl-dev clang-format python3
+  libbullet-dev libssl-dev clang-format python3
   clang-14 libclang-rt-14-dev
   postgresql libpqxx-dev libboost-dev
   libsdl2-dev libsdl2-ttf-dev libglew-dev libcairo2-dev fonts-dejavu-core libgl1-mesa-dri xvfb xauth

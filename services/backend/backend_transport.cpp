@@ -1,16 +1,17 @@
 #include "services/backend/backend_transport.h"
 
-#include <httplib.h>
+#include <chrono>
 
 #include <fmt/format.h>
 
+#include "services/backend/http_client.h"
 #include "services/backend/sqlite_backend_storage.h"
 
 namespace services::backend {
 
 namespace {
-constexpr int kConnectSeconds = 2;
-constexpr int kReadSeconds = 5;
+constexpr std::chrono::seconds kConnectTime{2};
+constexpr std::chrono::seconds kRequestTime{5};
 }  // namespace
 
 EmbeddedTransport::EmbeddedTransport(std::filesystem::path database, std::filesystem::path contentRoot,
@@ -74,11 +75,9 @@ void HttpTransport::Poll() {
 }
 
 void HttpTransport::Work() {
-  httplib::Client client(url_);
-  client.set_connection_timeout(kConnectSeconds, 0);
-  client.set_read_timeout(kReadSeconds, 0);
-  client.set_keep_alive(true);
-  client.set_tcp_nodelay(true);
+  const std::optional<HttpAddress> address = HttpAddress::Parse(url_);
+  std::unique_ptr<HttpClient> client;
+  if (address) client = std::make_unique<HttpClient>(*address, kConnectTime, kRequestTime);
   for (;;) {
     Job job;
     {
@@ -88,13 +87,12 @@ void HttpTransport::Work() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    httplib::Headers headers;
-    if (!job.ticket.empty()) headers.emplace(wire::kTicketHeader, job.ticket);
     const std::string path = fmt::format("/{}", ToString(job.operation));
-    httplib::Result res = client.Post(path.c_str(), headers, job.body, "application/json");
-    Answer answer =
-        res ? Answer::FromText(res->body, res->status)
-            : Answer::Failure(ErrorCode::ConnectionError, fmt::format("{}: {}", url_, httplib::to_string(res.error())));
+    const HttpReply reply =
+        client ? client->Post(path, job.ticket, job.body) : HttpReply{0, {}, "not an http://host:port address"};
+    Answer answer = reply.status != 0
+                        ? Answer::FromText(reply.body, reply.status)
+                        : Answer::Failure(ErrorCode::ConnectionError, fmt::format("{}: {}", url_, reply.error));
     if (answer.error && answer.error->operation.empty()) answer.error->operation = std::string(ToString(job.operation));
     std::lock_guard lock(mutex_);
     answered_.emplace_back(job.id, std::move(answer));

@@ -1,7 +1,5 @@
 #include "services/web/web_requests.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -14,12 +12,21 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include "engine/asset.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 
 namespace services::web {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
 
 namespace {
 
@@ -125,7 +132,7 @@ struct WebRequests::Shared {
   std::condition_variable wake;
   std::deque<Job> jobs;
   std::deque<std::pair<std::uint64_t, TextureResult>> finished;
-  std::set<httplib::Client*> active;  // so the destructor can cut them off
+  std::set<net::io_context*> active;  // so the destructor can cut them off
   std::atomic<bool> stopping = false;
 
   void Work();
@@ -155,60 +162,62 @@ TextureResult WebRequests::Shared::Fetch(const Job& job) {
   const auto left = std::chrono::duration_cast<std::chrono::microseconds>(job.deadline - Clock::now());
   if (left.count() <= 0) return timedOut();
 
-  httplib::Client client(job.address.host, job.address.port);
-  // The socket waits are rounded to milliseconds; a little more lets a wait that ends at the
-  // deadline be told from a broken connection.
-  client.set_connection_timeout(left + kSocketSlack);
-  client.set_read_timeout(left + kSocketSlack);
-  client.set_write_timeout(left + kSocketSlack);
+  net::io_context io;
   {
     std::lock_guard lock(mutex);
     if (stopping) return Failure(WebErrorCode::ConnectionFailed, "stopped");
-    active.insert(&client);
+    active.insert(&io);
   }
-  std::string body;
+  net::ip::tcp::resolver resolver(io);
+  beast::tcp_stream stream(io);
+  beast::flat_buffer buffer;
+  http::response_parser<http::string_body> parser;
+  parser.body_limit(kMaxBodyBytes);
+  http::request<http::empty_body> request{http::verb::get, job.address.path, 11};
+  request.set(http::field::host, job.address.port == kDefaultPort
+                                     ? job.address.host
+                                     : fmt::format("{}:{}", job.address.host, job.address.port));
   std::optional<TextureResult> refused;
-  const httplib::Result res = client.Get(
-      job.address.path,
-      [&](const httplib::Response& response) {
-        if (stopping) return false;
-        if (response.status != kOkStatus) {
-          refused =
-              Failure(WebErrorCode::HttpStatus, fmt::format("{}: HTTP {}", job.url, response.status), response.status);
-          return false;
-        }
-        const std::string length = response.get_header_value("Content-Length");
-        std::size_t announced = 0;
-        const auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), announced);
-        if (ec == std::errc() && end == length.data() + length.size() && announced > kMaxBodyBytes) {
-          refused = Failure(WebErrorCode::TooLarge,
-                            fmt::format("{}: a body of {} bytes, over {}", job.url, announced, kMaxBodyBytes));
-          return false;
-        }
-        return true;
-      },
-      [&](const char* data, std::size_t size) {
-        if (stopping) return false;
-        if (Clock::now() > job.deadline) {
-          refused = timedOut();
-          return false;
-        }
-        if (body.size() + size > kMaxBodyBytes) {
-          refused = Failure(WebErrorCode::TooLarge, fmt::format("{}: a body over {} bytes", job.url, kMaxBodyBytes));
-          return false;
-        }
-        body.append(data, size);
-        return true;
+  beast::error_code failed;
+  // Connecting, sending and reading all end at the deadline.
+  stream.expires_at(job.deadline);
+  resolver.async_resolve(
+      job.address.host, std::to_string(job.address.port), [&](beast::error_code ec, const auto& found) {
+        if ((failed = ec)) return;
+        stream.async_connect(found, [&](beast::error_code connected, const auto&) {
+          if ((failed = connected)) return;
+          http::async_write(stream, request, [&](beast::error_code wrote, std::size_t) {
+            if ((failed = wrote)) return;
+            http::async_read_header(stream, buffer, parser, [&](beast::error_code header, std::size_t) {
+              if ((failed = header)) return;
+              const int status = static_cast<int>(parser.get().result_int());
+              if (status != kOkStatus) {
+                refused = Failure(WebErrorCode::HttpStatus, fmt::format("{}: HTTP {}", job.url, status), status);
+                return;
+              }
+              http::async_read(stream, buffer, parser, [&](beast::error_code body, std::size_t) { failed = body; });
+            });
+          });
+        });
       });
+  // The name lookup is outside the stream's deadline; this bounds it too.
+  io.run_until(job.deadline + kSocketSlack);
   {
     std::lock_guard lock(mutex);
-    active.erase(&client);
+    active.erase(&io);
   }
+  if (stopping) return Failure(WebErrorCode::ConnectionFailed, "stopped");
   if (refused) return std::move(*refused);
-  if (!res) {
-    if (res.error() == httplib::Error::ConnectionTimeout || Clock::now() >= job.deadline) return timedOut();
-    return Failure(WebErrorCode::ConnectionFailed, fmt::format("{}: {}", job.url, httplib::to_string(res.error())));
+  if (failed == http::error::body_limit) {
+    const auto announced = parser.content_length();
+    return Failure(WebErrorCode::TooLarge,
+                   announced ? fmt::format("{}: a body of {} bytes, over {}", job.url, *announced, kMaxBodyBytes)
+                             : fmt::format("{}: a body over {} bytes", job.url, kMaxBodyBytes));
   }
+  if (failed == beast::error::timeout || Clock::now() >= job.deadline) return timedOut();
+  if (failed) return Failure(WebErrorCode::ConnectionFailed, fmt::format("{}: {}", job.url, failed.message()));
+  if (!parser.is_done()) return timedOut();
+  std::string body = std::move(parser.get().body());
   std::string why;
   std::unique_ptr<engine::Texture> texture = engine::DecodePng(body, why);
   if (!texture) return Failure(WebErrorCode::NotAPicture, fmt::format("{}: {}", job.url, why));
@@ -226,7 +235,7 @@ WebRequests::~WebRequests() {
   {
     std::lock_guard lock(shared_->mutex);
     shared_->stopping = true;
-    for (httplib::Client* client : shared_->active) client->stop();
+    for (net::io_context* io : shared_->active) io->stop();
   }
   shared_->wake.notify_all();
   for (std::thread& worker : workers_) worker.join();

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +15,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "services/backend/http_client.h"
 #include "tests/common/test_runtime.h"
 #include "tests/services/backend/pg_test_database.h"
 
@@ -95,11 +95,12 @@ class ServeProcess {
 
   // The answer's data, or the error object under "error".
   Json Post(const std::string& operation, const std::string& ticket, const Json& body) {
-    httplib::Client client("127.0.0.1", port_);
-    const httplib::Result res =
-        client.Post(("/" + operation).c_str(), {{"X-Authorization", ticket}}, body.dump(), "application/json");
-    if (!res) return {{"error", "no answer"}};
-    const Json answer = Json::parse(res->body, nullptr, false);
+    services::backend::HttpClient client(
+        *services::backend::HttpAddress::Parse(fmt::format("http://127.0.0.1:{}", port_)), std::chrono::seconds(5),
+        std::chrono::seconds(30));
+    const services::backend::HttpReply res = client.Post("/" + operation, ticket, body.dump());
+    if (res.status == 0) return {{"error", "no answer"}};
+    const Json answer = Json::parse(res.body, nullptr, false);
     return answer.contains("data") ? answer["data"] : answer;
   }
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <arpa/inet.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 #include "services/backend/sqlite_backend_storage.h"
 #include "services/backend/ticket.h"
 #include "tests/common/test_runtime.h"
+#include "tests/services/backend/raw_connection.h"
 
 namespace services::backend {
 namespace {
@@ -347,7 +347,8 @@ TEST(BackendHttpServerTest, RefusedRequestsGetTheErrorObject) {
   HttpBackendServer server(service);
   const int port = server.Start("127.0.0.1", 0);
   ASSERT_GT(port, 0);
-  httplib::Client http("127.0.0.1", port);
+  RawConnection http(port);
+  ASSERT_TRUE(http.connected());
 
   const struct {
     const char* path;
@@ -369,23 +370,22 @@ TEST(BackendHttpServerTest, RefusedRequestsGetTheErrorObject) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + std::string(" ") + c.body.substr(0, 40));
-    const httplib::Result res = http.Post(c.path, c.body, "application/json");
-    ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, c.status);
-    const Answer answer = Answer::FromText(res->body, res->status);
-    ASSERT_TRUE(answer.error) << res->body;
-    EXPECT_EQ(ToString(answer.error->code), c.name) << res->body;
+    ASSERT_TRUE(http.SendRequest("POST", c.path, c.body));
+    const auto [status, body] = http.Receive();
+    EXPECT_EQ(status, c.status);
+    const Answer answer = Answer::FromText(body, status);
+    ASSERT_TRUE(answer.error) << body;
+    EXPECT_EQ(ToString(answer.error->code), c.name) << body;
   }
   for (const char* path : {"/GetTitleData", "/%FF", "/%FE%FF?x=%FF"}) {
-    const httplib::Result get = http.Get(path);
-    ASSERT_TRUE(get) << path;
-    EXPECT_EQ(Answer::FromText(get->body, get->status).error->code, ErrorCode::UnknownOperation) << path;
+    ASSERT_TRUE(http.Send(fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", path))) << path;
+    const auto [status, body] = http.Receive();
+    ASSERT_NE(status, 0) << path;
+    EXPECT_EQ(Answer::FromText(body, status).error->code, ErrorCode::UnknownOperation) << path;
   }
-  // Still serving after all of that.
-  const httplib::Result ok =
-      http.Post("/LoginWithCustomId", R"({"customId":"d","createAccount":true})", "application/json");
-  ASSERT_TRUE(ok);
-  EXPECT_EQ(ok->status, 200);
+  // Still serving after all of that, on the same connection.
+  ASSERT_TRUE(http.SendRequest("POST", "/LoginWithCustomId", R"({"customId":"d","createAccount":true})"));
+  EXPECT_EQ(http.Receive().first, 200);
 }
 
 // Peak resident memory of this process since the last ResetPeakMemory(), and the present one, in bytes.
@@ -397,75 +397,6 @@ std::size_t Memory(const char* field) {
   return 0;
 }
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// A raw HTTP/1.1 connection: the body goes out in chunks from one buffer, so the sender itself
-// allocates nothing while it sends.
-class RawConnection {
- public:
-  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~RawConnection() { ::close(fd_); }
-  bool connected() const { return connected_; }
-  bool Send(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  bool SendChunked(const std::string& path, std::size_t bytes) {
-    static const std::string piece(64 * 1024, ' ');
-    if (!Send(fmt::format("POST {} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                          "Transfer-Encoding: chunked\r\n\r\n2\r\n{{}}\r\n",
-                          path))) {
-      return false;
-    }
-    for (std::size_t sent = 2; sent < bytes;) {
-      const std::size_t n = std::min(piece.size(), bytes - sent);
-      if (!Send(fmt::format("{:x}\r\n", n)) || !Send(std::string_view(piece).substr(0, n)) || !Send("\r\n")) {
-        return false;
-      }
-      sent += n;
-    }
-    return Send("0\r\n\r\n");
-  }
-  // The next response's status and body; status 0 when none could be read.
-  std::pair<int, std::string> Receive() {
-    std::size_t end;
-    while ((end = buffered_.find("\r\n\r\n")) == std::string::npos) {
-      if (!Fill()) return {0, {}};
-    }
-    const std::string head = buffered_.substr(0, end);
-    buffered_.erase(0, end + 4);
-    const int status = std::stoi(head.substr(head.find(' ') + 1, 3));
-    const std::size_t length = head.find("Content-Length: ");
-    const std::size_t bodyBytes = length == std::string::npos ? 0 : std::stoul(head.substr(length + 16));
-    while (buffered_.size() < bodyBytes) {
-      if (!Fill()) return {0, {}};
-    }
-    std::string body = buffered_.substr(0, bodyBytes);
-    buffered_.erase(0, bodyBytes);
-    return {status, body};
-  }
-
- private:
-  bool Fill() {
-    char buf[4096];
-    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-    if (n <= 0) return false;
-    buffered_.append(buf, static_cast<std::size_t>(n));
-    return true;
-  }
-  int fd_;
-  bool connected_ = false;
-  std::string buffered_;
-};
 
 TEST(BackendHttpServerTest, AChunkedBodyIsBoundedLikeOneWithALength) {
   TempDir dir;

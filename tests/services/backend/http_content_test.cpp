@@ -1,4 +1,3 @@
-#include <httplib.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "services/backend/sqlite_backend_storage.h"
 #include "services/web/web_requests.h"
 #include "tests/common/test_runtime.h"
+#include "tests/services/backend/raw_connection.h"
 #include "tests/services/web/picture_server.h"
 
 namespace services::backend {
@@ -83,12 +83,12 @@ TEST_F(HttpContentTest, ALocalContentFileIsHandedOutAsTheServersOwnAddressAndSer
 }
 
 TEST_F(HttpContentTest, KeysWithoutALocalFileAreNotFound) {
-  httplib::Client http("127.0.0.1", server_->port());
+  RawConnection http(server_->port());
+  ASSERT_TRUE(http.connected());
   for (const char* path :
        {"/content/gone.png", "/content/far.png", "/content/nothing.png", "/content/..%2Fseed.json"}) {
-    const httplib::Result res = http.Get(path);
-    ASSERT_TRUE(res) << path;
-    EXPECT_EQ(res->status, 404) << path;
+    ASSERT_TRUE(http.SendRequest("GET", path, "")) << path;
+    EXPECT_EQ(http.Receive().first, 404) << path;
   }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <httplib.h>
 #include <png.h>
 
 #include <array>
@@ -9,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -17,6 +17,11 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include "engine/runtime.h"
 
@@ -42,32 +47,17 @@ inline std::string PngBytes(int width, int height, std::array<std::uint8_t, 4> r
 }
 
 // A web server on a free port of 127.0.0.1 with fixed answers by path (404 for any other), and
-// paths whose answer is held back until the server is destroyed.
+// paths whose answer is held back until Release() or the server's end.
 class PictureServer {
  public:
-  PictureServer() {
-    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      std::unique_lock lock(mutex_);
-      ++hits_[req.path];
-      heard_.notify_all();
-      if (held_.count(req.path)) released_.wait(lock, [this] { return releasing_; });
-      const auto it = answers_.find(req.path);
-      if (it == answers_.end()) {
-        res.status = 404;
-        res.set_content("no such picture", "text/plain");
-        return;
-      }
-      res.status = it->second.status;
-      res.set_content(it->second.body, it->second.type);
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("no free port for the picture server");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  PictureServer() : acceptor_(io_, {boost::asio::ip::address_v4::loopback(), 0}) {
+    port_ = acceptor_.local_endpoint().port();
+    Accept();
+    thread_ = std::thread([this] { io_.run(); });
   }
   ~PictureServer() {
     Release();
-    server_.stop();
+    io_.stop();
     thread_.join();
   }
   PictureServer(const PictureServer&) = delete;
@@ -83,9 +73,15 @@ class PictureServer {
   }
   // Lets held answers go.
   void Release() {
-    std::lock_guard lock(mutex_);
-    releasing_ = true;
-    released_.notify_all();
+    std::vector<std::shared_ptr<Connection>> parked;
+    {
+      std::lock_guard lock(mutex_);
+      releasing_ = true;
+      parked.swap(parked_);
+    }
+    boost::asio::post(io_, [this, parked] {
+      for (const auto& connection : parked) Answer(connection);
+    });
   }
   int Hits(const std::string& path) {
     std::lock_guard lock(mutex_);
@@ -100,19 +96,78 @@ class PictureServer {
   int port() const { return port_; }
 
  private:
-  struct Answer {
+  struct Connection {
+    explicit Connection(boost::asio::ip::tcp::socket s) : socket(std::move(s)) {}
+    boost::asio::ip::tcp::socket socket;
+    boost::beast::flat_buffer buffer;
+    boost::beast::http::request<boost::beast::http::string_body> request;
+    boost::beast::http::response<boost::beast::http::string_body> response;
+  };
+  struct Reply {
     int status = 200;
     std::string body;
     std::string type;
   };
-  httplib::Server server_;
+
+  void Accept() {
+    acceptor_.async_accept([this](boost::beast::error_code ec, boost::asio::ip::tcp::socket socket) {
+      if (ec) return;
+      Read(std::make_shared<Connection>(std::move(socket)));
+      Accept();
+    });
+  }
+  void Read(const std::shared_ptr<Connection>& connection) {
+    connection->request = {};
+    boost::beast::http::async_read(connection->socket, connection->buffer, connection->request,
+                                   [this, connection](boost::beast::error_code ec, std::size_t) {
+                                     if (!ec) Heard(connection);
+                                   });
+  }
+  void Heard(const std::shared_ptr<Connection>& connection) {
+    const std::string target(connection->request.target());
+    const std::string path = target.substr(0, target.find('?'));
+    {
+      std::lock_guard lock(mutex_);
+      ++hits_[path];
+      heard_.notify_all();
+      if (held_.count(path) && !releasing_) {
+        parked_.push_back(connection);
+        return;
+      }
+    }
+    Answer(connection);
+  }
+  void Answer(const std::shared_ptr<Connection>& connection) {
+    const std::string target(connection->request.target());
+    Reply reply{404, "no such picture", "text/plain"};
+    {
+      std::lock_guard lock(mutex_);
+      const auto it = answers_.find(target.substr(0, target.find('?')));
+      if (it != answers_.end()) reply = it->second;
+    }
+    auto& response = connection->response;
+    response = {};
+    response.version(11);
+    response.result(static_cast<unsigned>(reply.status));
+    response.set(boost::beast::http::field::content_type, reply.type);
+    response.keep_alive(connection->request.keep_alive());
+    response.body() = std::move(reply.body);
+    response.prepare_payload();
+    boost::beast::http::async_write(connection->socket, response,
+                                    [this, connection](boost::beast::error_code ec, std::size_t) {
+                                      if (!ec && connection->response.keep_alive()) Read(connection);
+                                    });
+  }
+
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::acceptor acceptor_;
   std::thread thread_;
   int port_ = -1;
   std::mutex mutex_;
   std::condition_variable heard_;
-  std::condition_variable released_;
-  std::map<std::string, Answer> answers_;
+  std::map<std::string, Reply> answers_;
   std::set<std::string> held_;
+  std::vector<std::shared_ptr<Connection>> parked_;
   std::map<std::string, int> hits_;
   bool releasing_ = false;
 };
