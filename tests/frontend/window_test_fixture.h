@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ class WindowTest : public RuntimeTest {
     app::WindowOptions options;
     options.paced = false;
     window_ = frontend::WindowPresenter::Open(rt(), options, error);
-    ASSERT_TRUE(window_) << error;
+    // Thrown, not asserted, so that the test stops here instead of drawing through no window.
+    if (!window_) throw std::runtime_error("no window: " + error);
     // The window draws from its first frame, before the match scene is in.
     window_->Draw();
     rt().LoadScene(scene);
