@@ -1,8 +1,10 @@
 #include "app/backend_command.h"
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -21,6 +23,8 @@ namespace be = services::backend;
 
 namespace {
 
+constexpr int kPostgresServices = 8;
+
 // Each open connection holds a descriptor, and the usual soft limit (1024) is far below what an
 // event-driven server holds; it may go up to the hard limit without privileges.
 void RaiseOpenFileLimit() {
@@ -35,11 +39,16 @@ void RaiseOpenFileLimit() {
 int RunBackendServe(const std::string& host, int port, const std::filesystem::path& db,
                     const std::filesystem::path& contentRoot, std::int64_t ticketLifetime, std::ostream& out,
                     std::ostream& err) {
-  std::unique_ptr<be::BackendService> service;
+  // A SQLite file is held by one service; a PostgreSQL database takes one service per worker, each
+  // on a connection of its own, so calls reach the database side by side.
+  const int count = be::IsPostgresUrl(db.string()) ? kPostgresServices : 1;
+  std::vector<std::unique_ptr<be::BackendService>> services;
   try {
-    service =
-        std::make_unique<be::BackendService>(be::OpenServedStorage(db.string()), be::LoadSeedFromContent(contentRoot),
-                                             be::BackendService::Clock{}, ticketLifetime);
+    for (int i = 0; i < count; ++i) {
+      services.push_back(std::make_unique<be::BackendService>(be::OpenServedStorage(db.string()),
+                                                              be::LoadSeedFromContent(contentRoot),
+                                                              be::BackendService::Clock{}, ticketLifetime));
+    }
   } catch (const std::exception& e) {
     fmt::print(err, "korvadine backend serve: {}\n", e.what());
     return 1;
@@ -54,7 +63,11 @@ int RunBackendServe(const std::string& host, int port, const std::filesystem::pa
   pthread_sigmask(SIG_BLOCK, &stops, &previous);
 
   RaiseOpenFileLimit();
-  be::HttpBackendServer server(*service);
+  std::vector<be::BackendService*> serving;
+  for (const auto& service : services) serving.push_back(service.get());
+  be::HttpServerOptions options;
+  options.serviceWorkers = std::max(options.serviceWorkers, count);
+  be::HttpBackendServer server(serving, options);
   const int bound = server.Start(host, port);
   if (bound < 0) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
