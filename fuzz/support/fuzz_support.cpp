@@ -66,11 +66,10 @@ fs::path SmallContent() {
 }
 
 const fs::path& ScratchDir() {
-  static const fs::path dir = [] {
-    fs::path d = MakeScratch();
-    std::atexit(RemoveScratch);
-    return d;
-  }();
+  static const fs::path dir = MakeScratch();
+  // Registered once `dir` is whole, so it runs before `dir` is destroyed (exit goes in reverse).
+  static const bool removedAtExit = std::atexit(RemoveScratch) == 0;
+  (void)removedAtExit;
   return dir;
 }
 
