@@ -20,7 +20,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
-PromotionGameInfo App(const std::string& name, const std::string& package) {
+PromotionGameInfo LobbyApp(const std::string& name, const std::string& package) {
   PromotionGameInfo e;
   e.gameName = name;
   e.gamePackageId = package;
@@ -50,8 +50,8 @@ class LobbyPromotionTest : public MenuSceneTest {
     engine::GameObject* kept = rt().CreateGameObject("PromotionGameManager");
     rt().DontDestroyOnLoad(kept);
     manager = kept->AddComponent<PromotionGameManager>();
-    manager->_commonPromotionGameList = {App("Alpha", "com.alpha"), App("Beta", "com.beta")};
-    manager->_highlyPromotionGameList = {App("Featured", "com.featured")};
+    manager->_commonPromotionGameList = {LobbyApp("Alpha", "com.alpha"), LobbyApp("Beta", "com.beta")};
+    manager->_highlyPromotionGameList = {LobbyApp("Featured", "com.featured")};
   }
   AdHighlyRecommented& Featured() const {
     return *Widget(MapChoosePlane::kAdHighlyRecommented)->GetComponent<AdHighlyRecommented>();
