@@ -27,6 +27,7 @@
 #include "game/core/weapon_item.h"
 #include "game/core/weapon_manager.h"
 #include "game/match/game_manager.h"
+#include "game/ui/ad_highly_recommented.h"
 #include "game/ui/map_choose_btn.h"
 #include "game/ui/map_choose_plane.h"
 #include "game/ui/map_level_plane.h"
@@ -83,6 +84,16 @@ MapChoosePlane& Lobby() {
 bool InLobby(engine::Runtime& rt) {
   return rt.activeScene().name() == LoadingScenesManager::GetInstance()->s_StartScene && MapChoosePlane::Instance &&
          UIMainController::GetInstance();
+}
+
+// The featured promotion covers the lobby when it comes up: closed by its own button, as a player
+// who only wants to play does.
+void CloseFeaturedPromotion(const Frames& frames) {
+  const engine::GameObject* slot = Lobby().WidgetObject(MapChoosePlane::kAdHighlyRecommented);
+  const AdHighlyRecommented* featured = slot ? slot->GetComponent<AdHighlyRecommented>() : nullptr;
+  const engine::GameObject* shown =
+      featured ? featured->WidgetObject(AdHighlyRecommented::kRecommentedSonTrans) : nullptr;
+  if (shown && shown->activeInHierarchy()) TapObject(frames, featured->WidgetObject(AdHighlyRecommented::kButtonClose));
 }
 
 // The autopilot's choices: the stored mode and map, at the highest level reached.
@@ -231,6 +242,7 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
       if (options.days > 0) {
         const double ahead = static_cast<double>(firstDay + (day - 1) * kDaySeconds - rt.device().Now());
         if (ahead > 0) rt.device().AdvanceClock(ahead);
+        CloseFeaturedPromotion(frames);
         const DailyRewards rewards = TakeDailyRewards(rt);
         if (options.json) {
           nlohmann::ordered_json line{{"day", day}, {"rewards", Describe(rewards)}};
@@ -245,6 +257,7 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
       }
       for (int dayMatch = 1; dayMatch <= options.matches; ++dayMatch) {
         ++match;
+        CloseFeaturedPromotion(frames);
         if (script.empty()) {
           if (options.shop) {
             BuyAndEquipBestWeapon(rt, FingerTaps(rt));
@@ -279,25 +292,35 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
         if (!frames.RunUntil(ended, kMatchLimit)) throw Stuck("the match did not end");
         const GameResult result = GameManager::Instance->CurrentGameResult();
         rt.Step();
-        ResultsPilot::Join(rt);
+        // A player living the days answers the rate prompt; a quick session puts it off.
+        ResultsPilot::Join(rt)->answerRatePrompt = options.days > 0;
         if (!frames.RunUntil([&] { return !ResultsPilot::OutcomeOf(rt).leftBy.empty() && InLobby(rt); }, kResultsLimit))
           throw Stuck("the results window did not lead back to the menu");
         Pause(frames, kTapGap);
-        const nlohmann::ordered_json line{{"match", match},
-                                          {"mode", ToString(mode)},
-                                          {"map", map},
-                                          {"level", level},
-                                          {"result", ToString(result)},
-                                          {"left_by", ResultsPilot::OutcomeOf(rt).leftBy},
-                                          {"coins", archive.GetPlayerMoney()},
-                                          {"weapon", weapon},
-                                          {"owned", OwnedWeapons()}};
+        const ResultsPilot::Outcome& results = ResultsPilot::OutcomeOf(rt);
+        nlohmann::ordered_json line{{"match", match},
+                                    {"mode", ToString(mode)},
+                                    {"map", map},
+                                    {"level", level},
+                                    {"result", ToString(result)},
+                                    {"left_by", results.leftBy},
+                                    {"coins", archive.GetPlayerMoney()},
+                                    {"weapon", weapon},
+                                    {"owned", OwnedWeapons()}};
+        if (results.ratedStars > 0) {
+          line["rated"] = results.ratedStars;
+          line["opened"] = results.openedLink;
+        }
         if (options.json) {
           fmt::print(out, "{}\n", line.dump());
         } else {
-          fmt::print(out, "match {}: {} map {} level {}: {}, coins {}, weapon {}, owned {}\n", match, ToString(mode),
+          const std::string rated = results.ratedStars > 0
+                                        ? fmt::format(", rated {} stars, opened {}", results.ratedStars,
+                                                      results.openedLink.empty() ? "-" : results.openedLink)
+                                        : std::string();
+          fmt::print(out, "match {}: {} map {} level {}: {}, coins {}, weapon {}, owned {}{}\n", match, ToString(mode),
                      map, level, ToString(result), archive.GetPlayerMoney(), weapon.empty() ? "-" : weapon,
-                     fmt::join(OwnedWeapons(), " "));
+                     fmt::join(OwnedWeapons(), " "), rated);
         }
         out.flush();
       }

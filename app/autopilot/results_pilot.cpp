@@ -1,5 +1,6 @@
 #include "app/autopilot/results_pilot.h"
 
+#include "engine/device/device.h"
 #include "engine/runtime.h"
 #include "engine/types.h"
 #include "engine/ui/ui_driver.h"
@@ -9,6 +10,7 @@
 namespace korvadine::app {
 
 ResultsPilot* ResultsPilot::Join(engine::Runtime& runtime) {
+  runtime.Singleton<Outcome>() = {};
   return runtime.CreateGameObject("ResultsPilot")->AddComponent<ResultsPilot>();
 }
 
@@ -25,6 +27,24 @@ bool ResultsPilot::Press(Settlement::Widget widget) {
   return t && engine::ui::Tap(runtime(), engine::detail::ObjectPath(&t->gameObject()));
 }
 
+// One press a call: the highest star first, then the button that sends the rating.
+void ResultsPilot::AnswerRatePrompt(const RatePlane& rate) {
+  const RateButton* best = nullptr;
+  for (const RateButton* star : rate.gameObject().GetComponentsInChildren<RateButton>()) {
+    if (!best || star->starNum > best->starNum) best = star;
+  }
+  if (best && rate.StarNum() != best->starNum) {
+    engine::ui::Tap(runtime(), engine::detail::ObjectPath(&best->gameObject()));
+    return;
+  }
+  const engine::GameObject* send = rate.WidgetObject(RatePlane::kButtonRateUs);
+  const std::size_t opened = runtime().device().openedUrls().size();
+  if (!send || !engine::ui::Tap(runtime(), engine::detail::ObjectPath(send))) return;
+  Outcome& outcome = runtime().Singleton<Outcome>();
+  outcome.ratedStars = rate.StarNum();
+  if (runtime().device().openedUrls().size() > opened) outcome.openedLink = runtime().device().openedUrls().back();
+}
+
 void ResultsPilot::Update() {
   if (!window_) window_ = Settlement::instance.get();
   if (!window_) return;
@@ -37,8 +57,12 @@ void ResultsPilot::Update() {
   if (now < nextTapAt_) return;
   nextTapAt_ = now + kTapGap;
 
-  // The rate prompt may come up over the results: the pilot puts it off, as a player in a hurry does.
+  // The rate prompt may come up over the results: put off as a player in a hurry does, or answered.
   if (const RatePlane* rate = RatePlane::instance.get(); rate && rate->gameObject().activeInHierarchy()) {
+    if (answerRatePrompt) {
+      AnswerRatePrompt(*rate);
+      return;
+    }
     const engine::Transform* close =
         GameUtility::FindDeepChild(&rate->gameObject(), RatePlane::kWidgetNames[RatePlane::kButtonClose]);
     if (close) engine::ui::Tap(runtime(), engine::detail::ObjectPath(&close->gameObject()));

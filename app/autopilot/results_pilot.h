@@ -11,11 +11,17 @@ namespace engine {
 class Runtime;
 }
 
+namespace korvadine {
+class RatePlane;
+}
+
 namespace korvadine::app {
 
 // A player at the results window, pressing only what is on screen through the tap driver: it
 // takes each video bonus while the window offers it (unless told not to), closes a gift pop-up
 // once it may be closed, then leaves by "Button_Next" after a win or "Button_Replay" after a loss.
+// A rate prompt over the window is put off, or answered as a player who likes the game: five
+// stars and the store.
 class ResultsPilot : public engine::Component {
  public:
   // Seconds the window is watched for offers before leaving: long enough for the counting
@@ -25,6 +31,7 @@ class ResultsPilot : public engine::Component {
   static constexpr double kTapGap = 0.5;
 
   bool takeBonuses = true;
+  bool answerRatePrompt = false;
 
   // Puts a results pilot into the active scene (it ends with that scene).
   static ResultsPilot* Join(engine::Runtime& runtime);
@@ -34,6 +41,8 @@ class ResultsPilot : public engine::Component {
     std::string leftBy;  // the button it left by; empty until then
     int bonusTaps = 0;
     int bonusesGranted = 0;  // bonuses the window paid out (a video closed early pays nothing)
+    int ratedStars = 0;      // the rating given to the rate prompt; 0: not asked, or put off
+    std::string openedLink;  // what the rating opened on the device
   };
   static const Outcome& OutcomeOf(engine::Runtime& runtime);
 
@@ -42,6 +51,7 @@ class ResultsPilot : public engine::Component {
  private:
   bool Shown(Settlement::Widget widget) const;
   bool Press(Settlement::Widget widget);
+  void AnswerRatePrompt(const RatePlane& rate);
 
   engine::Ref<Settlement> window_;
   double shownAt_ = -1;

@@ -27,6 +27,9 @@ class ManagerMenuHooks final : public MenuOnlineHooks {
     if (auto* board = dynamic_cast<LeaderBoard*>(&window)) board->OnEnableChooseHeadShot();
     if (auto* profile = dynamic_cast<SelfProfile*>(&window)) profile->OnPlaneEnable();
   }
+  bool IsHighlyRecommentedDataAlreadyDownload() const override {
+    return manager_ && manager_->isHighlyRecommentedDataAlreadyDownload;
+  }
 
  private:
   engine::Ref<PlayFabManager> manager_;

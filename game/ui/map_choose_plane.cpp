@@ -12,6 +12,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
 #include "game/ads/ad_iron_sources_manager.h"
+#include "game/ads/promotion_game_manager.h"
 #include "game/boot/loading_onces.h"
 #include "game/core/analytics.h"
 #include "game/core/archive_data.h"
@@ -21,6 +22,7 @@
 #include "game/core/game_const.h"
 #include "game/core/game_utility.h"
 #include "game/core/resource_manager.h"
+#include "game/ui/ad_highly_recommented.h"
 #include "game/ui/event_trigger_listener.h"
 #include "game/ui/loading_game.h"
 #include "game/ui/map_level_plane.h"
@@ -54,6 +56,7 @@ void MapChoosePlane::Awake() {
   _widgets.Show(kButtonVideoReward, false);
   _widgets.Show(kImageLevelBG, false);
   _mapLevelScr = _widgets.Get<MapLevelPlane>(kMapLevelChoose);
+  _featured = _widgets.Get<AdHighlyRecommented>(kAdHighlyRecommented);
   _widgets.Show(kMapLevelChoose, false);
 
   auto bind = [this](Widget button, void (MapChoosePlane::*handler)()) {
@@ -91,6 +94,10 @@ void MapChoosePlane::OnEnable() {
   events.AddEventListener(EventStringEnum::OnMedicalKitNumChanged, this, &MapChoosePlane::UpdateMedicalNum);
   if (LoadingOnces* boot = LoadingOnces::Instance.get(); boot && (boot->isToNextLevel || boot->isRetryCurrentLevel))
     ShowMapChoosePlane();
+  events.AddEventListener(EventStringEnum::OnHighlyRecommentedDataDownload, this,
+                          &MapChoosePlane::CheckFeaturedAtStart);
+  const LoadingOnces* boot = LoadingOnces::Instance.get();
+  if (!boot || !boot->isShowAdsFromSettlement) CheckFeaturedAtStart();
   engine::Delay(*this, kInterstitialDelay, [this] { ShowInterstitialOnArrival(); });
   UpdateRedCircleState();
   UpdateMedicalNum();
@@ -102,6 +109,8 @@ void MapChoosePlane::OnDisable() {
   events.RemoveEventListener(EventStringEnum::OnSelfInfoChanged, this, &MapChoosePlane::InitSelfInfo);
   events.RemoveEventListener(EventStringEnum::OnRecievedGift, this, &MapChoosePlane::UpdateRedCircleState);
   events.RemoveEventListener(EventStringEnum::OnMedicalKitNumChanged, this, &MapChoosePlane::UpdateMedicalNum);
+  events.RemoveEventListener(EventStringEnum::OnHighlyRecommentedDataDownload, this,
+                             &MapChoosePlane::CheckFeaturedAtStart);
 }
 
 void MapChoosePlane::OnDestroy() {
@@ -112,8 +121,42 @@ void MapChoosePlane::ShowInterstitialOnArrival() {
   LoadingOnces* boot = LoadingOnces::Instance.get();
   if (!boot || !boot->isShowAdsFromSettlement) return;
   boot->isShowAdsFromSettlement = false;
-  // The featured promotion that follows the interstitial is not part of this lobby yet.
-  if (AdIronSourcesManager* ads = LobbyAds()) ads->ShowInterstitial(*this, [] {});
+  if (AdIronSourcesManager* ads = LobbyAds()) {
+    ads->ShowInterstitial(*this, [this] { AfterInterstitial(); });
+  } else {
+    AfterInterstitial();
+  }
+}
+
+namespace {
+
+bool FeaturedSettingsDownloaded() {
+  const MenuOnlineHooks* online = MenuOnlineHooks::Installed();
+  return online && online->IsHighlyRecommentedDataAlreadyDownload();
+}
+
+}  // namespace
+
+void MapChoosePlane::AfterInterstitial() {
+  const LoadingOnces* boot = LoadingOnces::Instance.get();
+  if (boot && boot->isFirstAppShowHighRecommented) {
+    CheckFeaturedAtStart();
+  } else if (FeaturedSettingsDownloaded()) {
+    if (AdHighlyRecommented* featured = _featured.get()) featured->CheckIsShowAdHighlyRecommented(false);
+  }
+}
+
+void MapChoosePlane::CheckFeaturedAtStart() {
+  LoadingOnces* boot = LoadingOnces::Instance.get();
+  const PromotionGameManager* promotion = PromotionGameManager::instance.get();
+  UIMainController* menu = Menu();
+  if (!boot || !boot->isFirstAppShowHighRecommented || !FeaturedSettingsDownloaded() || !promotion ||
+      promotion->HighlyPromotionGameInfoList().empty() || !menu || menu->GetCurrentUIType() == UIType::Loading)
+    return;
+  boot->isFirstAppShowHighRecommented = false;
+  engine::Delay(*this, kFeaturedDelay, [this] {
+    if (AdHighlyRecommented* featured = _featured.get()) featured->CheckIsShowAdHighlyRecommented(true);
+  });
 }
 
 void MapChoosePlane::Update() {

@@ -15,6 +15,7 @@
 
 namespace korvadine {
 
+class AdHighlyRecommented;
 class MapLevelPlane;
 
 // The lobby: the menu scene's own screen beneath every window. The player's head, name and flag,
@@ -63,6 +64,7 @@ class MapChoosePlane : public UIBaseWindow {
   static constexpr double kBottomBarDelay = 0.01;
   static constexpr double kMusicDelay = 0.5;
   static constexpr double kInterstitialDelay = 0.1;
+  static constexpr double kFeaturedDelay = 0.01;
   static constexpr double kAdsCheckInterval = 2.0;
   static constexpr int kBottomBarCells = 5;
   static constexpr std::string_view kWatchVideoPlace = "_MainInterface";
@@ -116,9 +118,14 @@ class MapChoosePlane : public UIBaseWindow {
   // Pushes `type` on the menu's main stack and hands the window to the online side.
   void PushOnlineWindow(UIType type);
   void ShowInterstitialOnArrival();
+  // The featured panel after the post-match interstitial (or when none was due).
+  void AfterInterstitial();
+  // Once per run: the featured panel as soon as the lobby is up and its settings and list are in.
+  void CheckFeaturedAtStart();
 
   WidgetTable<kWidgetCount> _widgets;
   engine::Ref<MapLevelPlane> _mapLevelScr;
+  engine::Ref<AdHighlyRecommented> _featured;
   int _currentMapIndex = 0;
   float _realScreenWidth;
   engine::RoutineHandle _loading;

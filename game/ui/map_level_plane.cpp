@@ -284,6 +284,18 @@ void MapLevelPlane::ScrollMapGrid(int map) {
   if (engine::ui::RectTransform* rect = RectOf(content)) rect->anchoredPosition = MapGridPositionFor(map);
 }
 
+namespace {
+
+// Local units between the level view's right edge and its parent's (the screen's) right edge.
+float LevelViewRoomOnTheRight(const engine::ui::RectTransform& view) {
+  const engine::ui::RectTransform* parent = view.parentRect();
+  const float scale = view.ScreenScale().x;
+  if (!parent || scale <= 0) return 0;
+  return (parent->ScreenRect().max().x - view.ScreenRect().max().x) / scale;
+}
+
+}  // namespace
+
 void MapLevelPlane::AdaptWideScreen() {
   auto* grid = _widgets.Get<engine::ui::GridLayoutGroup>(kMapLevelGrid);
   engine::ui::RectTransform* gridRect = RectOf(_widgets[kMapLevelGrid]);
@@ -293,9 +305,15 @@ void MapLevelPlane::AdaptWideScreen() {
   if (!grid || !gridRect || !view || !left || !middle) return;
   if (_isChangedWidth || screenWidth <= _initScreenWidth + grid->cellSize.x) return;
   _isChangedWidth = true;
-  const float extra = screenWidth - (left->rect().width + middle->rect().width);
+  // The view grows only into the room right of it (keeping the grid's padding as a margin), so it
+  // never reaches back over the map column; the extra column is added only when a cell fits.
+  const float extra = std::min(screenWidth - (left->rect().width + middle->rect().width),
+                               LevelViewRoomOnTheRight(*view) - static_cast<float>(grid->padding.left));
+  if (extra < grid->cellSize.x) return;
   const float oldGridWidth = gridRect->rect().width;
   view->SetSizeWithCurrentAnchors(engine::ui::RectTransform::Axis::Horizontal, view->rect().width + extra);
+  // Keeps the left edge where it was: a resize grows about the pivot.
+  view->anchoredPosition.x += extra * view->pivot.x;
   gridRect->SetSizeWithCurrentAnchors(engine::ui::RectTransform::Axis::Horizontal, oldGridWidth + extra);
   const int columns = grid->constraintCount + 1;
   const int leftPadding = grid->padding.left + 20;

@@ -43,6 +43,8 @@ class MenuOnlineHooks {
   virtual std::string GetSelfDisPlayName() = 0;
   // Right after the lobby pushed `window` (the leaderboards, the profile).
   virtual void OnWindowOpened(UIBaseWindow& window) = 0;
+  // The featured-promotion settings (interval, showing at start) have come from the title data.
+  virtual bool IsHighlyRecommentedDataAlreadyDownload() const { return false; }
 
   // Held by the current runtime from then on; replaces any earlier one.
   static void Install(std::unique_ptr<MenuOnlineHooks> hooks);

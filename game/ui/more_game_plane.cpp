@@ -1,6 +1,7 @@
 #include "game/ui/more_game_plane.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/runtime.h"
 #include "engine/ui/graphic.h"
@@ -101,6 +102,8 @@ void MoreGamePlane::UpdateMoreGameItems() {
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (_moreGameItemList.size() < i + 1) {
       engine::GameObject* copy = runtime().Instantiate(*rowTemplate, &grid->transform());
+      // A name per row, so a widget path (a tap, a script) reaches each one.
+      copy->SetName(std::string(kWidgetNames[kMoreGameItem]) + "_" + std::to_string(i + 1));
       copy->SetActive(true);
       copy->transform().SetLocalScale({1, 1, 1});
       copy->transform().SetLocalPosition({0, 0, 0});

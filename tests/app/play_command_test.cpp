@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/device/device.h"
+#include "game/core/store_links.h"
 #include "tests/app/cli_run.h"
 #include "tests/common/test_runtime.h"
 
@@ -50,6 +52,7 @@ TEST_F(PlayCommandTest, ASessionClimbsTheLevelsTheSameSeedPlaysItAgainAndASecond
     EXPECT_EQ(lines[i]["map"], 1);
     EXPECT_EQ(lines[i]["result"], "Win") << "the autopilot wins the first levels";
     EXPECT_EQ(lines[i]["left_by"], "Button_Next");
+    EXPECT_FALSE(lines[i].contains("rated")) << "a quick session puts the rate prompt off";
     EXPECT_EQ(lines[i]["level"], static_cast<int>(i) + 1) << "Next leads on to the next level";
     if (i > 0) {
       EXPECT_GT(lines[i]["coins"].get<int>(), lines[i - 1]["coins"].get<int>());
@@ -101,6 +104,22 @@ TEST_F(PlayCommandTest, EachSimulatedDayCollectsItsGiftAndFreeDrawOnceAcrossTheM
     EXPECT_THAT(days[i]["rewards"].get<std::string>(), ::testing::Not(HasSubstr("already taken")));
   }
   EXPECT_EQ(Lines(run).size(), 16u) << "a match each day";
+}
+
+// Living the days, the player rates the game the first time it is asked (five stars, the store
+// page opened), and is not asked again.
+TEST_F(PlayCommandTest, TheDaysAnswerTheRatePromptOnceWithFiveStarsAndTheStorePage) {
+  const CliRun run =
+      RunKorvadine({"--data", a_.path().string(), "--seed", "3", "play", "--days", "6", "--matches", "1", "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::vector<nlohmann::json> rated;
+  for (const nlohmann::json& line : Lines(run)) {
+    if (line.contains("rated")) rated.push_back(line);
+  }
+  ASSERT_EQ(rated.size(), 1u) << run.out;
+  EXPECT_EQ(rated[0]["rated"], 5);
+  EXPECT_EQ(rated[0]["opened"], StoreLinks::Details(engine::DeviceFacts{}.packageId)) << "the game's own store page";
+  EXPECT_TRUE(rated[0].contains("match")) << "said in the line of the match it followed";
 }
 
 TEST_F(PlayCommandTest, AScriptMakesTheMenuChoicesAndAnUnknownWidgetIsNamedWithItsLine) {

@@ -172,7 +172,8 @@ TEST_F(MapChoosePlaneTest, TheRateButtonOpensTheStoreLink) {
   EXPECT_EQ(rt().device().openedUrls().back(), GameConfig::RateGameAndroidUrl);
 }
 
-// The bottom bar's cells and the level grid follow the measured screen width.
+// The bottom bar's cells follow the measured screen width; the level grid gains a column only
+// where the screen has room for it right of the view (none on this 1920-unit test screen).
 struct WidthCase {
   float measured;
   float cellWidth;
@@ -196,7 +197,7 @@ TEST_P(ScreenWidths, TheBottomBarTakesAFifthAndAWideScreenAddsALevelColumn) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ScreenWidths,
                          ::testing::Values(WidthCase{0, 384, 1334, 8}, WidthCase{1334, 266.8f, 1334, 8},
-                                           WidthCase{1600, 320, 1600, 9}));
+                                           WidthCase{1600, 320, 1600, 8}));
 
 TEST_F(MapChoosePlaneTest, AWatchedVideoPaysAThousandCoinsAndOneClosedEarlyPaysNothing) {
   for (ViewerEnding viewer : {ViewerEnding::Watch, ViewerEnding::Close}) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
 #include "game/boot/loading_onces.h"
 #include "game/core/archive_data.h"
@@ -227,6 +229,58 @@ TEST_F(MapLevelPlaneTest, TheModeButtonsPulseOnTheFirstVisitOnly) {
   EXPECT_FALSE(Shown(Widget(MapLevelPlane::kImageModeBg)));
   EXPECT_TRUE(Shown(Widget(MapLevelPlane::kLeftContent)));
 }
+
+// The level view on real screens: the level toggles stay clear of the map column and on screen.
+struct ScreenCase {
+  int width, height;
+  int levelColumns;
+};
+
+class LevelViewOnScreens : public MapLevelPlaneTest, public ::testing::WithParamInterface<ScreenCase> {
+ protected:
+  engine::RuntimeConfig config() override {
+    engine::RuntimeConfig c = MapLevelPlaneTest::config();
+    c.device.screenWidth = GetParam().width;
+    c.device.screenHeight = GetParam().height;
+    return c;
+  }
+};
+
+bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_P(LevelViewOnScreens, NoLevelToggleCoversAMapButton) {
+  const ScreenCase& c = GetParam();
+  EnterMenu();
+  // The width the splash measures: the root canvas's, in layout units.
+  const engine::ui::RectTransform* root = lobby->gameObject().GetComponent<engine::ui::RectTransform>();
+  while (root->parentRect()) root = root->parentRect();
+  Boot().screenWidth = root->rect().width;
+  Wait(0.1);
+  ASSERT_TRUE(TapAndSettle(Widget(MapChoosePlane::kButtonPlay)));
+  Wait(0.1);
+  EXPECT_EQ(Widget(MapLevelPlane::kMapLevelGrid)->GetComponent<engine::ui::GridLayoutGroup>()->constraintCount,
+            c.levelColumns);
+  const std::vector<MapChooseBtn*> maps = Panel().MapList(GameType::Normal);
+  ASSERT_FALSE(maps.empty());
+  for (MapLevelToggle* t : Panel().LevelToggles()) {
+    const engine::ui::Rect level = t->gameObject().GetComponent<engine::ui::RectTransform>()->ScreenRect();
+    EXPECT_GE(level.x, 0.0f) << "level " << t->MapLevelIndex();
+    EXPECT_LE(level.x + level.width, static_cast<float>(c.width)) << "level " << t->MapLevelIndex();
+    for (MapChooseBtn* m : maps) {
+      EXPECT_FALSE(Overlap(level, m->gameObject().GetComponent<engine::ui::RectTransform>()->ScreenRect()))
+          << "level " << t->MapLevelIndex() << " over " << m->Mapname() << " at " << c.width << "x" << c.height;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LevelViewOnScreens,
+                         ::testing::Values(ScreenCase{1280, 720, 8}, ScreenCase{1334, 750, 8},
+                                           ScreenCase{2340, 1080, 9}),
+                         [](const auto& row) {
+                           return std::to_string(row.param.width) + "x" + std::to_string(row.param.height);
+                         });
 
 }  // namespace
 }  // namespace korvadine::test
