@@ -199,6 +199,42 @@ TEST(BalanceTest, MapsGiveEachMapItsOwnRow) {
   EXPECT_NE(badErr.str().find("not 99"), std::string::npos) << badErr.str();
 }
 
+// The shipped content's curve, pinned loosely: a level-1 match is nearly always won and the
+// level-40 one often lost at either skill, so content that flattens the curve fails here.
+TEST(BalanceTest, ShippedContentGetsHarderFromLevelOneToForty) {
+  for (const char* skill : {"novice", "expert"}) {
+    SCOPED_TRACE(skill);
+    app::BalanceOptions options = Options(KORVADINE_EXE);
+    options.modes = {GameType::Normal, GameType::Team, GameType::Zombie, GameType::Defuse, GameType::Challenge};
+    options.levels = {1, 40};
+    options.seeds = 6;
+    options.jobs = 4;
+    options.skill = skill;
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunBalance(options, out, err), 0) << err.str();
+    const nlohmann::json table = nlohmann::json::parse(out.str(), nullptr, false);
+    ASSERT_TRUE(table.is_array()) << out.str();
+    std::map<std::pair<std::string, int>, nlohmann::json> rows;
+    for (const auto& row : table) rows[{row["mode"].get<std::string>(), row["level"].get<int>()}] = row;
+    const auto value = [&](const char* mode, int level, const char* key) {
+      const auto it = rows.find({mode, level});
+      return it == rows.end() || !it->second[key].is_number() ? -1.0 : it->second[key].get<double>();
+    };
+    for (const char* mode : {"Normal", "Team", "Zombie", "Defuse"}) {
+      SCOPED_TRACE(mode);
+      EXPECT_GE(value(mode, 1, "win_rate"), 0.8);
+      const double top = value(mode, 40, "win_rate");
+      EXPECT_LE(top, 0.8) << "level 40 is as easy as level 1";
+      if (std::string(skill) == "expert") {
+        EXPECT_GE(top, 0.2) << "level 40 is out of an expert's reach";
+      }
+    }
+    if (std::string(skill) == "expert") {
+      EXPECT_GE(value("Challenge", 1, "mean_waves_cleared"), 9.0) << "the expert clears the waves";
+    }
+  }
+}
+
 TEST(BalanceTest, ParsesAWinBand) {
   const struct {
     const char* text;
