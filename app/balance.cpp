@@ -380,7 +380,8 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
     r.kills += job.summary["kills"].get<int>();
     r.headshots += job.summary["headshots"].get<int>();
     r.seconds += job.summary["game_seconds"].get<double>();
-    r.health += job.summary.value("player_health", 0.0);
+    // A killing blow takes health below zero; none of it is left.
+    r.health += std::max(0.0, job.summary.value("player_health", 0.0));
     // The summary names the wave in progress; the one before it is the last cleared.
     r.wavesCleared += std::max(0, job.summary.value("zombie_wave", 1) - 1);
     r.defused += job.summary.value("defused", 0);

@@ -235,6 +235,24 @@ TEST(BalanceTest, ShippedContentGetsHarderFromLevelOneToForty) {
   }
 }
 
+// A player killed by a blow larger than its health has none left, not less than none.
+TEST(BalanceTest, HealthLeftNeverGoesBelowZero) {
+  TempDir temp;
+  const std::filesystem::path program = temp.path() / "killed.sh";
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\necho '{\"result\": \"Fail\", \"ended_by\": \"player_death\", \"kills\": 1, "
+              "\"headshots\": 0, \"game_seconds\": 10, \"player_health\": -20}'\n";
+  }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunBalance(Options(program), out, err), 0) << err.str();
+  const nlohmann::json table = nlohmann::json::parse(out.str(), nullptr, false);
+  ASSERT_TRUE(table.is_array() && table.size() == 1u) << out.str();
+  EXPECT_EQ(table[0]["player_deaths"], 2);
+  EXPECT_EQ(table[0]["mean_health_left"], 0.0);
+}
+
 TEST(BalanceTest, ParsesAWinBand) {
   const struct {
     const char* text;
