@@ -13,12 +13,14 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "app/cli.h"
@@ -161,12 +163,25 @@ pid_t Launch(const BalanceOptions& options, const Job& job) {
   return pid;
 }
 
+struct CellKey {
+  int mode, level, map;  // map 0: the maps turned with the seed
+  auto operator<=>(const CellKey&) const = default;
+};
+
 struct Row {
-  int matches = 0, wins = 0, deaths = 0, kills = 0, headshots = 0;
+  int matches = 0;  // asked for
+  int ended = 0, crashed = 0, hung = 0;
+  int wins = 0, deaths = 0, kills = 0, headshots = 0;
   int wavesCleared = 0;  // Challenge: wave zombies count towards waves, not kills
   int defused = 0;       // Defuse: a win takes every bomb as well as every enemy
-  double seconds = 0;
+  double seconds = 0, health = 0;
+  std::vector<int> maps;  // in the order first played
 };
+
+std::string MapList(std::vector<int> maps) {
+  std::sort(maps.begin(), maps.end());
+  return fmt::format("{}", fmt::join(maps, ","));
+}
 
 // One heat map per mode and map played: where its matches' enemies and players fell, drawn
 // over the map's plan (the scene loaded into a runtime of its own).
@@ -229,15 +244,32 @@ int WriteHeatMaps(const BalanceOptions& options, const std::vector<Job>& jobs,
 
 }  // namespace
 
+std::optional<std::pair<double, double>> ParseWinBand(const std::string& text) {
+  double low = 0, high = 0;
+  char dash = 0;
+  std::istringstream in(text);
+  if (!(in >> low >> dash >> high) || dash != '-' || !(in >> std::ws).eof()) return std::nullopt;
+  if (low < 0 || high > 100 || low > high) return std::nullopt;
+  return std::make_pair(low, high);
+}
+
 int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<GameType> modes = options.modes;
   if (modes.empty()) modes.assign(kPlayableModes.begin(), kPlayableModes.end());
   const fs::path root = fs::temp_directory_path() / fmt::format("korvadine-balance-{}", getpid());
+  for (GameType mode : modes) {
+    for (int map : options.maps) {
+      if (map < 1 || map > GameConfig::MapCount(mode)) {
+        fmt::print(err, "korvadine balance: {} has maps 1 to {}, not {}\n", ToString(mode), GameConfig::MapCount(mode),
+                   map);
+        return 2;
+      }
+    }
+  }
   std::vector<Job> jobs;
   for (GameType mode : modes) {
     for (int level : options.levels) {
-      for (int seed = 1; seed <= options.seeds; ++seed) {
-        const int map = 1 + (seed - 1) % GameConfig::MapCount(mode);
+      const auto add = [&](int map, int seed) {
         Job job;
         job.mode = mode;
         job.map = map;
@@ -245,6 +277,13 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
         job.seed = seed;
         job.folder = root / std::to_string(jobs.size());
         jobs.push_back(std::move(job));
+      };
+      for (int seed = 1; seed <= options.seeds; ++seed) {
+        if (options.maps.empty()) {
+          add(1 + (seed - 1) % GameConfig::MapCount(mode), seed);
+        } else {
+          for (int map : options.maps) add(map, seed);
+        }
       }
     }
   }
@@ -314,62 +353,136 @@ int RunBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
   if (!options.heatmapDir.empty()) {
     if (const int code = WriteHeatMaps(options, jobs, content, root, err); code != 0) return code;
   }
-  int failures = 0;
-  std::map<std::pair<int, int>, Row> rows;
-  nlohmann::ordered_json table = nlohmann::ordered_json::array();
+  // A row per cell asked for, so a cell whose every match failed still shows, with its failures.
+  const bool byMap = !options.maps.empty();
+  std::map<CellKey, Row> rows;
   for (const Job& job : jobs) {
+    Row& r = rows[{static_cast<int>(job.mode), job.level, byMap ? job.map : 0}];
+    ++r.matches;
+    if (std::find(r.maps.begin(), r.maps.end(), job.map) == r.maps.end()) r.maps.push_back(job.map);
+  }
+  int failures = 0;
+  for (const Job& job : jobs) {
+    Row& r = rows[{static_cast<int>(job.mode), job.level, byMap ? job.map : 0}];
     const bool ok = job.status == 0 && job.summary.is_object();
     if (!ok) {
       ++failures;
+      ++(job.hung ? r.hung : r.crashed);
       const std::string why = job.hung ? fmt::format("hung: killed after {} s", options.timeoutSeconds)
                                        : fmt::format("crashed or did not end (status {})", job.status);
       fmt::print(err, "korvadine balance: {} map {} level {} seed {} {}\n", ToString(job.mode), job.map, job.level,
                  job.seed, why);
       continue;
     }
-    Row& r = rows[{static_cast<int>(job.mode), job.level}];
-    ++r.matches;
+    ++r.ended;
     r.wins += job.summary["result"] == "Win";
     r.deaths += job.summary["ended_by"] == "player_death";
     r.kills += job.summary["kills"].get<int>();
     r.headshots += job.summary["headshots"].get<int>();
     r.seconds += job.summary["game_seconds"].get<double>();
+    // A killing blow takes health below zero; none of it is left.
+    r.health += std::max(0.0, job.summary.value("player_health", 0.0));
     // The summary names the wave in progress; the one before it is the last cleared.
     r.wavesCleared += std::max(0, job.summary.value("zombie_wave", 1) - 1);
     r.defused += job.summary.value("defused", 0);
   }
   std::error_code ec;
   if (failures == 0) fs::remove_all(root, ec);
-  if (!options.json)
-    fmt::print(out, "{:<10} {:>5} {:>7} {:>6} {:>9} {:>7} {:>9} {:>7} {:>6} {:>7}\n", "mode", "level", "matches",
-               "win %", "mean s", "kills", "headshots", "deaths", "waves", "defused");
+
+  // Means are over the matches that ended; a cell with none has no rates to show.
+  struct Line {
+    GameType mode;
+    int level;
+    std::string maps;
+    const Row* row;
+    std::optional<double> win, seconds, kills, headshots, health, waves, defused;
+  };
+  std::vector<Line> lines;
   for (const auto& [key, r] : rows) {
-    const auto mode = static_cast<GameType>(key.first);
-    const double n = std::max(1, r.matches);
-    const bool waves = ModeOf(mode).zombieWaves;
-    const bool bombs = ModeOf(mode).bombs;
-    if (options.json) {
-      nlohmann::ordered_json row = {{"mode", ToString(mode)},
-                                    {"level", key.second},
-                                    {"matches", r.matches},
-                                    {"win_rate", r.wins / n},
-                                    {"mean_seconds", r.seconds / n},
-                                    {"mean_kills", r.kills / n},
-                                    {"mean_headshots", r.headshots / n},
-                                    {"player_deaths", r.deaths}};
-      if (waves) row["mean_waves_cleared"] = r.wavesCleared / n;
-      if (bombs) row["mean_bombs_defused"] = r.defused / n;
+    Line line{static_cast<GameType>(key.mode), key.level, MapList(r.maps), &r, {}, {}, {}, {}, {}, {}, {}};
+    if (r.ended > 0) {
+      const double n = r.ended;
+      line.win = 100.0 * r.wins / n;
+      line.seconds = r.seconds / n;
+      line.kills = r.kills / n;
+      line.headshots = r.headshots / n;
+      line.health = r.health / n;
+      if (ModeOf(line.mode).zombieWaves) line.waves = r.wavesCleared / n;
+      if (ModeOf(line.mode).bombs) line.defused = r.defused / n;
+    }
+    lines.push_back(std::move(line));
+  }
+  if (options.json) {
+    nlohmann::ordered_json table = nlohmann::ordered_json::array();
+    const auto value = [](const std::optional<double>& v, double scale = 1) {
+      return v ? nlohmann::ordered_json(*v * scale) : nlohmann::ordered_json(nullptr);
+    };
+    for (const Line& l : lines) {
+      nlohmann::ordered_json row = {{"mode", ToString(l.mode)},
+                                    {"map", l.maps},
+                                    {"level", l.level},
+                                    {"matches", l.row->matches},
+                                    {"crashed", l.row->crashed},
+                                    {"timed_out", l.row->hung},
+                                    {"win_rate", value(l.win, 0.01)},
+                                    {"mean_seconds", value(l.seconds)},
+                                    {"mean_kills", value(l.kills)},
+                                    {"mean_headshots", value(l.headshots)},
+                                    {"player_deaths", l.row->deaths},
+                                    {"mean_health_left", value(l.health)}};
+      if (ModeOf(l.mode).zombieWaves) row["mean_waves_cleared"] = value(l.waves);
+      if (ModeOf(l.mode).bombs) row["mean_bombs_defused"] = value(l.defused);
       table.push_back(std::move(row));
-    } else {
-      fmt::print(out, "{:<10} {:>5} {:>7} {:>6.0f} {:>9.1f} {:>7.2f} {:>9.2f} {:>7} {:>6} {:>7}\n", ToString(mode),
-                 key.second, r.matches, 100 * r.wins / n, r.seconds / n, r.kills / n, r.headshots / n, r.deaths,
-                 waves ? fmt::format("{:.1f}", r.wavesCleared / n) : std::string("-"),
-                 bombs ? fmt::format("{:.2f}", r.defused / n) : std::string("-"));
+    }
+    fmt::print(out, "{}\n", table.dump());
+  } else if (options.csv) {
+    const auto cell = [](const std::optional<double>& v) { return v ? fmt::format("{:.3f}", *v) : std::string(); };
+    fmt::print(out,
+               "mode,map,level,matches,crashed,timed_out,win_percent,mean_seconds,mean_kills,mean_headshots,"
+               "player_deaths,mean_health_left,mean_waves_cleared,mean_bombs_defused\n");
+    for (const Line& l : lines) {
+      // The map list is one field: its commas would split it.
+      std::string maps = l.maps;
+      std::replace(maps.begin(), maps.end(), ',', ' ');
+      fmt::print(out, "{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n", ToString(l.mode), maps, l.level, l.row->matches,
+                 l.row->crashed, l.row->hung, cell(l.win), cell(l.seconds), cell(l.kills), cell(l.headshots),
+                 l.row->deaths, cell(l.health), cell(l.waves), cell(l.defused));
+    }
+  } else {
+    const auto cell = [](const std::optional<double>& v, int places) {
+      return v ? fmt::format("{:.{}f}", *v, places) : std::string("-");
+    };
+    fmt::print(out, "{:<10} {:>7} {:>5} {:>7} {:>7} {:>6} {:>9} {:>7} {:>9} {:>7} {:>7} {:>6} {:>7} {:>5}\n", "mode",
+               "map", "level", "matches", "win %", "mean s", "kills", "headshots", "deaths", "health", "waves",
+               "defused", "crash", "hung");
+    for (const Line& l : lines) {
+      fmt::print(out, "{:<10} {:>7} {:>5} {:>7} {:>7} {:>6} {:>9} {:>7} {:>9} {:>7} {:>7} {:>6} {:>7} {:>5}\n",
+                 ToString(l.mode), l.maps, l.level, l.row->matches, cell(l.win, 0), cell(l.seconds, 1),
+                 cell(l.kills, 2), cell(l.headshots, 2), l.row->deaths, cell(l.health, 0), cell(l.waves, 1),
+                 cell(l.defused, 2), l.row->crashed, l.row->hung);
     }
   }
-  if (options.json) fmt::print(out, "{}\n", table.dump());
   if (failures > 0) fmt::print(err, "korvadine balance: {} match folders kept under {}\n", failures, root.string());
-  return failures > 0 ? 1 : 0;
+  bool outside = false;
+  if (options.expectWin) {
+    const auto [low, high] = *options.expectWin;
+    std::vector<std::string> names;
+    for (const Line& l : lines) {
+      if (l.win && *l.win >= low && *l.win <= high) continue;
+      const std::string map = byMap ? fmt::format(" map {}", l.maps) : std::string();
+      names.push_back(l.win ? fmt::format("{}{} level {} ({:.0f}%)", ToString(l.mode), map, l.level, *l.win)
+                            : fmt::format("{}{} level {} (no match ended)", ToString(l.mode), map, l.level));
+    }
+    outside = !names.empty();
+    // The tables above are for a program to read; the verdict goes beside them, not into them.
+    std::ostream& verdict = options.json || options.csv ? err : out;
+    if (outside) {
+      fmt::print(verdict, "outside {:g}-{:g}% win: {}\n", low, high, fmt::join(names, ", "));
+    } else {
+      fmt::print(verdict, "every row within {:g}-{:g}% win\n", low, high);
+    }
+  }
+  return failures > 0 || outside ? 1 : 0;
 }
 
 }  // namespace korvadine::app

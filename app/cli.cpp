@@ -353,7 +353,20 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ->capture_default_str()
       ->check(CLI::Range(1, 100000));
   balance->add_option("--jobs", balanceOptions.jobs, "matches at once (0: one per core)")->check(CLI::Range(0, 1024));
-  balance->add_flag("--json", balanceOptions.json, "print the table as JSON");
+  balance
+      ->add_option("--maps", balanceOptions.maps,
+                   "play every seed on each of these maps, a row per map (default: the map turns with the seed)")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 100));
+  auto* balanceJson = balance->add_flag("--json", balanceOptions.json, "print the table as JSON");
+  balance->add_flag("--csv", balanceOptions.csv, "print the table as CSV")->excludes(balanceJson);
+  std::string balanceBand;
+  balance
+      ->add_option("--expect-win", balanceBand,
+                   "LOW-HIGH win percent: name the rows outside it at the end and exit 1 if any is")
+      ->check([](const std::string& text) {
+        return ParseWinBand(text) ? std::string() : std::string("expected LOW-HIGH, 0 <= LOW <= HIGH <= 100");
+      });
   balance
       ->add_option("--medical-kits", balanceOptions.medicalKits,
                    "the player's medical kits in every match (default: a fresh archive's)")
@@ -498,6 +511,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   if (*balance) {
     for (const auto& name : balanceModes) balanceOptions.modes.push_back(*ParseEnum<GameType>(name));
     balanceOptions.content = fs::absolute(options.content);
+    if (!balanceBand.empty()) balanceOptions.expectWin = ParseWinBand(balanceBand);
     return RunBalance(balanceOptions, out, err);
   }
   if (*reset) {

@@ -36,6 +36,12 @@ std::vector<std::string> CheckMapButtons(engine::Resources& resources);
 // soldier drops. Part of CheckContent.
 std::vector<std::string> CheckWeapons(engine::Resources& resources);
 
+// The soldier, zombie and teammate templates: one OpponentSkill on each root with a top level of
+// at least 2 and every factor above 0, and the skill it scales playable at level 1 (reaction not
+// below 0, the smaller aim error and burst not above the larger, sight and a zombie's blow above
+// 0). Part of CheckContent.
+std::vector<std::string> CheckOpponentSkill(engine::Resources& resources);
+
 // The daily-reward windows: one sign-in item for each calendar day 1..7 with a positive gift, and
 // lucky-draw slots numbered 0..n-1 once each, no weight below 0, some weight in all, and a positive
 // amount on every slot but a weapon's. Part of CheckContent.

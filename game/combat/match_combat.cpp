@@ -6,6 +6,7 @@
 #include "game/combat/ai_player.h"
 #include "game/combat/aim_controls.h"
 #include "game/combat/explosive_hooks.h"
+#include "game/combat/opponent_skill.h"
 #include "game/combat/player_bullet_script.h"
 #include "game/combat/weapon_handle_control.h"
 #include "game/combat/zombie_hooks.h"
@@ -15,6 +16,7 @@
 #include "game/match/combat_link.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_screens.h"
+#include "kits/tactical_ai/ai_gun.h"
 
 namespace korvadine {
 
@@ -109,10 +111,17 @@ bool MatchCombat::PlayerHealthGone(const kits::DeathAnswer& answer) {
   return screens && screens->RevivalPlaying([answer](bool revived) { answer(revived); });
 }
 
-void MatchCombat::Fire(kits::AIGun&, const engine::Template* bullet, const engine::Vec3& position,
+void MatchCombat::Fire(kits::AIGun& gun, const engine::Template* bullet, const engine::Vec3& position,
                        const engine::Quat& rotation) {
-  if (!bullet) return;
-  if (GameManager* driver = GameManager::Instance.get()) driver->CreateShootBullet(*bullet, position, rotation);
+  GameManager* driver = GameManager::Instance.get();
+  if (!bullet || !driver) return;
+  const auto* skill = gun.transform().root().gameObject().GetComponent<OpponentSkill>();
+  const float scale = skill ? skill->DamageScale() : 1.0f;
+  // The bullet reads its scale when it lands, after this frame: it is set before the shot leaves.
+  engine::GameObject* shot = driver->SpawnPool_Spawn(*bullet, position, rotation);
+  if (!shot) return;
+  if (auto* script = shot->GetComponent<PlayerBulletScript>()) script->shooterDamageScale = scale;
+  if (CombatLink* link = CombatLink::Installed()) link->FireBullet(*shot);
 }
 
 void MatchCombat::GrenadeThrown(kits::Grenade& grenade) { OnGrenadeThrown(grenade); }

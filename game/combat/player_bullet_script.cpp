@@ -84,7 +84,7 @@ void PlayerBulletScript::TrySpawnFX() {
 
   if (root.GetComponent<kits::PlayerDamageHandler>() && !isFromTeamer) {
     if (GameManager* driver = GameManager::Instance.get())
-      driver->DamagePlayerHealth(damage * static_cast<float>(damageSpace));
+      driver->DamagePlayerHealth(damage * shooterDamageScale * static_cast<float>(damageSpace));
     if (auto* shake = root.GetComponentInChildren<kits::CameraShake>(true)) shake->Shake(kPlayerHitShake);
     return;
   }
@@ -108,7 +108,7 @@ bool PlayerBulletScript::HitBody(engine::GameObject& hitObject) {
   // A wave zombie's volume: the bullet is the blow the creature kit feels.
   if (auto* box = hitObject.GetComponent<ZombieBox>(); box && !hitObject.GetComponent<kits::HitBox>()) {
     if (isFromEnemy || box->isDead) return false;
-    box->Damga(damage * static_cast<float>(damageSpace));
+    box->Damga(damage * shooterDamageScale * static_cast<float>(damageSpace));
     if (const engine::Template* zombieBlood = _bloodEffect_Zombie ? _bloodEffect_Zombie : _bloodEffect) {
       SpawnObj(hit.point, zombieBlood, hit);
     }
@@ -116,8 +116,9 @@ bool PlayerBulletScript::HitBody(engine::GameObject& hitObject) {
   }
   auto* hitBox = hitObject.GetComponent<kits::HitBox>();
   const bool head = hitBox->isHead();
-  const float amount =
-      head && !isFromTeamer ? kHeadShotDamage : hitBox->damageMultiplier * damage * static_cast<float>(damageSpace);
+  const float amount = head && !isFromTeamer
+                           ? kHeadShotDamage
+                           : hitBox->damageMultiplier * damage * shooterDamageScale * static_cast<float>(damageSpace);
   runtime().log().Infof("{} hit for {}", hitObject.name(), amount);
   const std::vector<int> parts{hitBox->boneIndex};
   auto* target = hitBox->transform().root().gameObject().GetComponentInChildren<AIPlayer>(true);

@@ -37,6 +37,8 @@ class PlayerBulletScript : public engine::Component {
   std::string _ironTag = "Iron";
   std::string _iceWallTag = "IceWall";
   float damage = 1;
+  // Set by the shooter on every shot (a pooled bullet serves many): its skill's damage factor.
+  float shooterDamageScale = 1;
   float force = 10;
   bool isShotGun = false;
   // The launcher's shell and the tracer are authored here; what they do on a hit comes with the

@@ -3,6 +3,7 @@
 #include "engine/types.h"
 #include "game/combat/ai_player.h"
 #include "game/combat/match_combat.h"
+#include "game/combat/opponent_skill.h"
 #include "game/combat/pick_up_weapon_item.h"
 #include "game/combat/player_bullet_script.h"
 #include "game/combat/register_combat.h"
@@ -17,6 +18,15 @@ void RegisterCombatBodyTypes(engine::TypeRegistry& r) {
       .Field("audioSource", &PickUpWeaponItem::audioSource)
       .Field("pickUpClip", &PickUpWeaponItem::pickUpClip);
   r.Component<MatchCombat>("MatchCombat");
+  r.Component<OpponentSkill>("OpponentSkill")
+      .Field("topLevel", &OpponentSkill::topLevel)
+      .Field("curvePower", &OpponentSkill::curvePower)
+      .Field("reactionAtTop", &OpponentSkill::reactionAtTop)
+      .Field("aimErrorAtTop", &OpponentSkill::aimErrorAtTop)
+      .Field("burstAtTop", &OpponentSkill::burstAtTop)
+      .Field("sightAtTop", &OpponentSkill::sightAtTop)
+      .Field("damageAtTop", &OpponentSkill::damageAtTop)
+      .Field("speedAtTop", &OpponentSkill::speedAtTop);
   r.Component<AIPlayer>("AIPlayer")
       .Field("AI_Player", &AIPlayer::AI_Player)
       .Field("_grenadeHitbox", &AIPlayer::_grenadeHitbox)

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/physics/collider.h"
 #include "engine/runtime.h"
 #include "kits/tactical_ai/soldier_brain.h"
 #include "kits/tactical_ai/soldier_health.h"
@@ -66,7 +67,11 @@ SoldierSide AITarget::Side() const {
 engine::Vec3 AITarget::EyePosition() const { return transform().position() + engine::Vec3{0, eyeHeight, 0}; }
 
 engine::Vec3 AITarget::AimPoint(const engine::GameObject& other) const {
-  return other.transform().position() + engine::Vec3{0, targetHeight, 0};
+  engine::Vec3 point = other.transform().position();
+  if (const auto* body = other.GetComponent<engine::Collider>()) {
+    point.y = body->bounds().min().y;
+  }
+  return point + engine::Vec3{0, targetHeight, 0};
 }
 
 bool AITarget::CanSee(const engine::GameObject& other) const {

@@ -18,8 +18,10 @@ class SoldierHealth;
 class AITarget : public engine::Component {
  public:
   float sightRange = 40;
-  float eyeHeight = 1.6f;     // above the body's pivot
-  float targetHeight = 1.2f;  // aim point above an opponent's pivot
+  float eyeHeight = 1.6f;  // above the body's pivot
+  // Aim point above an opponent's feet: the bottom of its own collider when it has one (a body may
+  // stand on its pivot or hang its capsule round it), else its pivot.
+  float targetHeight = 1.2f;
   float checkInterval = 0.25f;
   engine::LayerMask sightMask = engine::kDefaultRaycastLayers;
 

@@ -1,9 +1,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -68,6 +73,16 @@ TEST(BalanceTest, NamesTheSeedOfEveryMatchThatCrashedOrHung) {
       EXPECT_NE(err.str().find(std::string(match) + c.why), std::string::npos) << err.str();
     }
     EXPECT_NE(err.str().find(temp.path().string()), std::string::npos) << "says where the folders were kept";
+    // The cell keeps its row, its failures counted in it and no rate made up for it.
+    const nlohmann::json table = nlohmann::json::parse(out.str(), nullptr, false);
+    ASSERT_TRUE(table.is_array() && table.size() == 1u) << out.str();
+    const nlohmann::json& row = table[0];
+    EXPECT_EQ(row["level"], 1);
+    EXPECT_EQ(row["map"], "1,2");
+    EXPECT_EQ(row["matches"], 2);
+    EXPECT_EQ(row["crashed"].get<int>() + row["timed_out"].get<int>(), 2);
+    EXPECT_EQ(row[c.exe == sleeper ? "timed_out" : "crashed"], 2) << row;
+    EXPECT_TRUE(row["win_rate"].is_null()) << row;
   }
   if (before) {
     setenv("TMPDIR", saved.c_str(), 1);
@@ -102,6 +117,155 @@ TEST(BalanceTest, ForkedMatchesTabulateAsTheirOwnProcessesDo) {
   ASSERT_TRUE(table.is_array()) << tables[1];
   EXPECT_EQ(table.size(), 2u);
   EXPECT_EQ(tables[1], tables[0]);
+}
+
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+  if (!line.empty() && line.back() == ',') fields.emplace_back();
+  return fields;
+}
+
+// The CSV carries what the JSON does, and the win band's verdict follows the rates in them.
+TEST(BalanceTest, CsvAndWinBandAgreeWithTheJsonTable) {
+  std::ostringstream jsonOut, jsonErr;
+  ASSERT_EQ(app::RunBalance(Options(""), jsonOut, jsonErr), 0) << jsonErr.str();
+  const nlohmann::json table = nlohmann::json::parse(jsonOut.str(), nullptr, false);
+  ASSERT_TRUE(table.is_array() && table.size() == 1u) << jsonOut.str();
+  const nlohmann::json& row = table[0];
+  const double win = 100 * row["win_rate"].get<double>();
+
+  app::BalanceOptions csv = Options("");
+  csv.json = false;
+  csv.csv = true;
+  csv.expectWin = std::make_pair(win, win);
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunBalance(csv, out, err), 0) << err.str();
+  std::istringstream lines(out.str());
+  std::string header, line, extra;
+  ASSERT_TRUE(std::getline(lines, header) && std::getline(lines, line)) << out.str();
+  EXPECT_FALSE(std::getline(lines, extra)) << "one row: " << out.str();
+  const std::vector<std::string> names = SplitCsv(header), fields = SplitCsv(line);
+  ASSERT_EQ(fields.size(), names.size()) << line;
+  std::map<std::string, std::string> got;
+  for (std::size_t i = 0; i < names.size(); ++i) got[names[i]] = fields[i];
+  EXPECT_EQ(got["mode"], "Normal");
+  EXPECT_EQ(got["map"], "1 2");
+  EXPECT_EQ(got["level"], "1");
+  EXPECT_EQ(got["matches"], "2");
+  EXPECT_EQ(got["crashed"], "0");
+  EXPECT_EQ(got["timed_out"], "0");
+  EXPECT_EQ(got["player_deaths"], std::to_string(row["player_deaths"].get<int>()));
+  EXPECT_EQ(got["mean_waves_cleared"], "") << "Normal has no waves";
+  const struct {
+    const char* csv;
+    const char* json;
+    double scale;
+  } numbers[] = {{"win_percent", "win_rate", 100},
+                 {"mean_seconds", "mean_seconds", 1},
+                 {"mean_kills", "mean_kills", 1},
+                 {"mean_health_left", "mean_health_left", 1}};
+  for (const auto& n : numbers) {
+    EXPECT_NEAR(std::stod(got[n.csv]), n.scale * row[n.json].get<double>(), 0.001) << n.csv;
+  }
+  EXPECT_NE(err.str().find("every row within"), std::string::npos) << err.str();
+
+  // A band that leaves the measured rate out names the row and fails the sweep.
+  app::BalanceOptions strict = Options("");
+  strict.expectWin = win >= 50 ? std::make_pair(0.0, win - 1) : std::make_pair(win + 1, 100.0);
+  std::ostringstream strictOut, strictErr;
+  EXPECT_EQ(app::RunBalance(strict, strictOut, strictErr), 1);
+  EXPECT_NE(strictErr.str().find(fmt::format("win: Normal level 1 ({:.0f}%)", win)), std::string::npos)
+      << strictErr.str();
+  EXPECT_EQ(strictOut.str(), jsonOut.str()) << "the verdict stays out of the table";
+}
+
+TEST(BalanceTest, MapsGiveEachMapItsOwnRow) {
+  app::BalanceOptions options = Options("");
+  options.maps = {2, 1};
+  options.seeds = 1;
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunBalance(options, out, err), 0) << err.str();
+  const nlohmann::json table = nlohmann::json::parse(out.str(), nullptr, false);
+  ASSERT_TRUE(table.is_array() && table.size() == 2u) << out.str();
+  EXPECT_EQ(table[0]["map"], "1");
+  EXPECT_EQ(table[1]["map"], "2");
+  for (const auto& row : table) EXPECT_EQ(row["matches"], 1) << row;
+
+  options.maps = {1, 99};
+  std::ostringstream badOut, badErr;
+  EXPECT_EQ(app::RunBalance(options, badOut, badErr), 2);
+  EXPECT_NE(badErr.str().find("not 99"), std::string::npos) << badErr.str();
+}
+
+// The shipped content's curve, pinned loosely: a level-1 match is nearly always won and the
+// level-40 one often lost at either skill, so content that flattens the curve fails here.
+TEST(BalanceTest, ShippedContentGetsHarderFromLevelOneToForty) {
+  for (const char* skill : {"novice", "expert"}) {
+    SCOPED_TRACE(skill);
+    app::BalanceOptions options = Options(KORVADINE_EXE);
+    options.modes = {GameType::Normal, GameType::Team, GameType::Zombie, GameType::Defuse, GameType::Challenge};
+    options.levels = {1, 40};
+    options.seeds = 6;
+    options.jobs = 4;
+    options.skill = skill;
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunBalance(options, out, err), 0) << err.str();
+    const nlohmann::json table = nlohmann::json::parse(out.str(), nullptr, false);
+    ASSERT_TRUE(table.is_array()) << out.str();
+    std::map<std::pair<std::string, int>, nlohmann::json> rows;
+    for (const auto& row : table) rows[{row["mode"].get<std::string>(), row["level"].get<int>()}] = row;
+    const auto value = [&](const char* mode, int level, const char* key) {
+      const auto it = rows.find({mode, level});
+      return it == rows.end() || !it->second[key].is_number() ? -1.0 : it->second[key].get<double>();
+    };
+    for (const char* mode : {"Normal", "Team", "Zombie", "Defuse"}) {
+      SCOPED_TRACE(mode);
+      EXPECT_GE(value(mode, 1, "win_rate"), 0.8);
+      const double top = value(mode, 40, "win_rate");
+      EXPECT_LE(top, 0.8) << "level 40 is as easy as level 1";
+      if (std::string(skill) == "expert") {
+        EXPECT_GE(top, 0.2) << "level 40 is out of an expert's reach";
+      }
+    }
+    if (std::string(skill) == "expert") {
+      EXPECT_GE(value("Challenge", 1, "mean_waves_cleared"), 9.0) << "the expert clears the waves";
+    }
+  }
+}
+
+// A player killed by a blow larger than its health has none left, not less than none.
+TEST(BalanceTest, HealthLeftNeverGoesBelowZero) {
+  TempDir temp;
+  const std::filesystem::path program = temp.path() / "killed.sh";
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\necho '{\"result\": \"Fail\", \"ended_by\": \"player_death\", \"kills\": 1, "
+              "\"headshots\": 0, \"game_seconds\": 10, \"player_health\": -20}'\n";
+  }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunBalance(Options(program), out, err), 0) << err.str();
+  const nlohmann::json table = nlohmann::json::parse(out.str(), nullptr, false);
+  ASSERT_TRUE(table.is_array() && table.size() == 1u) << out.str();
+  EXPECT_EQ(table[0]["player_deaths"], 2);
+  EXPECT_EQ(table[0]["mean_health_left"], 0.0);
+}
+
+TEST(BalanceTest, ParsesAWinBand) {
+  const struct {
+    const char* text;
+    std::optional<std::pair<double, double>> band;
+  } cases[] = {{"40-80", std::make_pair(40.0, 80.0)},
+               {"0-100", std::make_pair(0.0, 100.0)},
+               {"90-90", std::make_pair(90.0, 90.0)},
+               {"80-40", std::nullopt},
+               {"40", std::nullopt},
+               {"40-180", std::nullopt},
+               {"40-80x", std::nullopt},
+               {"-", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(app::ParseWinBand(c.text), c.band) << c.text;
 }
 
 }  // namespace

@@ -68,10 +68,12 @@ TEST_F(PlayCommandTest, ASessionClimbsTheLevelsTheSameSeedPlaysItAgainAndASecond
 }
 
 TEST_F(PlayCommandTest, CoinsEarnedAreSpentInTheShopAndTheGunBoughtIsTheOneTheNextMatchHandsOut) {
-  const CliRun run = Play(a_.path(), 10);
+  // Enough matches for the coins of a session that loses some of them to pay for the best gun.
+  constexpr int kMatches = 24;
+  const CliRun run = Play(a_.path(), kMatches);
   ASSERT_EQ(run.code, 0) << run.err;
   const std::vector<nlohmann::json> lines = Lines(run);
-  ASSERT_EQ(lines.size(), 10u) << run.out;
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kMatches)) << run.out;
   int bought = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::vector<std::string> added;

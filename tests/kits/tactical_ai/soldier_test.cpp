@@ -109,6 +109,29 @@ TEST_F(SoldierTest, AimErrorShrinksWithTimeOnTarget) {
   EXPECT_LT(meanMiss(n - 8, n), meanMiss(0, 8) * 0.5f);
 }
 
+// The game's player hangs its capsule round its pivot; the stand-in stands on it. A steady soldier
+// aims at the chest of either, not over the head of the first.
+TEST_F(SoldierTest, AimsAtTheChestWhereverTheTargetsPivotIs) {
+  const struct {
+    const char* name;
+    float pivotHeight;  // above the floor; the capsule's centre is lowered by as much
+  } cases[] = {{"pivot at the feet", 0}, {"pivot at the capsule's centre", 1}};
+  for (const auto& c : cases) {
+    Start();
+    Build();
+    engine::GameObject* player = world().Player({3, c.pivotHeight, 12});
+    player->GetComponent<engine::CapsuleCollider>()->center = {0, 1 - c.pivotHeight, 0};
+    auto s = world().Soldier({-12, 0, 12}, SoldierSide::Enemy, /*walks=*/false);
+    s.gun->spreadX = s.gun->spreadY = 0;
+    s.brain->aimErrorMax = s.brain->aimErrorMin = 0;
+    rt().RunFor(3);
+    ASSERT_FALSE(hooks_.shots.empty()) << c.name;
+    for (const auto& shot : hooks_.shots) {
+      EXPECT_LT(MissDistance(shot.position, shot.rotation, {3, 1.2f, 12}), 0.05f) << c.name;
+    }
+  }
+}
+
 TEST_F(SoldierTest, WanderingSoldierOnlyPicksPointsItCanReach) {
   // A closed pen beside the soldier: its floor is walkable but cannot be walked to.
   world().Static("PenN", {-10, 1, 14}, {6, 2, 0.5f});
