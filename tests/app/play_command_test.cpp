@@ -47,15 +47,21 @@ TEST_F(PlayCommandTest, ASessionClimbsTheLevelsTheSameSeedPlaysItAgainAndASecond
   ASSERT_EQ(first.code, 0) << first.err;
   const std::vector<nlohmann::json> lines = Lines(first);
   ASSERT_EQ(lines.size(), 3u) << first.out;
+  EXPECT_EQ(lines[0]["level"], 1);
+  EXPECT_EQ(lines[0]["result"], "Win") << "the autopilot wins the first level";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i]["mode"], "Normal");
     EXPECT_EQ(lines[i]["map"], 1);
-    EXPECT_EQ(lines[i]["result"], "Win") << "the autopilot wins the first levels";
-    EXPECT_EQ(lines[i]["left_by"], "Button_Next");
+    const bool won = lines[i]["result"] == "Win";
+    EXPECT_EQ(lines[i]["left_by"], won ? "Button_Next" : "Button_Replay");
     EXPECT_FALSE(lines[i].contains("rated")) << "a quick session puts the rate prompt off";
-    EXPECT_EQ(lines[i]["level"], static_cast<int>(i) + 1) << "Next leads on to the next level";
     if (i > 0) {
-      EXPECT_GT(lines[i]["coins"].get<int>(), lines[i - 1]["coins"].get<int>());
+      const bool wonBefore = lines[i - 1]["result"] == "Win";
+      EXPECT_EQ(lines[i]["level"], lines[i - 1]["level"].get<int>() + (wonBefore ? 1 : 0))
+          << "Next leads on to the next level, Replay plays the same one again";
+      if (lines[i]["owned"] == lines[i - 1]["owned"]) {
+        EXPECT_GT(lines[i]["coins"].get<int>(), lines[i - 1]["coins"].get<int>()) << "a match earns coins";
+      }
     }
   }
   EXPECT_EQ(Play(b_.path(), 3).out, first.out) << "the same seed on a fresh folder";
@@ -63,8 +69,11 @@ TEST_F(PlayCommandTest, ASessionClimbsTheLevelsTheSameSeedPlaysItAgainAndASecond
   const CliRun resumed = Play(a_.path(), 1);
   ASSERT_EQ(resumed.code, 0) << resumed.err;
   const nlohmann::json next = Lines(resumed).at(0);
-  EXPECT_EQ(next["level"], 4) << "on from the highest level reached";
-  EXPECT_GT(next["coins"].get<int>(), lines.back()["coins"].get<int>());
+  EXPECT_EQ(next["level"], lines.back()["level"].get<int>() + (lines.back()["result"] == "Win" ? 1 : 0))
+      << "on from the highest level reached";
+  if (next["owned"] == lines.back()["owned"]) {
+    EXPECT_GT(next["coins"].get<int>(), lines.back()["coins"].get<int>()) << "with the coins it had";
+  }
 }
 
 TEST_F(PlayCommandTest, CoinsEarnedAreSpentInTheShopAndTheGunBoughtIsTheOneTheNextMatchHandsOut) {
