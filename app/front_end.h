@@ -70,5 +70,11 @@ struct FrontEnd {
 void InstallFrontEnd(FrontEnd frontEnd);
 // Null when the program was built without one.
 const FrontEnd* InstalledFrontEnd();
+// The installed front end's window; null, with `error` saying why, without a display or without a
+// front end built in.
+std::unique_ptr<FramePresenter> OpenWindow(engine::Runtime& runtime, const WindowOptions& options, std::string& error);
+// Runtime::RunUntil, through `window` (each frame drawn, a person's input taken) when there is one.
+bool RunFrames(engine::Runtime& runtime, FramePresenter* window, const std::function<bool()>& pred,
+               double limitSeconds);
 
 }  // namespace korvadine::app

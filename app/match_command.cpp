@@ -218,15 +218,15 @@ int RunMatch(engine::Runtime& rt, const MatchOptions& options, std::ostream& out
     return 3;
   }
   if (options.window) {
-    std::string error = "this program was built without the window (SDL2, SDL2_ttf, GLEW and OpenGL were not found)";
-    if (frontEnd && frontEnd->openWindow) window = frontEnd->openWindow(rt, options.windowOptions, error);
+    std::string error;
+    window = OpenWindow(rt, options.windowOptions, error);
     if (!window) {
       fmt::print(err, "korvadine match: cannot open a window: {}\n", error);
       return 3;
     }
   }
   const Runner run = [&](const std::function<bool()>& pred, double limit) {
-    return window ? window->RunUntil(pred, limit) : rt.RunUntil(pred, limit);
+    return RunFrames(rt, window.get(), pred, limit);
   };
   ArchiveData* archive = ArchiveData::GetInstance();
   // The autopilot plays with the aid a player can switch on in the settings.

@@ -61,7 +61,7 @@ struct Frames {
   engine::Runtime& rt;
   FramePresenter* window = nullptr;
   bool RunUntil(const std::function<bool()>& pred, double limitSeconds) const {
-    return window ? window->RunUntil(pred, limitSeconds) : rt.RunUntil(pred, limitSeconds);
+    return RunFrames(rt, window, pred, limitSeconds);
   }
 };
 
@@ -216,9 +216,8 @@ int RunPlay(engine::Runtime& rt, const PlayOptions& options, std::ostream& out, 
   if (options.window) {
     WindowOptions watched = options.windowOptions;
     watched.watch = true;
-    const FrontEnd* frontEnd = InstalledFrontEnd();
-    std::string error = "this program was built without the window (SDL2, SDL2_ttf, GLEW and OpenGL were not found)";
-    if (frontEnd && frontEnd->openWindow) window = frontEnd->openWindow(rt, watched, error);
+    std::string error;
+    window = OpenWindow(rt, watched, error);
     if (!window) {
       fmt::print(err, "korvadine play: cannot open a window: {}\n", error);
       return 3;

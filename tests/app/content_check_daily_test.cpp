@@ -1,8 +1,6 @@
 // The content check's rule for the daily-reward windows, each fault made in a copy of the shipped
 // content.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,35 +9,18 @@
 
 #include "app/cli.h"
 #include "app/content_check.h"
-#include "tests/common/test_runtime.h"
+#include "tests/app/shipped_content_copy.h"
 
 namespace korvadine::test {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class ContentCheckDailyTest : public RuntimeTest {
+class ContentCheckDailyTest : public ShippedContentCopyTest {
  protected:
-  void SetUp() override {
-    app::RegisterAllTypes();
-    RuntimeTest::SetUp();
-  }
-  // The rule's findings on a copy of the shipped content with `from` replaced by `to` in `file`.
   std::vector<std::string> CheckWith(const std::string& file, const std::string& from, const std::string& to) {
-    Stop();
-    fs::remove_all(content_.path());
-    fs::copy(SourceContentDir(), content_.path(), fs::copy_options::recursive);
-    if (!file.empty()) {
-      std::ifstream in(content_.path() / file, std::ios::binary);
-      std::string text(std::istreambuf_iterator<char>(in), {});
-      const auto at = text.find(from);
-      EXPECT_NE(at, std::string::npos) << file << " has no " << from;
-      if (at != std::string::npos) text.replace(at, from.size(), to);
-      content_.Write(file, text);
-    }
-    Start();
+    RestartOnEditedCopy(file, from, to);
     return app::CheckDailyRewards(rt().resources());
   }
 };

@@ -1,7 +1,5 @@
 // The content check's promotion rule, each fault made in a copy of the shipped content.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,36 +8,19 @@
 
 #include "app/cli.h"
 #include "app/content_check.h"
-#include "tests/common/test_runtime.h"
+#include "tests/app/shipped_content_copy.h"
 
 namespace korvadine::test {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class ContentCheckPromotionTest : public RuntimeTest {
+class ContentCheckPromotionTest : public ShippedContentCopyTest {
  protected:
-  void SetUp() override {
-    app::RegisterAllTypes();
-    RuntimeTest::SetUp();
-  }
   std::vector<std::string> CheckWith(const std::string& file, const std::string& from, const std::string& to) {
-    Stop();
-    fs::remove_all(content_.path());
-    fs::copy(SourceContentDir(), content_.path(), fs::copy_options::recursive);
-    if (!file.empty()) {
-      const fs::path path = content_.path() / file;
-      std::ifstream in(path, std::ios::binary);
-      std::string text(std::istreambuf_iterator<char>(in), {});
-      const auto at = text.find(from);
-      EXPECT_NE(at, std::string::npos) << file << " has no " << from;
-      if (at != std::string::npos) text.replace(at, from.size(), to);
-      content_.Write(file, text);
-    }
-    Start();
+    RestartOnEditedCopy(file, from, to);
     return app::CheckPromotionLists(rt().resources());
   }
 };

@@ -1,7 +1,5 @@
 // The content check's opponent-skill rule, each fault made in a copy of the shipped content.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,38 +9,20 @@
 #include "app/cli.h"
 #include "app/content_check.h"
 #include "engine/resources.h"
-#include "tests/common/test_runtime.h"
+#include "tests/app/shipped_content_copy.h"
 
 namespace korvadine::test {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::Each;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class ContentCheckSkillTest : public RuntimeTest {
+class ContentCheckSkillTest : public ShippedContentCopyTest {
  protected:
-  void SetUp() override {
-    app::RegisterAllTypes();
-    RuntimeTest::SetUp();
-  }
-  // A fresh copy of the shipped content with `from` replaced by `to` in one file (nothing changed
-  // without a file), then the rule's findings.
   std::vector<std::string> CheckWith(const std::string& file, const std::string& from, const std::string& to) {
-    Stop();
-    fs::remove_all(content_.path());
-    fs::copy(SourceContentDir(), content_.path(), fs::copy_options::recursive);
-    if (!file.empty()) {
-      std::ifstream in(content_.path() / file, std::ios::binary);
-      std::string text(std::istreambuf_iterator<char>(in), {});
-      const auto at = text.find(from);
-      EXPECT_NE(at, std::string::npos) << file << " has no " << from;
-      if (at != std::string::npos) text.replace(at, from.size(), to);
-      content_.Write(file, text);
-    }
-    Start();
+    RestartOnEditedCopy(file, from, to);
     return app::CheckOpponentSkill(rt().resources());
   }
 };
