@@ -1,5 +1,6 @@
 #include "game/combat/aim_controls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -114,11 +115,19 @@ void EnemyBloodSlider::Start() {
     _bloodSlideImg = transform().GetChild(0)->gameObject().GetComponent<engine::ui::Image>();
   }
   if (!_tartgetPlayer) _tartgetPlayer = Player(runtime());
+  if (!_targetAIPlayer) _zombieBody = transform().root().gameObject().GetComponent<kits::ZombieBody>();
+}
+
+float EnemyBloodSlider::HealthPercent() const {
+  if (const AIPlayer* ai = _targetAIPlayer.get()) return ai->GetHealthPrecent();
+  const kits::ZombieBody* body = _zombieBody.get();
+  if (!body || body->startingHealth <= 0) return 0;
+  return std::max(0.0f, 100.0f * static_cast<float>(body->currentHealth) / static_cast<float>(body->startingHealth));
 }
 
 void EnemyBloodSlider::Update() {
   if (_tartgetPlayer) transform().LookAt(*_tartgetPlayer);
-  const float percent = _targetAIPlayer ? _targetAIPlayer->GetHealthPrecent() : 0.0f;
+  const float percent = HealthPercent();
   if (engine::Transform* parent = transform().parent()) parent->gameObject().SetActive(percent > 0);
   if (_bloodSlideImg) _bloodSlideImg->SetFillAmount(percent / 100.0f);
 }

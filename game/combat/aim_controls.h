@@ -57,7 +57,8 @@ class CrossHairHp : public engine::Component {
   engine::Ref<kits::ZombieBody> zombie_;
 };
 
-// A health bar above a combatant's head, turned to face the player.
+// A health bar above a combatant's head, turned to face the player. A body without an AIPlayer
+// (a wave zombie) is read through the creature kit's body on its root instead.
 class EnemyBloodSlider : public engine::Component {
  public:
   engine::Ref<engine::Transform> _tartgetPlayer;
@@ -67,6 +68,12 @@ class EnemyBloodSlider : public engine::Component {
   void Start() override;
   void Update() override;
   void LateUpdate() override;
+
+  // The share of health the bar shows, 0..100.
+  float HealthPercent() const;
+
+ private:
+  engine::Ref<kits::ZombieBody> _zombieBody;
 };
 
 // Turns to face the player, upright.

@@ -39,13 +39,14 @@ void PlayerTrigger::OnTriggerEnter(engine::Collider& other) {
 
 void EnvironmentSoundEffect::Start() {
   if (!_audioSources) _audioSources = GetComponent<engine::AudioSource>();
+  _ambientRandom.Seed(runtime().config().seed * 0x9E3779B97F4A7C15ull ^ 0xA3B1E5C7D9F20468ull);
   PlayEffect();
 }
 
 void EnvironmentSoundEffect::PlayEffect() {
   if (_effectSoundClipList.empty()) return;
-  engine::Delay(*this, runtime().random().Range(minTime, maxTime), [this] {
-    const engine::AudioClip* clip = runtime().random().Pick(_effectSoundClipList);
+  engine::Delay(*this, _ambientRandom.Range(minTime, maxTime), [this] {
+    const engine::AudioClip* clip = _ambientRandom.Pick(_effectSoundClipList);
     if (clip && _audioSources) _audioSources->PlayOneShot(*clip);
     PlayEffect();
   });

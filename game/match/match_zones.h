@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/random.h"
 #include "kits/tactical_ai/soldier_registry.h"
 
 namespace engine {
@@ -37,6 +38,8 @@ class PlayerTrigger : public engine::Component {
 };
 
 // Ambient sounds: one of its clips at random, every minTime to maxTime seconds, for as long as it lives.
+// Its draws come from a stream of its own, seeded by the run's seed: the match's stream (spawns,
+// aim, waves) plays the same with or without ambience.
 class EnvironmentSoundEffect : public engine::Component {
  public:
   std::vector<const engine::AudioClip*> _effectSoundClipList;
@@ -46,6 +49,9 @@ class EnvironmentSoundEffect : public engine::Component {
 
   void Start() override;
   void PlayEffect();
+
+ private:
+  engine::Random _ambientRandom{0};
 };
 
 // Destroys its object this long after it becomes active.
