@@ -272,6 +272,7 @@ ContentReport CheckContent(engine::Runtime& runtime) {
   for (std::string& error : CheckMapButtons(resources)) report.errors.push_back(std::move(error));
   for (std::string& error : CheckWeapons(resources)) report.errors.push_back(std::move(error));
   for (std::string& error : CheckOpponentSkill(resources)) report.errors.push_back(std::move(error));
+  for (std::string& error : CheckPlacedComponents(resources)) report.errors.push_back(std::move(error));
   for (std::string& error : CheckDailyRewards(resources)) report.errors.push_back(std::move(error));
   for (std::string& error : CheckPromotionLists(resources)) report.errors.push_back(std::move(error));
   for (std::string& error : CheckWindowWidgets(resources, WindowWidgetLists()))

@@ -42,6 +42,13 @@ std::vector<std::string> CheckWeapons(engine::Resources& resources);
 // 0). Part of CheckContent.
 std::vector<std::string> CheckOpponentSkill(engine::Resources& resources);
 
+// What the shipped content places for the game to use: on every soldier a PlayerTrigger on a
+// trigger collider child whose layer no shot, blast or sight ray meets; on every soldier and zombie
+// one EnemyBloodSlider below the root whose first child has an Image, naming the body's AIPlayer
+// where it has one; in every scene of the map table an EnvironmentSoundEffect with clips. Part of
+// CheckContent.
+std::vector<std::string> CheckPlacedComponents(engine::Resources& resources);
+
 // The daily-reward windows: one sign-in item for each calendar day 1..7 with a positive gift, and
 // lucky-draw slots numbered 0..n-1 once each, no weight below 0, some weight in all, and a positive
 // amount on every slot but a weapon's. Part of CheckContent.

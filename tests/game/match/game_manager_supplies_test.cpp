@@ -5,11 +5,13 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/template.h"
 #include "game/combat/ai_player.h"
 #include "game/combat/aim_controls.h"
+#include "game/combat/player_bullet_script.h"
 #include "game/combat/weapon_handle_control.h"
 #include "game/core/archive_data.h"
 #include "game/core/event_dispatcher.h"
@@ -151,6 +153,30 @@ TEST_F(SuppliesTest, TouchingABodysTriggerMakesItLookAtOnce) {
   sphere->isTrigger = true;
   sphere->radius = 12;
   trigger->AddComponent<PlayerTrigger>();
+  Frames(3);
+  EXPECT_TRUE(sight->hasLineOfSight()) << "the player walked into its awareness";
+}
+
+TEST_F(SuppliesTest, AShippedSoldierLooksAtOnceWhenThePlayerComesCloseAndStillTakesShotsThroughItsTrigger) {
+  Play();
+  engine::GameObject& foe = SoldierAhead("Game/Enemy/Soldier_Rifle", 12);
+  auto* sight = foe.GetComponent<kits::AITarget>();
+  sight->checkInterval = 1000;  // it would not look again on its own during the test
+  Frames(3);
+  sight->Forget();
+  ASSERT_FALSE(sight->hasLineOfSight());
+
+  // The awareness volume lies between the player and the body, yet shots and sight pass it.
+  const engine::Transform& camera = Hands().transform();
+  const PlayerBulletScript shot;
+  const auto hit = engine::Physics::Raycast(camera.position(), camera.forward(), 100, shot.ExternalBlockers);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->collider->gameObject().name(), "Chest");
+  EXPECT_TRUE(sight->CanSee(Player()));
+  Frames(3);
+  EXPECT_FALSE(sight->hasLineOfSight()) << "at 12 m it waits for its next look";
+
+  foe.transform().SetPosition(foe.transform().position() - camera.forward() * 10.5f);
   Frames(3);
   EXPECT_TRUE(sight->hasLineOfSight()) << "the player walked into its awareness";
 }
