@@ -10,7 +10,9 @@
 #include "engine/physics/physics.h"
 #include "engine/runtime.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/graphic.h"
 #include "frontend/painter.h"
+#include "game/combat/aim_controls.h"
 #include "game/combat/bullet_track.h"
 #include "game/combat/explosion.h"
 #include "kits/creature_ai/creature_registry.h"
@@ -231,8 +233,7 @@ bool Project(const View& view, const engine::Vec3& world, int width, int height,
 }
 
 void WorldView::DrawHealthBars(engine::Runtime& runtime, const View& view, int width, int height) {
-  const auto bar = [&](const engine::GameObject& body, float share, Side side) {
-    const engine::Vec3 at = body.transform().position() + engine::Vec3{0, kBarHeight, 0};
+  const auto bar = [&](const engine::Vec3& at, float share, Side side) {
     if (glm::distance(at, view.eye) > kBarRange) return;
     engine::Vec2 p;
     if (!Project(view, at, width, height, p)) return;
@@ -242,19 +243,34 @@ void WorldView::DrawHealthBars(engine::Runtime& runtime, const View& view, int w
     engine::Color fill = SideColor(side);
     painter_.DrawRect({p.x - kWidth / 2, p.y}, {p.x - kWidth / 2 + kWidth * share, p.y + kHeight}, fill);
   };
+  // A body that carries the game's own bar is drawn as that bar shows: where it hangs, as full as
+  // its fill, and not at all while the game hides it. Others (teammates) are read from their health.
+  const auto draw = [&](const engine::GameObject& body, float share, Side side) {
+    const auto* slider = body.GetComponentInChildren<EnemyBloodSlider>(true);
+    if (!slider) {
+      bar(body.transform().position() + engine::Vec3{0, kBarHeight, 0}, share, side);
+      return;
+    }
+    const engine::Transform* holder = slider->transform().parent();
+    if (holder && !holder->gameObject().activeInHierarchy()) return;
+    const engine::ui::Image* fill = slider->_bloodSlideImg.get();
+    if (!fill && slider->transform().childCount() > 0)
+      fill = slider->transform().GetChild(0)->gameObject().GetComponent<engine::ui::Image>();
+    bar(slider->transform().position(), fill ? fill->fillAmount() : share, side);
+  };
   for (const kits::SoldierBrain* brain : kits::SoldierRegistry::Of(runtime).brains()) {
     const auto* health = brain->GetComponent<kits::SoldierHealth>();
     if (!health || health->dead()) continue;
-    bar(brain->gameObject(), health->maxHealth > 0 ? health->health / health->maxHealth : 0,
-        brain->side == kits::SoldierSide::Enemy ? Side::Enemy : Side::Teammate);
+    draw(brain->gameObject(), health->maxHealth > 0 ? health->health / health->maxHealth : 0,
+         brain->side == kits::SoldierSide::Enemy ? Side::Enemy : Side::Teammate);
   }
   for (const kits::ZombieBody* zombie : kits::CreatureRegistry::Of(runtime).bodies()) {
     if (zombie->dead()) continue;
-    bar(zombie->gameObject(),
-        zombie->startingHealth > 0
-            ? static_cast<float>(zombie->currentHealth) / static_cast<float>(zombie->startingHealth)
-            : 0,
-        Side::Zombie);
+    draw(zombie->gameObject(),
+         zombie->startingHealth > 0
+             ? static_cast<float>(zombie->currentHealth) / static_cast<float>(zombie->startingHealth)
+             : 0,
+         Side::Zombie);
   }
 }
 
