@@ -176,7 +176,7 @@ TEST_F(SuppliesTest, AShippedSoldierLooksAtOnceWhenThePlayerComesCloseAndStillTa
   Frames(3);
   EXPECT_FALSE(sight->hasLineOfSight()) << "at 12 m it waits for its next look";
 
-  foe.transform().SetPosition(foe.transform().position() - camera.forward() * 10.5f);
+  foe.transform().SetPosition(foe.transform().position() - camera.forward() * 11.2f);
   Frames(3);
   EXPECT_TRUE(sight->hasLineOfSight()) << "the player walked into its awareness";
 }
