@@ -15,9 +15,11 @@
 #include "engine/navigation/nav_grid.h"
 #include "engine/navigation/navigation_system.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "frontend/gl_window.h"
 #include "frontend/world_view.h"
+#include "game/combat/aim_controls.h"
 #include "game/combat/weapon_handle_control.h"
 #include "game/core/archive_data.h"
 #include "game/core/game_utility.h"
@@ -90,6 +92,41 @@ TEST_F(WindowTest, DrawsTheLevelFromThePlayersCameraEveryFrameAndTheBodiesFromAb
     ++enemies;
   }
   EXPECT_GT(enemies, 0);
+}
+
+TEST_F(WindowTest, DrawsAnOpponentsHealthBarFromTheBarItCarries) {
+  StartMatch();
+  WindowFrames(150);  // the first enemies arrive 2 s in
+  PushKey(SDLK_TAB, true);
+  PushKey(SDLK_TAB, false);
+  WindowFrames(1);
+  ASSERT_TRUE(window_->topDown());
+  engine::Vec3 centre;
+  float height = 0;
+  frontend::WorldView::LevelExtent(rt(), centre, height);
+  const frontend::View above = frontend::WorldView::TopDownView(centre, height, 1280.0f / 720);
+  EnemyBloodSlider* bar = nullptr;
+  for (const kits::SoldierBrain* brain : kits::SoldierRegistry::Of(rt()).brains()) {
+    if (brain->side == kits::SoldierSide::Enemy) bar = brain->GetComponentInChildren<EnemyBloodSlider>(true);
+    if (bar) break;
+  }
+  ASSERT_NE(bar, nullptr);
+  engine::ui::Image* fill = bar->_bloodSlideImg.get();
+  ASSERT_NE(fill, nullptr);
+  engine::Vec2 at;
+  ASSERT_TRUE(frontend::Project(above, bar->transform().position(), 1280, 720, at));
+  // The left end of the 40-pixel bar: filled whenever any health is left.
+  const engine::Vec2 leftEnd = at + engine::Vec2{-15, 2.5f};
+  const auto red = [](std::uint32_t c) { return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) < 90; };
+  const std::uint32_t full = DrawnAt(leftEnd);
+  EXPECT_TRUE(red(full)) << std::hex << full;
+  fill->SetFillAmount(0);
+  const std::uint32_t empty = DrawnAt(leftEnd);
+  EXPECT_FALSE(red(empty)) << "as empty as the body's own bar: " << std::hex << empty;
+  bar->transform().parent()->gameObject().SetActive(false);
+  const std::uint32_t hidden = DrawnAt(leftEnd);
+  EXPECT_GT(static_cast<int>(hidden >> 8 & 0xFF), static_cast<int>(empty >> 8 & 0xFF) + 20)
+      << "no bar, not even its dark frame, while the game hides it: " << std::hex << hidden;
 }
 
 TEST_F(WindowTest, DrawsTheCrosshairAtTheCentreOnlyWhileItIsSwitchedOn) {
