@@ -10,6 +10,7 @@
 #include "engine/resources.h"
 #include "engine/template.h"
 #include "game/combat/opponent_skill.h"
+#include "game/core/game_config.h"
 #include "game/core/resource_catalogue.h"
 #include "kits/creature_ai/zombie_body.h"
 #include "kits/tactical_ai/ai_target.h"
@@ -22,6 +23,26 @@ namespace {
 float Number(const engine::ComponentNode& c, const char* field, float fallback) {
   const auto it = c.fields.find(field);
   return it != c.fields.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+// Points of (level, share): levels rising within the game's levels, shares within 0..1.
+void CheckLevelCurve(const engine::ComponentNode& c, const std::function<void(const std::string&)>& fault) {
+  const auto it = c.fields.find("levelCurve");
+  if (it == c.fields.end()) return;
+  if (!it->is_array() || it->empty()) return fault("OpponentSkill levelCurve needs at least one point");
+  float last = 0;
+  for (std::size_t i = 0; i < it->size(); ++i) {
+    const nlohmann::json& p = (*it)[i];
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+      return;  // a parse fault, reported there
+    const float level = p[0].get<float>(), share = p[1].get<float>();
+    if (level < 1 || level > GameConfig::eachMapLevelCount || (i > 0 && level <= last)) {
+      return fault(
+          fmt::format("OpponentSkill levelCurve[{}]: levels must rise within 1..{}", i, GameConfig::eachMapLevelCount));
+    }
+    if (share < 0 || share > 1) return fault(fmt::format("OpponentSkill levelCurve[{}]: share outside 0..1", i));
+    last = level;
+  }
 }
 
 }  // namespace
@@ -46,9 +67,8 @@ std::vector<std::string> CheckOpponentSkill(engine::Resources& resources) {
       for (const engine::ComponentNode& c : body->root.Components()) {
         if (c.type == "OpponentSkill") {
           ++curves;
-          if (Number(c, "topLevel", static_cast<float>(skill.topLevel)) < 2) fault("OpponentSkill topLevel below 2");
-          for (const auto& [field, fallback] : {std::pair{"curvePower", skill.curvePower},
-                                                {"reactionAtTop", skill.reactionAtTop},
+          CheckLevelCurve(c, fault);
+          for (const auto& [field, fallback] : {std::pair{"reactionAtTop", skill.reactionAtTop},
                                                 {"aimErrorAtTop", skill.aimErrorAtTop},
                                                 {"burstAtTop", skill.burstAtTop},
                                                 {"sightAtTop", skill.sightAtTop},

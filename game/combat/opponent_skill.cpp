@@ -1,8 +1,5 @@
 #include "game/combat/opponent_skill.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/navigation/nav_mesh_agent.h"
 #include "game/match/match_plan.h"
 #include "kits/creature_ai/zombie_body.h"
@@ -11,10 +8,15 @@
 
 namespace korvadine {
 
-float OpponentSkill::Scale(float atTop, int level) const {
-  if (topLevel <= 1) return atTop;
-  const float t = std::clamp(static_cast<float>(level - 1) / static_cast<float>(topLevel - 1), 0.0f, 1.0f);
-  return 1 + (atTop - 1) * std::pow(t, std::max(curvePower, 0.0f));
+float OpponentSkill::ShareAt(int level) const {
+  if (levelCurve.empty()) return 0;
+  const auto x = static_cast<float>(level);
+  if (x <= levelCurve.front().x) return levelCurve.front().y;
+  for (std::size_t i = 1; i < levelCurve.size(); ++i) {
+    const engine::Vec2 a = levelCurve[i - 1], b = levelCurve[i];
+    if (x <= b.x) return b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : b.y;
+  }
+  return levelCurve.back().y;
 }
 
 void OpponentSkill::Awake() {

@@ -19,8 +19,7 @@ void RegisterCombatBodyTypes(engine::TypeRegistry& r) {
       .Field("pickUpClip", &PickUpWeaponItem::pickUpClip);
   r.Component<MatchCombat>("MatchCombat");
   r.Component<OpponentSkill>("OpponentSkill")
-      .Field("topLevel", &OpponentSkill::topLevel)
-      .Field("curvePower", &OpponentSkill::curvePower)
+      .Field("levelCurve", &OpponentSkill::levelCurve)
       .Field("reactionAtTop", &OpponentSkill::reactionAtTop)
       .Field("aimErrorAtTop", &OpponentSkill::aimErrorAtTop)
       .Field("burstAtTop", &OpponentSkill::burstAtTop)

@@ -199,11 +199,13 @@ TEST(BalanceTest, MapsGiveEachMapItsOwnRow) {
   EXPECT_NE(badErr.str().find("not 99"), std::string::npos) << badErr.str();
 }
 
-// The shipped content's curve, pinned loosely: a level-1 match is nearly always won and the
-// level-40 one often lost at either skill, so content that flattens the curve fails here.
+// The shipped content's curve, pinned loosely: a level-1 match is nearly always won at either
+// skill, a novice mostly loses at level 40 and an expert still wins some there, so content that
+// flattens the curve (or makes the top out of reach) fails here. Six seeds are few, so the bounds
+// are wide of the curve's measured values.
 TEST(BalanceTest, ShippedContentGetsHarderFromLevelOneToForty) {
+  std::map<std::string, nlohmann::json> tables;
   for (const char* skill : {"novice", "expert"}) {
-    SCOPED_TRACE(skill);
     app::BalanceOptions options = Options(KORVADINE_EXE);
     options.modes = {GameType::Normal, GameType::Team, GameType::Zombie, GameType::Defuse, GameType::Challenge};
     options.levels = {1, 40};
@@ -212,27 +214,26 @@ TEST(BalanceTest, ShippedContentGetsHarderFromLevelOneToForty) {
     options.skill = skill;
     std::ostringstream out, err;
     ASSERT_EQ(app::RunBalance(options, out, err), 0) << err.str();
-    const nlohmann::json table = nlohmann::json::parse(out.str(), nullptr, false);
-    ASSERT_TRUE(table.is_array()) << out.str();
-    std::map<std::pair<std::string, int>, nlohmann::json> rows;
-    for (const auto& row : table) rows[{row["mode"].get<std::string>(), row["level"].get<int>()}] = row;
-    const auto value = [&](const char* mode, int level, const char* key) {
-      const auto it = rows.find({mode, level});
-      return it == rows.end() || !it->second[key].is_number() ? -1.0 : it->second[key].get<double>();
-    };
-    for (const char* mode : {"Normal", "Team", "Zombie", "Defuse"}) {
-      SCOPED_TRACE(mode);
-      EXPECT_GE(value(mode, 1, "win_rate"), 0.8);
-      const double top = value(mode, 40, "win_rate");
-      EXPECT_LE(top, 0.8) << "level 40 is as easy as level 1";
-      if (std::string(skill) == "expert") {
-        EXPECT_GE(top, 0.2) << "level 40 is out of an expert's reach";
-      }
-    }
-    if (std::string(skill) == "expert") {
-      EXPECT_GE(value("Challenge", 1, "mean_waves_cleared"), 9.0) << "the expert clears the waves";
-    }
+    tables[skill] = nlohmann::json::parse(out.str(), nullptr, false);
+    ASSERT_TRUE(tables[skill].is_array()) << out.str();
   }
+  const auto value = [&](const char* skill, const char* mode, int level, const char* key) {
+    for (const auto& row : tables[skill]) {
+      if (row["mode"] == mode && row["level"] == level && row[key].is_number()) return row[key].get<double>();
+    }
+    return -1.0;
+  };
+  for (const char* mode : {"Normal", "Team", "Zombie", "Defuse"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_GE(value("novice", mode, 1, "win_rate"), 0.8);
+    EXPECT_GE(value("expert", mode, 1, "win_rate"), 0.8);
+    EXPECT_LE(value("novice", mode, 40, "win_rate"), 0.5) << "level 40 is within a novice's reach";
+    EXPECT_GE(value("expert", mode, 40, "win_rate"), 0.15) << "level 40 is out of an expert's reach";
+    EXPECT_LT(value("expert", mode, 40, "win_rate"), 1.0) << "level 40 never beats an expert";
+  }
+  // The waves do not change with the level: the expert clears them, the novice falls more often.
+  EXPECT_GE(value("expert", "Challenge", 1, "mean_waves_cleared"), 9.0);
+  EXPECT_LT(value("novice", "Challenge", 1, "win_rate"), value("expert", "Challenge", 1, "win_rate"));
 }
 
 // A player killed by a blow larger than its health has none left, not less than none.

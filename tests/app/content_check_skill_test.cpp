@@ -29,23 +29,43 @@ class ContentCheckSkillTest : public ShippedContentCopyTest {
 
 TEST_F(ContentCheckSkillTest, EachFaultIsNamed) {
   constexpr const char* kSniper = "resources/Game/Enemy/Soldier_Sniper.template.json";
+  constexpr const char* kMachineGunner = "resources/Game/Teamer/Teamer_MachineGun.template.json";
+  // Opens the sniper's skill fields, to add one before the authored ones.
+  constexpr const char* kSniperSkill = "\"type\": \"OpponentSkill\",\n      \"fields\": {\n";
   const struct {
     const char* file;
-    const char* from;
-    const char* to;
+    std::string from;
+    std::string to;
     const char* message;
   } cases[] = {
-      {kSniper, R"("damageAtTop": 1.7)", R"("damageAtTop": 0)",
-       "Soldier_Sniper.template.json: OpponentSkill damageAtTop must be above 0"},
-      {kSniper, R"("curvePower": 1.3)", R"("curvePower": 1.3, "topLevel": 1)", "OpponentSkill topLevel below 2"},
-      {"resources/Game/Teamer/Teamer_MachineGun.template.json",
-       "\"type\": \"OpponentSkill\",\n      \"fields\": {\n        \"damageAtTop\": 0.6,\n        \"aimErrorAtTop\": "
-       "1.5\n      }",
+      {kSniper, kSniperSkill, std::string(kSniperSkill) + "        \"speedAtTop\": 0,\n",
+       "Soldier_Sniper.template.json: OpponentSkill speedAtTop must be above 0"},
+      {kSniper, "[1, 0],", "[1, 0], [1, 0.2],", "OpponentSkill levelCurve[1]: levels must rise within 1..40"},
+      {kSniper, "[1, 0],", "[0, 0],", "OpponentSkill levelCurve[0]: levels must rise within 1..40"},
+      {kSniper, "[1, 0],", "[1, 1.5],", "OpponentSkill levelCurve[0]: share outside 0..1"},
+      {"resources/Game/Teamer/Teamer_Rifle.template.json", R"("levelCurve": [
+          [1, 0],
+          [10, 0.5],
+          [30, 1]
+        ])",
+       R"("levelCurve": [])", "OpponentSkill levelCurve needs at least one point"},
+      {kMachineGunner, R"("type": "OpponentSkill",
+      "fields": {
+        "reactionAtTop": 3,
+        "aimErrorAtTop": 3,
+        "damageAtTop": 0.27,
+        "speedAtTop": 0.54,
+        "levelCurve": [
+          [1, 0],
+          [10, 0.5],
+          [30, 1]
+        ]
+      })",
        R"("type": "AudioSource")", "Teamer_MachineGun.template.json: 0 OpponentSkill components on the root"},
       {kSniper, R"("reactionTime": 1.0)", R"("reactionTime": -1)", "SoldierBrain reactionTime below 0"},
       {kSniper, R"("aimErrorMax": 4)", R"("aimErrorMax": 0.5)", "SoldierBrain aimErrorMin above aimErrorMax"},
       {kSniper, R"("sightRange": 40)", R"("sightRange": 0)", "AITarget sightRange must be above 0"},
-      {"resources/Game/Teamer/Teamer_Rifle.template.json", R"("aimErrorAtTop": 1.5)", R"("aimErrorAtTop": -1)",
+      {"resources/Game/Teamer/Teamer_Rifle.template.json", R"("aimErrorAtTop": 3)", R"("aimErrorAtTop": -1)",
        "Teamer_Rifle.template.json: OpponentSkill aimErrorAtTop must be above 0"},
       {"resources/Game/Zombie_Varnok/Varnok_Brute.template.json", R"("attackDamage": 20)", R"("attackDamage": 0)",
        "Varnok_Brute.template.json: ZombieBody attackDamage must be above 0"},

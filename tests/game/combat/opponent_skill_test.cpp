@@ -81,6 +81,25 @@ TEST_F(OpponentSkillTest, ShippedOpponentsGrowFromTheirAuthoredValuesToTheTopLev
   }
 }
 
+// The curve's points are joined by straight lines and held flat outside them; a point may fall
+// below the one before (a level that eases off).
+TEST(OpponentSkillCurveTest, SharesLieOnTheLinesBetweenThePoints) {
+  OpponentSkill skill;
+  skill.levelCurve = {{5, 0.2f}, {10, 0.5f}, {30, 1}, {40, 0.6f}};
+  skill.damageAtTop = 3;
+  const struct {
+    int level;
+    float share;
+  } cases[] = {{1, 0.2f}, {5, 0.2f}, {7, 0.32f}, {10, 0.5f}, {20, 0.75f}, {30, 1}, {35, 0.8f}, {40, 0.6f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    EXPECT_NEAR(skill.ShareAt(c.level), c.share, 1e-5f);
+    EXPECT_NEAR(skill.Scale(skill.damageAtTop, c.level), 1 + 2 * c.share, 1e-5f);
+  }
+  skill.levelCurve.clear();
+  EXPECT_EQ(skill.ShareAt(40), 0.0f) << "no curve plays the level-1 values";
+}
+
 // A soldier's shot costs the player its bullet's damage times the soldier's factor, every shot
 // alike, though one pooled bullet carries them all.
 TEST_F(OpponentSkillTest, ASoldiersShotsHurtByItsDamageFactor) {
