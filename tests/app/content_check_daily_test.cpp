@@ -17,13 +17,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class ContentCheckDailyTest : public ShippedContentCopyTest {
- protected:
-  std::vector<std::string> CheckWith(const std::string& file, const std::string& from, const std::string& to) {
-    RestartOnEditedCopy(file, from, to);
-    return app::CheckDailyRewards(rt().resources());
-  }
-};
+using ContentCheckDailyTest = ContentCheckFixture<app::CheckDailyRewards>;
 
 TEST_F(ContentCheckDailyTest, EachFaultIsNamed) {
   constexpr const char* kSignIn = "resources/UIInterface/SignInPlane.template.json";

@@ -17,13 +17,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class ContentCheckPlacedTest : public ShippedContentCopyTest {
- protected:
-  std::vector<std::string> CheckWith(const std::string& file, const std::string& from, const std::string& to) {
-    RestartOnEditedCopy(file, from, to);
-    return app::CheckPlacedComponents(rt().resources());
-  }
-};
+using ContentCheckPlacedTest = ContentCheckFixture<app::CheckPlacedComponents>;
 
 TEST_F(ContentCheckPlacedTest, EachFaultIsNamed) {
   constexpr const char* kRifle = "resources/Game/Enemy/Soldier_Rifle.template.json";

@@ -17,13 +17,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class ContentCheckPromotionTest : public ShippedContentCopyTest {
- protected:
-  std::vector<std::string> CheckWith(const std::string& file, const std::string& from, const std::string& to) {
-    RestartOnEditedCopy(file, from, to);
-    return app::CheckPromotionLists(rt().resources());
-  }
-};
+using ContentCheckPromotionTest = ContentCheckFixture<app::CheckPromotionLists>;
 
 TEST_F(ContentCheckPromotionTest, TheShippedListsPassAndEachFaultIsNamed) {
   EXPECT_THAT(CheckWith("", "", ""), IsEmpty());

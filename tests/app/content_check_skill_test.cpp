@@ -19,13 +19,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class ContentCheckSkillTest : public ShippedContentCopyTest {
- protected:
-  std::vector<std::string> CheckWith(const std::string& file, const std::string& from, const std::string& to) {
-    RestartOnEditedCopy(file, from, to);
-    return app::CheckOpponentSkill(rt().resources());
-  }
-};
+using ContentCheckSkillTest = ContentCheckFixture<app::CheckOpponentSkill>;
 
 TEST_F(ContentCheckSkillTest, EachFaultIsNamed) {
   constexpr const char* kSniper = "resources/Game/Enemy/Soldier_Sniper.template.json";

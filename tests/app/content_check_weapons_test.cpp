@@ -19,13 +19,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class ContentCheckWeaponsTest : public ShippedContentCopyTest {
- protected:
-  std::vector<std::string> CheckWith(const std::string& file, const std::string& from, const std::string& to) {
-    RestartOnEditedCopy(file, from, to);
-    return app::CheckWeapons(rt().resources());
-  }
-};
+using ContentCheckWeaponsTest = ContentCheckFixture<app::CheckWeapons>;
 
 TEST_F(ContentCheckWeaponsTest, EachFaultIsNamed) {
   struct Case {

@@ -4,11 +4,16 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/cli.h"
 #include "tests/common/test_runtime.h"
+
+namespace engine {
+class Resources;
+}
 
 namespace korvadine::test {
 
@@ -40,6 +45,17 @@ class ShippedContentCopyTest : public RuntimeTest {
       content_.Write(file, text);
     }
     Start();
+  }
+};
+
+// The fixture of one content check's tests: CheckWith makes one edit in a fresh copy of the
+// shipped content and runs that check on it.
+template <std::vector<std::string> (*Check)(engine::Resources&)>
+class ContentCheckFixture : public ShippedContentCopyTest {
+ protected:
+  std::vector<std::string> CheckWith(const std::string& file, const std::string& from, const std::string& to) {
+    RestartOnEditedCopy(file, from, to);
+    return Check(rt().resources());
   }
 };
 
