@@ -62,6 +62,16 @@ class SuppliesTest : public ShippedContentTest {
     body->GetComponent<kits::SoldierBrain>()->SetEnabled(false);  // stand still
     return *body;
   }
+  // A rifleman `ahead` metres off that has lost sight of the player and would not look again by
+  // itself during a test.
+  kits::AITarget& UnawareRiflemanAhead(float ahead) {
+    auto* sight = SoldierAhead("Game/Enemy/Soldier_Rifle", ahead).GetComponent<kits::AITarget>();
+    sight->checkInterval = 1000;
+    Frames(3);
+    sight->Forget();
+    EXPECT_FALSE(sight->hasLineOfSight());
+    return *sight;
+  }
 
   std::shared_ptr<ScreenCalls> calls;
 };
@@ -141,30 +151,21 @@ TEST_F(SuppliesTest, ARefillZoneRunsTheBarOnlyWhenTheGunCanTakeMoreAndTopsItUpTo
 
 TEST_F(SuppliesTest, TouchingABodysTriggerMakesItLookAtOnce) {
   Play();
-  engine::GameObject& foe = SoldierAhead("Game/Enemy/Soldier_Rifle", 8);
-  auto* sight = foe.GetComponent<kits::AITarget>();
-  sight->checkInterval = 1000;  // it would not look again on its own during the test
-  Frames(3);
-  sight->Forget();
-  ASSERT_FALSE(sight->hasLineOfSight());
-  engine::GameObject* trigger = rt().CreateGameObject("Awareness", &foe.transform());
+  kits::AITarget& sight = UnawareRiflemanAhead(8);
+  engine::GameObject* trigger = rt().CreateGameObject("Awareness", &sight.transform().root());
   trigger->SetLayer(2);
   auto* sphere = trigger->AddComponent<engine::SphereCollider>();
   sphere->isTrigger = true;
   sphere->radius = 12;
   trigger->AddComponent<PlayerTrigger>();
   Frames(3);
-  EXPECT_TRUE(sight->hasLineOfSight()) << "the player walked into its awareness";
+  EXPECT_TRUE(sight.hasLineOfSight()) << "the player walked into its awareness";
 }
 
 TEST_F(SuppliesTest, AShippedSoldierLooksAtOnceWhenThePlayerComesCloseAndStillTakesShotsThroughItsTrigger) {
   Play();
-  engine::GameObject& foe = SoldierAhead("Game/Enemy/Soldier_Rifle", 12);
-  auto* sight = foe.GetComponent<kits::AITarget>();
-  sight->checkInterval = 1000;  // it would not look again on its own during the test
-  Frames(3);
-  sight->Forget();
-  ASSERT_FALSE(sight->hasLineOfSight());
+  kits::AITarget& sight = UnawareRiflemanAhead(12);
+  engine::Transform& foe = sight.transform().root();
 
   // The awareness volume lies between the player and the body, yet shots and sight pass it.
   const engine::Transform& camera = Hands().transform();
@@ -172,13 +173,13 @@ TEST_F(SuppliesTest, AShippedSoldierLooksAtOnceWhenThePlayerComesCloseAndStillTa
   const auto hit = engine::Physics::Raycast(camera.position(), camera.forward(), 100, shot.ExternalBlockers);
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->collider->gameObject().name(), "Chest");
-  EXPECT_TRUE(sight->CanSee(Player()));
+  EXPECT_TRUE(sight.CanSee(Player()));
   Frames(3);
-  EXPECT_FALSE(sight->hasLineOfSight()) << "at 12 m it waits for its next look";
+  EXPECT_FALSE(sight.hasLineOfSight()) << "at 12 m it waits for its next look";
 
-  foe.transform().SetPosition(foe.transform().position() - camera.forward() * 11.2f);
+  foe.SetPosition(foe.position() - camera.forward() * 11.2f);
   Frames(3);
-  EXPECT_TRUE(sight->hasLineOfSight()) << "the player walked into its awareness";
+  EXPECT_TRUE(sight.hasLineOfSight()) << "the player walked into its awareness";
 }
 
 TEST_F(SuppliesTest, AmbientSoundsPlayARandomClipEveryFewSeconds) {
