@@ -39,13 +39,6 @@ const engine::TemplateNode* FindNode(const engine::TemplateNode& node, std::stri
   return nullptr;
 }
 
-const engine::ComponentNode* ButtonOf(const engine::TemplateNode& node) {
-  for (const engine::ComponentNode& c : node.Components()) {
-    if (c.type == kButtonType) return &c;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 std::vector<std::string> CheckMapButtons(engine::Resources& resources) {
@@ -77,7 +70,7 @@ std::vector<std::string> CheckMapButtons(engine::Resources& resources) {
     const engine::TemplateNode* grid = FindNode(lobby->root, gridName, gridPath);
     if (!grid) continue;  // the widget check names a missing grid
     for (const engine::TemplateNode& child : grid->Children()) {
-      const engine::ComponentNode* button = ButtonOf(child);
+      const engine::ComponentNode* button = child.FindComponent(kButtonType);
       if (!button) continue;
       const std::string where = fmt::format("{}: {}/{}", file, gridPath, child.name);
       const int map = button->fields.value("mapIndex", defaults.mapIndex);

@@ -20,17 +20,10 @@ namespace korvadine::app {
 
 namespace {
 
-const engine::ComponentNode* FindComponent(const engine::TemplateNode& node, std::string_view type) {
-  for (const engine::ComponentNode& c : node.Components()) {
-    if (c.type == type) return &c;
-  }
-  return nullptr;
-}
-
 // Every node of the tree that carries `type`, with its path below the root.
 void FindNodes(const engine::TemplateNode& node, std::string_view type, const std::string& path,
                std::vector<std::pair<std::string, const engine::TemplateNode*>>& out) {
-  if (FindComponent(node, type)) out.emplace_back(path.empty() ? node.name : path, &node);
+  if (node.FindComponent(type)) out.emplace_back(path.empty() ? node.name : path, &node);
   for (const engine::TemplateNode& child : node.Children()) {
     FindNodes(child, type, path.empty() ? child.name : path + "/" + child.name, out);
   }
@@ -79,13 +72,13 @@ void CheckHealthBar(const engine::Template& body, const std::function<void(const
   std::vector<std::pair<std::string, const engine::TemplateNode*>> bars;
   FindNodes(body.root, "EnemyBloodSlider", "", bars);
   if (bars.size() != 1) fault(fmt::format("{} EnemyBloodSlider components, a body needs one", bars.size()));
-  const bool combatant = FindComponent(body.root, "AIPlayer") != nullptr;
+  const bool combatant = body.root.FindComponent("AIPlayer") != nullptr;
   for (const auto& [path, node] : bars) {
     if (node == &body.root) fault("EnemyBloodSlider on the root: the bar hides its parent");
     const auto& children = node->Children();
-    if (children.empty() || !FindComponent(children.front(), "Image"))
+    if (children.empty() || !children.front().FindComponent("Image"))
       fault(fmt::format("EnemyBloodSlider '{}': its first child has no Image to fill", path));
-    const engine::ComponentNode* slider = FindComponent(*node, "EnemyBloodSlider");
+    const engine::ComponentNode* slider = node->FindComponent("EnemyBloodSlider");
     if (combatant && !slider->fields.contains("_targetAIPlayer"))
       fault(fmt::format("EnemyBloodSlider '{}' does not name the body's AIPlayer", path));
   }
@@ -137,7 +130,7 @@ std::vector<std::string> CheckPlacedComponents(engine::Resources& resources) {
       FindNodes(root, "EnvironmentSoundEffect", "", found);
       for (const auto& [path, node] : found) {
         ambience = true;
-        const auto& fields = FindComponent(*node, "EnvironmentSoundEffect")->fields;
+        const auto& fields = node->FindComponent("EnvironmentSoundEffect")->fields;
         const auto list = fields.find("_effectSoundClipList");
         if (list != fields.end() && list->is_array()) clips += list->size();
       }

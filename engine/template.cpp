@@ -24,6 +24,13 @@ const std::vector<TemplateNode>& TemplateNode::Children() const {
   return instanceOf ? instanceOf->root.Children() : children;
 }
 
+const ComponentNode* TemplateNode::FindComponent(std::string_view type) const {
+  for (const ComponentNode& c : Components()) {
+    if (c.type == type) return &c;
+  }
+  return nullptr;
+}
+
 namespace {
 
 // Calls fn(part) for each non-empty part of a "/" path; stops when fn returns false.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +41,8 @@ struct TemplateNode {
   // The components and children this node really has (its template's, for an instance).
   const std::vector<ComponentNode>& Components() const;
   const std::vector<TemplateNode>& Children() const;
+  // The first of Components() of `type`, or null.
+  const ComponentNode* FindComponent(std::string_view type) const;
 };
 
 // A parsed object tree ("X.template.json"). Reference paths in its fields start at the root:

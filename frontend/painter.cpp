@@ -160,6 +160,21 @@ void SetColor(unsigned program, const engine::Color& c) {
   glUniform4f(glGetUniformLocation(program, "uColor"), c.r, c.g, c.b, c.a);
 }
 
+// A vertex array over a buffer rewritten each draw: `vertices` vertices of two float attributes.
+void DynamicStream(GLuint& vao, GLuint& vbo, int vertices, int first, int second) {
+  const auto stride = static_cast<GLsizei>((first + second) * sizeof(float));
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, vertices * stride, nullptr, GL_DYNAMIC_DRAW);
+  glVertexAttribPointer(0, first, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(1, second, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(float)));
+  glEnableVertexAttribArray(1);
+}
+
 }  // namespace
 
 Painter::Painter() {
@@ -170,25 +185,8 @@ Painter::Painter() {
   meshes_[static_cast<int>(Solid::Sphere)] = Upload(SphereMesh());
   meshes_[static_cast<int>(Solid::Cylinder)] = Upload(CylinderMesh());
 
-  glGenVertexArrays(1, &lineVao_);
-  glGenBuffers(1, &lineVbo_);
-  glBindVertexArray(lineVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-  glBufferData(GL_ARRAY_BUFFER, 2 * 7 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(1);
-
-  glGenVertexArrays(1, &quadVao_);
-  glGenBuffers(1, &quadVbo_);
-  glBindVertexArray(quadVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glBufferData(GL_ARRAY_BUFFER, 6 * 4 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
-  glEnableVertexAttribArray(1);
+  DynamicStream(lineVao_, lineVbo_, 2, 3, 4);  // a line: two points, each position and colour
+  DynamicStream(quadVao_, quadVbo_, 6, 2, 2);  // a quad: two triangles, each point position and texture place
   glBindVertexArray(0);
 }
 

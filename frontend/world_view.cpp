@@ -253,9 +253,7 @@ void WorldView::DrawHealthBars(engine::Runtime& runtime, const View& view, int w
     }
     const engine::Transform* holder = slider->transform().parent();
     if (holder && !holder->gameObject().activeInHierarchy()) return;
-    const engine::ui::Image* fill = slider->_bloodSlideImg.get();
-    if (!fill && slider->transform().childCount() > 0)
-      fill = slider->transform().GetChild(0)->gameObject().GetComponent<engine::ui::Image>();
+    const engine::ui::Image* fill = slider->_bloodSlideImg.get();  // taken when the slider starts
     bar(slider->transform().position(), fill ? fill->fillAmount() : share, side);
   };
   for (const kits::SoldierBrain* brain : kits::SoldierRegistry::Of(runtime).brains()) {

@@ -112,10 +112,8 @@ TEST_F(OpponentSkillTest, ASoldiersShotsHurtByItsDamageFactor) {
   engine::GameObject* player = rt().Find("Player");
   ASSERT_TRUE(gun && gun->bullet && skill && driver && player);
   ASSERT_GT(skill->DamageScale(), 1.0f) << "the shipped rifleman hits harder at the top level";
-  float damage = 0;
-  for (const engine::ComponentNode& c : gun->bullet->root.Components()) {
-    if (c.type == "PlayerBulletScript") damage = c.fields.value("damage", 0.0f);
-  }
+  const engine::ComponentNode* script = gun->bullet->root.FindComponent("PlayerBulletScript");
+  const float damage = script ? script->fields.value("damage", 0.0f) : 0.0f;
   ASSERT_GT(damage, 0.0f);
   const engine::Vec3 target = player->transform().position();
   const engine::Vec3 from = target + engine::Vec3{0, 0, 2};
