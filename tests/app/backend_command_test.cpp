@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "tests/common/local_port.h"
 #include "tests/common/test_runtime.h"
 #include "tests/services/backend/raw_connection.h"
 
@@ -23,18 +21,6 @@ namespace korvadine::test {
 namespace {
 
 using services::backend::RawConnection;
-
-int UnusedLocalPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-  ::close(fd);
-  return bound ? ntohs(address.sin_port) : -1;
-}
 
 // Started under a soft limit of 256 open files, as a shell may leave it, `backend serve` still
 // holds 400 open connections and answers a login beside them: each connection is a descriptor.

@@ -1,9 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/backend/http_client.h"
+#include "tests/common/local_port.h"
 #include "tests/common/test_runtime.h"
 #include "tests/services/backend/pg_test_database.h"
 
@@ -23,22 +22,6 @@ namespace korvadine::test {
 namespace {
 
 using Json = nlohmann::json;
-
-// A localhost port nobody listens on now.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof addr;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0) {
-    port = ntohs(addr.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
 
 // `korvadine backend serve` as a process of its own, stopped with SIGTERM when the object goes.
 class ServeProcess {
@@ -118,8 +101,8 @@ TEST(BackendServeTest, TwoServersOnOnePostgresDatabaseAnswerWithEachOthersWrites
     GTEST_SKIP() << services::backend::PgTestDatabase::kSkipped;
   }
   services::backend::PgTestDatabase db;
-  ServeProcess a(db.url(), FreePort());
-  ServeProcess b(db.url(), FreePort());
+  ServeProcess a(db.url(), UnusedLocalPort());
+  ServeProcess b(db.url(), UnusedLocalPort());
   ASSERT_TRUE(a.serving()) << a.said();
   ASSERT_TRUE(b.serving()) << b.said();
   EXPECT_THAT(a.said(), ::testing::HasSubstr("postgresql://"));
@@ -160,9 +143,9 @@ TEST(BackendServeTest, TwoServersOnOnePostgresDatabaseAnswerWithEachOthersWrites
 TEST(BackendServeTest, ASecondServerOnASqliteFileIsRefusedNamingTheFileAndItsHolder) {
   TempDir dir;
   const std::string file = (dir.path() / "backend.sqlite").string();
-  ServeProcess first(file, FreePort());
+  ServeProcess first(file, UnusedLocalPort());
   ASSERT_TRUE(first.serving()) << first.said();
-  ServeProcess second(file, FreePort());
+  ServeProcess second(file, UnusedLocalPort());
   EXPECT_EQ(second.Exit(), 1) << second.said();
   EXPECT_THAT(second.said(), ::testing::HasSubstr(file));
   EXPECT_THAT(second.said(), ::testing::HasSubstr(fmt::format("process {}", first.pid())));
